@@ -1,0 +1,197 @@
+#include "engine/core/node.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+Node::Node(std::string name) : m_name(std::move(name)) {}
+
+Node::~Node() {
+    // Components go before children, the reverse of how a tree is built.
+    m_components.clear();
+    m_children.clear();
+}
+
+void Node::set_active(bool active) {
+    if (m_active_self == active) return;
+    m_active_self = active;
+    if (m_scene) m_scene->refresh_activation(this);
+}
+
+Node* Node::parent() const { return m_parent && !m_parent->m_is_scene_root ? m_parent : nullptr; }
+
+Node* Node::find_child(std::string_view name) const {
+    for (const auto& c : m_children) {
+        if (c->m_name == name) return c.get();
+    }
+    return nullptr;
+}
+
+Node* Node::find_path(std::string_view path) const {
+    const Node* at = this;
+    while (!path.empty() && at) {
+        std::size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        if (!part.empty()) at = at->find_child(part);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Node*>(at);
+}
+
+std::size_t Node::sibling_index() const {
+    if (!m_parent) return 0;
+    const auto& siblings = m_parent->m_children;
+    for (std::size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i].get() == this) return i;
+    }
+    return 0;
+}
+
+Node* Node::add_child(std::unique_ptr<Node> child) {
+    Node* raw = child.get();
+    raw->m_parent = this;
+    m_children.push_back(std::move(child));
+    if (m_scene) {
+        raw->attach(m_scene);
+        m_scene->refresh_activation(raw);
+    }
+    return raw;
+}
+
+Node* Node::create_child(std::string name) { return add_child(std::make_unique<Node>(std::move(name))); }
+
+void Node::set_parent(Node* parent, bool keep_world) {
+    if (!parent) {
+        if (!m_scene) return;
+        parent = &m_scene->hidden_root();
+    }
+    // A node outside any tree is owned by its creator, who hands it over with add_child.
+    if (!m_parent || parent == m_parent || parent == this || parent->is_descendant_of(this)) return;
+    glm::mat4 world = world_matrix();
+    auto& siblings = m_parent->m_children;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+    std::unique_ptr<Node> self = std::move(*it);
+    siblings.erase(it);
+    parent->m_children.push_back(std::move(self));
+    m_parent = parent;
+    if (keep_world) {
+        glm::mat4 local = glm::inverse(parent->world_matrix()) * world;
+        if (parent->m_is_scene_root) local = world;
+        m_position = glm::vec3(local[3]);
+        glm::vec3 s{glm::length(glm::vec3(local[0])), glm::length(glm::vec3(local[1])),
+                    glm::length(glm::vec3(local[2]))};
+        m_scale = s;
+        glm::mat3 r(glm::vec3(local[0]) / s.x, glm::vec3(local[1]) / s.y, glm::vec3(local[2]) / s.z);
+        m_rotation = glm::normalize(glm::quat_cast(r));
+    }
+    if (parent->m_scene != m_scene) attach(parent->m_scene);
+    if (m_scene) m_scene->refresh_activation(this);
+}
+
+bool Node::is_descendant_of(const Node* ancestor) const {
+    for (const Node* at = m_parent; at; at = at->m_parent) {
+        if (at == ancestor) return true;
+    }
+    return false;
+}
+
+std::string Node::path() const {
+    if (m_is_scene_root) return "/";
+    std::string out;
+    for (const Node* at = this; at && !at->m_is_scene_root; at = at->m_parent) out = "/" + at->m_name + out;
+    return out;
+}
+
+glm::vec3 Node::local_euler_degrees() const { return to_euler_degrees(m_rotation); }
+void Node::set_local_euler_degrees(const glm::vec3& degrees) { m_rotation = euler_degrees(degrees); }
+
+glm::mat4 Node::local_matrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), m_position) * glm::mat4_cast(m_rotation);
+    return glm::scale(m, m_scale);
+}
+
+glm::mat4 Node::world_matrix() const {
+    glm::mat4 m = local_matrix();
+    for (const Node* at = m_parent; at && !at->m_is_scene_root; at = at->m_parent) m = at->local_matrix() * m;
+    return m;
+}
+
+glm::vec3 Node::world_position() const {
+    const Node* p = parent();
+    return p ? glm::vec3(p->world_matrix() * glm::vec4(m_position, 1.0f)) : m_position;
+}
+
+glm::quat Node::world_rotation() const {
+    glm::quat q = m_rotation;
+    for (const Node* at = parent(); at; at = at->parent()) q = at->m_rotation * q;
+    return q;
+}
+
+glm::vec3 Node::world_scale() const {
+    glm::vec3 s = m_scale;
+    for (const Node* at = parent(); at; at = at->parent()) s *= at->m_scale;
+    return s;
+}
+
+void Node::set_world_position(const glm::vec3& p) {
+    const Node* parent_node = parent();
+    m_position = parent_node ? glm::vec3(glm::inverse(parent_node->world_matrix()) * glm::vec4(p, 1.0f)) : p;
+}
+
+void Node::set_world_rotation(const glm::quat& r) {
+    const Node* parent_node = parent();
+    m_rotation = parent_node ? glm::normalize(glm::inverse(parent_node->world_rotation()) * r) : r;
+}
+
+glm::vec3 Node::transform_point(const glm::vec3& local) const {
+    return glm::vec3(world_matrix() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Node::inverse_transform_point(const glm::vec3& world) const {
+    return glm::vec3(glm::inverse(world_matrix()) * glm::vec4(world, 1.0f));
+}
+
+Component* Node::add_component(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->m_node = this;
+    m_components.push_back(std::move(component));
+    if (m_scene) m_scene->component_added(raw);
+    return raw;
+}
+
+Component* Node::find_component(std::string_view type_name) const {
+    const TypeInfo* wanted = TypeRegistry::find(type_name);
+    if (!wanted) return nullptr;
+    for (const auto& c : m_components) {
+        if (!c->is_destroy_pending() && c->type().is_a(*wanted)) return c.get();
+    }
+    return nullptr;
+}
+
+void Node::attach(Scene* scene) {
+    m_scene = scene;
+    for (auto& c : m_children) c->attach(scene);
+}
+
+void Node::refresh_active(bool parent_active, std::vector<Node*>& changed) {
+    bool now = parent_active && m_active_self && m_scene && !m_destroy_pending;
+    if (now != m_active_in_hierarchy) {
+        m_active_in_hierarchy = now;
+        changed.push_back(this);
+    } else if (!now) {
+        return; // nothing under an inactive node that stays inactive can change
+    }
+    for (auto& c : m_children) c->refresh_active(now, changed);
+}
+
+void Node::collect(std::vector<Node*>& out) {
+    out.push_back(this);
+    for (auto& c : m_children) c->collect(out);
+}
+
+} // namespace engine

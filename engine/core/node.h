@@ -1,0 +1,121 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Component;
+class Scene;
+
+/// One object of a scene: a name, a tag, an active switch, a transform, components and
+/// children. A parent owns its children and a node owns its components. Local space:
+/// +X right, +Y up, -Z forward.
+class Node : public Object {
+public:
+    explicit Node(std::string name = "Node");
+    ~Node() override;
+
+    const std::string& name() const { return m_name; }
+    void set_name(std::string name) { m_name = std::move(name); }
+    const std::string& tag() const { return m_tag; }
+    void set_tag(std::string tag) { m_tag = std::move(tag); }
+    bool compare_tag(std::string_view tag) const { return m_tag == tag; }
+
+    bool active_self() const { return m_active_self; }
+    /// True when this node and all its ancestors are active and it is in a scene.
+    bool active_in_hierarchy() const { return m_active_in_hierarchy; }
+    void set_active(bool active);
+    bool is_destroy_pending() const { return m_destroy_pending; }
+    /// True for a root node that survives scene loads (see Scene::keep_across_loads).
+    bool kept_across_loads() const { return m_kept_across_loads; }
+
+    // Tree.
+    /// The parent, or nullptr for a root node of the scene (or a node outside any scene).
+    Node* parent() const;
+    std::size_t child_count() const { return m_children.size(); }
+    /// The child at `index` (its order among its siblings), or nullptr when out of range.
+    Node* child(std::size_t index) const { return index < m_children.size() ? m_children[index].get() : nullptr; }
+    /// The first direct child of that name, or nullptr.
+    Node* find_child(std::string_view name) const;
+    /// The node at a relative path of child names ("Doors/Front").
+    Node* find_path(std::string_view path) const;
+    std::size_t sibling_index() const;
+    /// Adds `child` as the last child; a node already in the tree must use set_parent.
+    Node* add_child(std::unique_ptr<Node> child);
+    Node* create_child(std::string name);
+    /// Moves this node under `parent` (nullptr: a root of its scene); with `keep_world`
+    /// its world position, rotation and scale stay as they are.
+    void set_parent(Node* parent, bool keep_world = true);
+    bool is_descendant_of(const Node* ancestor) const;
+    /// "/Root/Child/Grandchild".
+    std::string path() const;
+    Scene* scene() const { return m_scene; }
+
+    // Transform: local values, and world values derived from the parents.
+    const glm::vec3& local_position() const { return m_position; }
+    const glm::quat& local_rotation() const { return m_rotation; }
+    const glm::vec3& local_scale() const { return m_scale; }
+    void set_local_position(const glm::vec3& p) { m_position = p; }
+    void set_local_rotation(const glm::quat& r) { m_rotation = r; }
+    void set_local_scale(const glm::vec3& s) { m_scale = s; }
+    glm::vec3 local_euler_degrees() const;
+    void set_local_euler_degrees(const glm::vec3& degrees);
+
+    glm::mat4 local_matrix() const;
+    glm::mat4 world_matrix() const;
+    glm::vec3 world_position() const;
+    glm::quat world_rotation() const;
+    glm::vec3 world_scale() const;
+    void set_world_position(const glm::vec3& p);
+    void set_world_rotation(const glm::quat& r);
+    glm::vec3 forward() const { return world_rotation() * glm::vec3(0, 0, -1); }
+    glm::vec3 right() const { return world_rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 up() const { return world_rotation() * glm::vec3(0, 1, 0); }
+    /// A point in this node's space to world space, and back.
+    glm::vec3 transform_point(const glm::vec3& local) const;
+    glm::vec3 inverse_transform_point(const glm::vec3& world) const;
+
+    // Components.
+    Component* add_component(std::unique_ptr<Component> component);
+    template <class T> T* add_component();
+    template <class T> T* get_component() const;
+    template <class T> std::vector<T*> get_components() const;
+    /// This node's component of type T, else the first in its descendants (depth first).
+    template <class T> T* get_component_in_children(bool include_inactive = false) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    /// The component whose registered type is `type_name` (or derives from it), or nullptr.
+    Component* find_component(std::string_view type_name) const;
+
+private:
+    friend class Scene;
+    friend class Component;
+
+    void attach(Scene* scene);
+    void refresh_active(bool parent_active, std::vector<Node*>& changed);
+    void collect(std::vector<Node*>& out);
+
+    std::string m_name;
+    std::string m_tag = "Untagged";
+    bool m_active_self = true;
+    bool m_active_in_hierarchy = false;
+    bool m_destroy_pending = false;
+    bool m_is_scene_root = false;
+    bool m_kept_across_loads = false;
+    Node* m_parent = nullptr;
+    Scene* m_scene = nullptr;
+    std::vector<std::unique_ptr<Node>> m_children;
+    std::vector<std::unique_ptr<Component>> m_components;
+    glm::vec3 m_position{0.0f};
+    glm::quat m_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 m_scale{1.0f};
+};
+
+} // namespace engine

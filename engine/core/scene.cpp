@@ -1,0 +1,282 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+Scene::Scene() : m_root(std::make_unique<Node>("")) {
+    m_root->m_is_scene_root = true;
+    m_root->m_scene = this;
+    m_root->m_active_in_hierarchy = true;
+}
+
+Scene::~Scene() { clear(); }
+
+Scene& Scene::current() { return Engine::current().scene(); }
+
+Node* Scene::add_root(std::unique_ptr<Node> node) { return m_root->add_child(std::move(node)); }
+
+Node* Scene::create(std::string name) { return add_root(std::make_unique<Node>(std::move(name))); }
+
+namespace {
+
+template <class Match> Node* first_match(const Node& at, const Match& match) {
+    for (std::size_t i = 0; i < at.child_count(); ++i) {
+        Node* c = at.child(i);
+        if (!c->active_in_hierarchy() || c->is_destroy_pending()) continue;
+        if (match(*c)) return c;
+        if (Node* found = first_match(*c, match)) return found;
+    }
+    return nullptr;
+}
+
+template <class Match> void all_matches(const Node& at, const Match& match, std::vector<Node*>& out) {
+    for (std::size_t i = 0; i < at.child_count(); ++i) {
+        Node* c = at.child(i);
+        if (!c->active_in_hierarchy() || c->is_destroy_pending()) continue;
+        if (match(*c)) out.push_back(c);
+        all_matches(*c, match, out);
+    }
+}
+
+} // namespace
+
+Node* Scene::find(std::string_view name) { return current().find_node(name); }
+Node* Scene::find_with_tag(std::string_view tag) { return current().find_node_with_tag(tag); }
+std::vector<Node*> Scene::find_all_with_tag(std::string_view tag) { return current().find_nodes_with_tag(tag); }
+
+Node* Scene::find_node(std::string_view name) const {
+    return first_match(*m_root, [name](const Node& n) { return n.name() == name; });
+}
+
+Node* Scene::find_node_with_tag(std::string_view tag) const {
+    return first_match(*m_root, [tag](const Node& n) { return n.tag() == tag; });
+}
+
+std::vector<Node*> Scene::find_nodes_with_tag(std::string_view tag) const {
+    std::vector<Node*> out;
+    all_matches(*m_root, [tag](const Node& n) { return n.tag() == tag; }, out);
+    return out;
+}
+
+Node* Scene::find_path(std::string_view path) const {
+    if (path.empty() || path.front() != '/') return nullptr;
+    path.remove_prefix(1);
+    if (path.empty()) return nullptr;
+    return m_root->find_path(path);
+}
+
+void Scene::keep_across_loads(Node* node) {
+    if (!node) return;
+    while (node->parent()) node = node->parent();
+    node->m_kept_across_loads = true;
+}
+
+// ---- Activation ---------------------------------------------------------------------
+
+void Scene::refresh_activation(Node* node) {
+    std::vector<Node*> changed;
+    bool parent_active = node->m_parent && node->m_parent->m_active_in_hierarchy;
+    node->refresh_active(parent_active, changed);
+    if (changed.empty()) return;
+
+    if (changed.front()->m_active_in_hierarchy) {
+        // Woken and enabled in tree order; a hook may change what is active, so each
+        // component is checked again just before its call.
+        std::vector<Ref<Component>> components;
+        for (Node* n : changed) {
+            for (auto& c : n->m_components) components.emplace_back(c.get());
+        }
+        for (auto& ref : components) {
+            Component* c = ref.get();
+            if (!c || c->m_destroy_pending || !c->m_node->m_active_in_hierarchy) continue;
+            if (!c->m_woken) {
+                c->m_woken = true;
+                c->on_wake();
+            }
+            if (c->m_enabled && !c->m_live && c->m_node->m_active_in_hierarchy && !c->m_destroy_pending) go_live(c);
+        }
+    } else {
+        std::vector<Ref<Component>> components;
+        for (Node* n : changed) {
+            for (auto& c : n->m_components) components.emplace_back(c.get());
+        }
+        for (auto& ref : components) {
+            Component* c = ref.get();
+            if (!c) continue;
+            if (c->m_live && !c->m_node->m_active_in_hierarchy) go_dead(c);
+            c->stop_routines();
+        }
+    }
+}
+
+void Scene::component_added(Component* c) {
+    if (!c->m_node->m_active_in_hierarchy) return;
+    c->m_woken = true;
+    c->on_wake();
+    if (c->m_enabled && !c->m_live && c->m_node->m_active_in_hierarchy && !c->m_destroy_pending) go_live(c);
+}
+
+void Scene::set_component_enabled(Component* c, bool enabled) {
+    if (!c->m_node->m_active_in_hierarchy || c->m_destroy_pending) return;
+    if (enabled) {
+        if (!c->m_woken) {
+            c->m_woken = true;
+            c->on_wake();
+        }
+        if (c->m_enabled && !c->m_live) go_live(c);
+    } else if (c->m_live) {
+        go_dead(c);
+    }
+}
+
+void Scene::go_live(Component* c) {
+    c->m_live = true;
+    c->m_live_index = static_cast<std::int32_t>(m_live.size());
+    m_live.push_back(c);
+    ++m_live_count;
+    c->on_enable();
+}
+
+void Scene::go_dead(Component* c) {
+    c->m_live = false;
+    assert(c->m_live_index >= 0 && m_live[c->m_live_index] == c);
+    m_live[c->m_live_index] = nullptr;
+    c->m_live_index = -1;
+    --m_live_count;
+    c->on_disable();
+}
+
+void Scene::compact_live() {
+    if (m_live.size() < 64 || m_live_count * 2 > m_live.size()) return;
+    std::size_t out = 0;
+    for (Component* c : m_live) {
+        if (!c) continue;
+        c->m_live_index = static_cast<std::int32_t>(out);
+        m_live[out++] = c;
+    }
+    m_live.resize(out);
+}
+
+// ---- Hooks ----------------------------------------------------------------------------
+
+template <class F> void Scene::each_live(F hook) {
+    // By index: hooks may enable components (appended) or disable them (holes).
+    for (std::size_t i = 0; i < m_live.size(); ++i) {
+        Component* c = m_live[i];
+        if (c && c->m_started && !c->m_destroy_pending) hook(c);
+    }
+}
+
+void Scene::start_pending() {
+    for (std::size_t i = 0; i < m_live.size(); ++i) {
+        Component* c = m_live[i];
+        if (c && !c->m_started && !c->m_destroy_pending) {
+            c->m_started = true;
+            c->on_start();
+        }
+    }
+}
+
+void Scene::physics_step_hooks() { each_live([](Component* c) { c->on_physics_step(); }); }
+void Scene::frame_hooks() { each_live([](Component* c) { c->on_frame(); }); }
+void Scene::late_frame_hooks() { each_live([](Component* c) { c->on_late_frame(); }); }
+void Scene::ik_pass_hooks() { each_live([](Component* c) { c->on_ik_pass(); }); }
+void Scene::gui_hooks() { each_live([](Component* c) { c->on_gui(); }); }
+
+// ---- Destroying -----------------------------------------------------------------------
+
+void Scene::request_destroy(Node* node) {
+    if (node->m_destroy_pending || node->m_is_scene_root) return;
+    std::vector<Node*> subtree;
+    node->collect(subtree);
+    for (Node* n : subtree) {
+        n->m_destroy_pending = true;
+        for (auto& c : n->m_components) {
+            c->m_destroy_pending = true;
+            c->cancel_calls();
+            c->stop_routines();
+        }
+    }
+    m_destroy_nodes.push_back(node->id());
+}
+
+void Scene::request_destroy(Component* c) {
+    if (c->m_destroy_pending) return;
+    c->m_destroy_pending = true;
+    c->cancel_calls();
+    c->stop_routines();
+    m_destroy_components.push_back(c->id());
+}
+
+void Scene::destroy_now(Node* node) {
+    std::vector<Node*> subtree;
+    node->collect(subtree);
+    std::vector<Ref<Component>> components;
+    for (Node* n : subtree) {
+        for (auto& c : n->m_components) components.emplace_back(c.get());
+    }
+    for (auto& ref : components) {
+        if (Component* c = ref.get(); c && c->m_live) go_dead(c);
+    }
+    for (auto& ref : components) {
+        if (Component* c = ref.get(); c && c->m_woken) {
+            c->m_woken = false;
+            c->on_destroy();
+        }
+    }
+    for (Node* n : subtree) n->m_active_in_hierarchy = false;
+    Node* parent = node->m_parent;
+    if (!parent) return;
+    auto& siblings = parent->m_children;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [node](const auto& c) { return c.get() == node; });
+    if (it != siblings.end()) siblings.erase(it);
+}
+
+void Scene::destroy_now(Component* c) {
+    if (c->m_live) go_dead(c);
+    if (c->m_woken) {
+        c->m_woken = false;
+        c->on_destroy();
+    }
+    auto& list = c->m_node->m_components;
+    auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Scene::flush_destroys() {
+    // on_destroy hooks may ask for more destroys: loop until none are left.
+    while (!m_destroy_nodes.empty() || !m_destroy_components.empty()) {
+        auto components = std::move(m_destroy_components);
+        m_destroy_components.clear();
+        for (ObjectId id : components) {
+            if (auto* c = static_cast<Component*>(Object::lookup(id))) destroy_now(c);
+        }
+        auto nodes = std::move(m_destroy_nodes);
+        m_destroy_nodes.clear();
+        for (ObjectId id : nodes) {
+            if (auto* n = static_cast<Node*>(Object::lookup(id))) destroy_now(n);
+        }
+    }
+    compact_live();
+}
+
+void Scene::unload() {
+    for (std::size_t i = 0; i < m_root->child_count(); ++i) {
+        Node* n = m_root->child(i);
+        if (!n->m_kept_across_loads) request_destroy(n);
+    }
+    flush_destroys();
+}
+
+void Scene::clear() {
+    for (std::size_t i = 0; i < m_root->child_count(); ++i) request_destroy(m_root->child(i));
+    flush_destroys();
+}
+
+} // namespace engine

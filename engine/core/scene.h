@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/node.h"
+
+namespace engine {
+
+class Component;
+
+/// The tree of nodes the engine runs. There is one scene per engine; loading a scene file
+/// replaces its nodes except those kept across loads. Root nodes hang under a hidden
+/// root that is always active.
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    /// The scene of the running engine.
+    static Scene& current();
+
+    /// Adds `node` (and its subtree) as a root node; active nodes wake and enable at once.
+    Node* add_root(std::unique_ptr<Node> node);
+    /// A new, empty root node.
+    Node* create(std::string name);
+    std::size_t root_count() const { return m_root->child_count(); }
+    Node* root(std::size_t index) const { return m_root->child(index); }
+    /// The hidden node above every root node (for tree walks; never returned by finds).
+    Node& hidden_root() { return *m_root; }
+
+    /// The first active node of that name, depth first in root order, or nullptr.
+    static Node* find(std::string_view name);
+    /// The first active node with that tag, or nullptr.
+    static Node* find_with_tag(std::string_view tag);
+    static std::vector<Node*> find_all_with_tag(std::string_view tag);
+    Node* find_node(std::string_view name) const;
+    Node* find_node_with_tag(std::string_view tag) const;
+    std::vector<Node*> find_nodes_with_tag(std::string_view tag) const;
+    /// The node at an absolute path ("/Canvas/Pause"), inactive ones included.
+    Node* find_path(std::string_view path) const;
+
+    /// Makes a root node (or the root above `node`) survive scene loads.
+    static void keep_across_loads(Node* node);
+
+    // Called by the main loop, in frame order.
+    void start_pending();
+    void physics_step_hooks();
+    void frame_hooks();
+    void late_frame_hooks();
+    void ik_pass_hooks();
+    void gui_hooks();
+    /// Runs the destroys requested so far (and any they request in turn).
+    void flush_destroys();
+    /// Destroys every root node not kept across loads, at once.
+    void unload();
+    /// Destroys everything, kept nodes included.
+    void clear();
+
+    std::size_t live_component_count() const { return m_live_count; }
+
+    // For Node, Component and destroy().
+    void refresh_activation(Node* node);
+    void component_added(Component* c);
+    void set_component_enabled(Component* c, bool enabled);
+    void request_destroy(Node* node);
+    void request_destroy(Component* c);
+
+private:
+    void go_live(Component* c);
+    void go_dead(Component* c);
+    void destroy_now(Node* node);
+    void destroy_now(Component* c);
+    void compact_live();
+    template <class F> void each_live(F hook);
+
+    std::unique_ptr<Node> m_root;
+    std::vector<Component*> m_live; ///< enabled components on active nodes, in enable order
+    std::size_t m_live_count = 0;
+    std::vector<ObjectId> m_destroy_nodes;
+    std::vector<ObjectId> m_destroy_components;
+};
+
+} // namespace engine

@@ -1,0 +1,178 @@
+#include "engine/core/scene_manager.h"
+
+#include <fstream>
+
+#include "engine/core/assets.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+SceneManager::~SceneManager() {
+    if (m_async && m_async->result.valid()) m_async->result.wait();
+}
+
+SceneManager& SceneManager::current() { return Engine::current().scenes(); }
+
+bool SceneManager::read_build_list() {
+    std::filesystem::path file = Assets::scenes() / "build.json";
+    std::ifstream in(file);
+    if (!in) {
+        Log::error(file.string() + ": cannot read the build list");
+        return false;
+    }
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        Log::error(file.string() + ": malformed JSON: " + e.what());
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+        Log::error(file.string() + ": expected {\"scenes\": [names...]}");
+        return false;
+    }
+    std::vector<Entry> entries;
+    for (const auto& name : doc["scenes"]) {
+        if (!name.is_string() || !Blueprint::is_plain_identifier(name.get<std::string>())) {
+            Log::error(file.string() + ": a scene name must be a plain identifier, found " + name.dump());
+            return false;
+        }
+        std::string n = name.get<std::string>();
+        entries.push_back({n, Assets::scenes() / (n + ".json")});
+    }
+    set_build_list(std::move(entries));
+    return true;
+}
+
+void SceneManager::set_build_list(std::vector<Entry> entries) { m_entries = std::move(entries); }
+
+std::optional<int> SceneManager::index_of(std::string_view name) const {
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].name == name) return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+void SceneManager::load(int index) { current().request(index); }
+
+void SceneManager::load(std::string_view name) {
+    SceneManager& m = current();
+    if (auto i = m.index_of(name)) {
+        m.request(*i);
+    } else {
+        Log::error("no scene named \"" + std::string(name) + "\" in the build list");
+    }
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::load_async(std::string_view name) {
+    SceneManager& m = current();
+    if (auto i = m.index_of(name)) return m.request_async(*i);
+    Log::error("no scene named \"" + std::string(name) + "\" in the build list");
+    auto failed = std::make_shared<AsyncLoad>();
+    failed->m_failed = true;
+    failed->m_done = true;
+    return failed;
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::load_async(int index) { return current().request_async(index); }
+
+int SceneManager::active_index() { return current().m_active; }
+
+std::string SceneManager::active_name() {
+    SceneManager& m = current();
+    if (m.m_active < 0 || m.m_active >= static_cast<int>(m.m_entries.size())) return "";
+    return m.m_entries[m.m_active].name;
+}
+
+bool SceneManager::request(int index) {
+    if (index < 0 || index >= static_cast<int>(m_entries.size())) {
+        Log::error("no scene at build index " + std::to_string(index));
+        return false;
+    }
+    m_pending = index;
+    return true;
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::request_async(int index) {
+    auto state = std::make_shared<AsyncLoad>();
+    if (index < 0 || index >= static_cast<int>(m_entries.size())) {
+        Log::error("no scene at build index " + std::to_string(index));
+        state->m_failed = true;
+        state->m_done = true;
+        return state;
+    }
+    if (m_async && m_async->result.valid()) m_async->result.wait();
+    auto job = std::make_unique<AsyncJob>();
+    job->index = index;
+    job->state = state;
+    std::filesystem::path file = m_entries[index].file;
+    AsyncJob* raw = job.get();
+    // Reading and checking touch no node; the switch itself happens on the main thread.
+    job->result = std::async(std::launch::async, [file, raw] {
+        auto bp = Blueprint::load_scene(file, raw->error);
+        raw->state->m_progress = 0.9f;
+        return bp;
+    });
+    m_async = std::move(job);
+    return state;
+}
+
+bool SceneManager::switch_to(const Blueprint& blueprint, int index) {
+    Scene& scene = Engine::current().scene();
+    scene.unload();
+    m_active = index;
+    m_environment = blueprint.environment().is_object() ? blueprint.environment() : nlohmann::json::object();
+    for (auto& node : blueprint.build()) scene.add_root(std::move(node));
+    Engine::current().scene_loaded();
+    return true;
+}
+
+bool SceneManager::load_now(int index) {
+    if (index < 0 || index >= static_cast<int>(m_entries.size())) {
+        Log::error("no scene at build index " + std::to_string(index));
+        return false;
+    }
+    std::string error;
+    auto bp = Blueprint::load_scene(m_entries[index].file, error);
+    if (!bp) {
+        Log::error(error);
+        return false;
+    }
+    return switch_to(*bp, index);
+}
+
+bool SceneManager::load_file_now(const std::filesystem::path& file) {
+    std::string error;
+    auto bp = Blueprint::load_scene(file, error);
+    if (!bp) {
+        Log::error(error);
+        return false;
+    }
+    return switch_to(*bp, -1);
+}
+
+void SceneManager::apply_requests() {
+    if (m_pending) {
+        int index = *m_pending;
+        m_pending.reset();
+        load_now(index);
+        return;
+    }
+    if (m_async && m_async->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        std::unique_ptr<AsyncJob> job = std::move(m_async);
+        std::optional<Blueprint> bp = job->result.get();
+        if (!bp) {
+            Log::error(job->error);
+            job->state->m_failed = true;
+        } else {
+            switch_to(*bp, job->index);
+            job->state->m_progress = 1.0f;
+        }
+        job->state->m_done = true;
+    }
+}
+
+} // namespace engine

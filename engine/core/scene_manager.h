@@ -1,0 +1,97 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/blueprint.h"
+
+namespace engine {
+
+/// The progress of an asynchronous scene load.
+class AsyncLoad {
+public:
+    /// 0 while the file is read and checked, 0.9 once ready, 1 when the scene is in.
+    float progress() const { return m_progress.load(); }
+    bool is_done() const { return m_done.load(); }
+    /// False when the file could not be read or checked (the scene then stays as it was).
+    bool failed() const { return m_failed.load(); }
+
+private:
+    friend class SceneManager;
+    std::atomic<float> m_progress{0.0f};
+    std::atomic<bool> m_done{false};
+    std::atomic<bool> m_failed{false};
+};
+
+/// The build list (index -> scene file, also known by name) and scene loading. A load
+/// takes effect at the end of the frame: every node not kept across loads is destroyed,
+/// then the new scene's nodes are created, woken and enabled, and they start before
+/// their first frame.
+class SceneManager {
+public:
+    struct Entry {
+        std::string name;
+        std::filesystem::path file;
+    };
+
+    SceneManager() = default;
+    ~SceneManager();
+
+    static SceneManager& current();
+
+    /// Reads assets/scenes/build.json: {"scenes": ["splash", "mainmenu", ...]}.
+    /// Returns false with one error line when it is missing or broken.
+    bool read_build_list();
+    void set_build_list(std::vector<Entry> entries);
+    const std::vector<Entry>& build_list() const { return m_entries; }
+    /// The index of a scene by name, or nullopt.
+    std::optional<int> index_of(std::string_view name) const;
+
+    // Requests, carried out at the end of the frame. An unknown index or name is logged
+    // and ignored.
+    static void load(int index);
+    static void load(std::string_view name);
+    static std::shared_ptr<AsyncLoad> load_async(std::string_view name);
+    static std::shared_ptr<AsyncLoad> load_async(int index);
+    static int active_index();
+    static std::string active_name();
+
+    bool request(int index);
+    std::shared_ptr<AsyncLoad> request_async(int index);
+    bool has_request() const { return m_pending.has_value() || m_async != nullptr; }
+    /// Loads a scene now, outside the frame (start-up and tests). Returns false on errors.
+    bool load_now(int index);
+    /// Loads a scene file now that is not on the build list (tests and tools).
+    bool load_file_now(const std::filesystem::path& file);
+
+    /// The main loop's end-of-frame step.
+    void apply_requests();
+
+    int index() const { return m_active; }
+    const nlohmann::json& environment() const { return m_environment; }
+
+private:
+    bool switch_to(const Blueprint& blueprint, int index);
+
+    std::vector<Entry> m_entries;
+    std::optional<int> m_pending;
+    struct AsyncJob {
+        int index;
+        std::shared_ptr<AsyncLoad> state;
+        std::future<std::optional<Blueprint>> result;
+        std::string error;
+    };
+    std::unique_ptr<AsyncJob> m_async;
+    int m_active = -1;
+    nlohmann::json m_environment = nlohmann::json::object();
+};
+
+} // namespace engine

@@ -1,0 +1,38 @@
+#include "engine/core/subsystem_registry.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+namespace {
+
+struct Entry {
+    std::string name;
+    int order;
+    SubsystemRegistry::Factory factory;
+};
+
+std::vector<Entry>& entries() {
+    static std::vector<Entry> e;
+    return e;
+}
+
+} // namespace
+
+bool SubsystemRegistry::add(std::string name, int order, Factory factory) {
+    entries().push_back({std::move(name), order, std::move(factory)});
+    return true;
+}
+
+void SubsystemRegistry::install(Engine& engine, const RunMode& mode) {
+    std::vector<Entry> sorted = entries();
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    for (const Entry& e : sorted) {
+        if (auto s = e.factory(engine, mode)) engine.add_subsystem(std::move(s));
+    }
+}
+
+} // namespace engine

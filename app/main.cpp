@@ -1,1 +1,100 @@
-int main() { return 0; }
+// busway: the game's command.
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "app/options.h"
+#include "engine/core/assets.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/main_loop.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/script.h"
+#include "engine/core/stored_settings.h"
+#include "engine/core/subsystem_registry.h"
+#include "engine/platform/data_dir.h"
+
+namespace {
+
+bool has_display() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && std::string(driver) == "offscreen") return true;
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+int fail_start(const std::string& message) {
+    std::cerr << "busway: " << message << "\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    app::Options options;
+    CLI::App cli{"Busway: drive the bus, pick up the passengers, bring them to the final stop."};
+    app::add_options(cli, options);
+    CLI11_PARSE(cli, argc, argv);
+
+    if (!options.headless && !has_display())
+        return fail_start("no display found. Run ./play --headless to play without a window.");
+    if (!options.headless && !engine::SubsystemRegistry::has("render"))
+        return fail_start("this build has no window yet. Run ./play --headless to play without a window.");
+
+    std::optional<std::filesystem::path> explicit_dir;
+    if (!options.data_dir.empty()) explicit_dir = options.data_dir;
+    auto data_dir = engine::resolve_data_dir(explicit_dir);
+    if (!data_dir) return fail_start("cannot use a data folder for the saves (see the line above).");
+    engine::Log::open_file(*data_dir / "busway.log");
+    engine::StoredSettings::open(*data_dir);
+
+    std::optional<engine::ScriptRunner> script;
+    if (!options.script.empty()) {
+        std::string error;
+        script = engine::ScriptRunner::load(options.script, error);
+        if (!script) return fail_start(error);
+    }
+
+    int code;
+    {
+        engine::Engine engine;
+        engine::RunMode mode;
+        mode.headless = options.headless;
+        mode.data_dir = *data_dir;
+        engine::SubsystemRegistry::install(engine, mode);
+        // After every other subsystem's input phase, so the steps see this frame's input.
+        engine::ScriptRunner* runner = script ? engine.add_subsystem(std::make_unique<engine::ScriptRunner>(std::move(*script))) : nullptr;
+
+        engine::SceneManager& scenes = engine.scenes();
+        if (!scenes.read_build_list()) return fail_start("the build list is broken (see the line above).");
+        auto start = app::start_scene(scenes, options.scene);
+        if (!start) return fail_start("--scene: " + options.scene + " is not on the build list (" +
+                                      app::build_list_names(scenes) + ")");
+        if (!scenes.load_now(*start)) return fail_start("the first scene could not be loaded (see the line above).");
+
+        engine::RunLimits limits;
+        if (options.frames >= 0) limits.frames = static_cast<std::uint64_t>(options.frames);
+        if (options.seconds >= 0) limits.seconds = options.seconds;
+        std::optional<double> fixed;
+        if (options.headless) fixed = options.frame_time;
+        code = engine::run_main_loop(engine, limits, fixed);
+
+        if (runner && runner->failed()) {
+            std::cerr << "busway: " << runner->failure() << "\n";
+            code = 1;
+        } else if (runner && !runner->finished()) {
+            std::cerr << "busway: the run ended before the script did (it stopped at step "
+                      << runner->current_step() << " of " << runner->step_count() << ")\n";
+            code = 1;
+        }
+    }
+    engine::StoredSettings::close();
+    engine::Log::close_file();
+    return code;
+}

@@ -48,8 +48,11 @@ class ScriptRunner : public Subsystem {
 public:
     using Kind = std::function<StepResult(ScriptStep&)>;
 
+    /// Checks a step of a kind when the script is read: an error text, or empty.
+    using Check = std::function<std::string(const nlohmann::json& step)>;
+
     /// Adds a kind of step, recognised by `key` being present in the step.
-    static bool add_kind(std::string key, Kind kind);
+    static bool add_kind(std::string key, Kind kind, Check check = nullptr);
     /// Reads and checks a script file: a list of objects with known kinds.
     static std::optional<ScriptRunner> load(const std::filesystem::path& file, std::string& error);
     static std::optional<ScriptRunner> parse(const std::string& text, const std::string& label, std::string& error);
@@ -61,6 +64,8 @@ public:
     /// "script step 3 {...}: why", after a failure.
     const std::string& failure() const { return m_failure; }
     std::size_t step_count() const { return m_steps.size(); }
+    /// The step running now, from 1.
+    std::size_t current_step() const { return m_next + 1; }
 
 private:
     std::vector<nlohmann::json> m_steps;

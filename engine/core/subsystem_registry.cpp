@@ -27,6 +27,10 @@ bool SubsystemRegistry::add(std::string name, int order, Factory factory) {
     return true;
 }
 
+bool SubsystemRegistry::has(std::string_view name) {
+    return std::any_of(entries().begin(), entries().end(), [name](const Entry& e) { return e.name == name; });
+}
+
 void SubsystemRegistry::install(Engine& engine, const RunMode& mode) {
     std::vector<Entry> sorted = entries();
     std::stable_sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -30,6 +31,8 @@ public:
     static bool add(std::string name, int order, Factory factory);
     /// Creates and adds every registered subsystem to `engine`.
     static void install(Engine& engine, const RunMode& mode);
+    /// True when a module registered a subsystem of that name.
+    static bool has(std::string_view name);
 };
 
 } // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+namespace engine {
+class SceneManager;
+}
+
+namespace app {
+
+/// What the command line asked for.
+struct Options {
+    bool headless = false;
+    std::string data_dir;
+    long long frames = -1;
+    double seconds = -1;
+    std::string scene;
+    std::string script;
+    double frame_time = 1.0 / 60.0;
+};
+
+/// Declares the command's options on `cli`.
+void add_options(CLI::App& cli, Options& options);
+
+/// The build index `scene` names (a name or an index; empty: the first scene).
+std::optional<int> start_scene(const engine::SceneManager& scenes, const std::string& scene);
+/// "0 splash, 1 mainmenu, ..." for messages.
+std::string build_list_names(const engine::SceneManager& scenes);
+
+} // namespace app

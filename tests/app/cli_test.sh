@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The busway command end to end: each case runs it headless with its own empty data
+# folder and checks the exit code and a piece of what it printed.
+set -u
+busway="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+failures=0
+
+# name | expected exit code ("any": any failure) | text expected in the output | arguments
+cases=(
+  "demo script|0||--headless --script $root/tools/scripts/demo.json"
+  "timed run|0|demo: ready|--headless --seconds 2"
+  "frame limit|0|demo: ready|--headless --frames 5"
+  "scene by index|0|demo: ready|--headless --frames 2 --scene 0"
+  "unknown scene|2|is not on the build list|--headless --scene nowhere"
+  "scene index out of range|2|is not on the build list|--headless --scene 7"
+  "log line never comes|1|script step 1 {\"timeout\":0.2,\"until_log\":\"never\"}: the line \"never\" was not logged within 0.2 s|--headless --script $here/scripts/never.json"
+  "wrong setting|1|script step 3|--headless --script $here/scripts/wrong_setting.json"
+  "unknown operation|1|DemoGreeter has no operation \"Wave\"|--headless --script $here/scripts/unknown_op.json"
+  "missing node|1|no node at \"/Nobody\"|--headless --script $here/scripts/missing_node.json"
+  "broken script|2|step 2|--headless --script $here/scripts/broken.json"
+  "script ends the run late|1|the run ended before the script did|--headless --frames 3 --script $root/tools/scripts/demo.json"
+  "frames and seconds together|any|excludes|--headless --frames 3 --seconds 1"
+  "negative frames|any|--frames|--headless --frames -3"
+)
+
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name want_code want_text args <<<"$entry"
+  data=$(mktemp -d)
+  # shellcheck disable=SC2086
+  output=$(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$busway" --data-dir "$data" $args 2>&1)
+  code=$?
+  rm -rf "$data"
+  code_ok=0
+  if [ "$want_code" = any ]; then [ "$code" -ne 0 ] && code_ok=1; else [ "$code" = "$want_code" ] && code_ok=1; fi
+  if [ "$code_ok" -ne 1 ] || { [ -n "$want_text" ] && [[ "$output" != *"$want_text"* ]]; }; then
+    echo "FAIL: $name: exit $code (wanted $want_code); output:"
+    echo "$output" | tail -n 5
+    failures=$((failures + 1))
+  else
+    echo "ok: $name"
+  fi
+done
+
+total=${#cases[@]}
+echo "$((total - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]

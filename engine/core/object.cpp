@@ -19,9 +19,11 @@ struct ObjectTable {
     std::uint32_t live = 0;
 };
 
+// Never torn down: objects held by other statics (the registry's prototypes) are
+// destroyed after this file's statics would be, and must still find their slot.
 ObjectTable& table() {
-    static ObjectTable t;
-    return t;
+    static ObjectTable* t = new ObjectTable;
+    return *t;
 }
 
 } // namespace

@@ -258,7 +258,7 @@ std::filesystem::path aside_name(const std::filesystem::path& path) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = path.string() + ".damaged-" + stamp;
     for (int n = 1;; ++n) {
-        const std::string name = base; (void)n;
+        const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
         if (!path_taken(name) && !path_taken(name + "-wal") && !path_taken(name + "-shm")) return name;
     }
 }

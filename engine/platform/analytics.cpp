@@ -1,0 +1,58 @@
+#include "engine/platform/analytics.h"
+
+#include <chrono>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/core/stored_settings.h"
+
+namespace engine {
+
+namespace {
+
+std::optional<std::filesystem::path>& opened() {
+    static std::optional<std::filesystem::path> f;
+    return f;
+}
+
+bool append(nlohmann::json line) {
+    std::optional<std::filesystem::path> path = Analytics::file();
+    if (!path) return false;
+    line["time"] = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    std::ofstream out(*path, std::ios::app);
+    if (out) out << line.dump() << '\n';
+    if (!out) {
+        Log::warn("analytics: could not write to " + path->string());
+        return false;
+    }
+    return true;
+}
+
+nlohmann::json checked_data(const nlohmann::json& data) {
+    return data.is_object() ? data : nlohmann::json{{"value", data}};
+}
+
+} // namespace
+
+void Analytics::open(const std::filesystem::path& file) { opened() = file; }
+void Analytics::close() { opened().reset(); }
+
+std::optional<std::filesystem::path> Analytics::file() {
+    if (opened()) return opened();
+    if (StoredSettings::is_open()) return StoredSettings::path().parent_path() / "analytics.jsonl";
+    return std::nullopt;
+}
+
+bool Analytics::level_start(const std::string& level_name, const nlohmann::json& data) {
+    return append({{"event", "level_start"}, {"level", level_name}, {"data", checked_data(data)}});
+}
+
+bool Analytics::level_complete(const std::string& level_name, const nlohmann::json& data) {
+    return append({{"event", "level_complete"}, {"level", level_name}, {"data", checked_data(data)}});
+}
+
+bool Analytics::custom_event(const std::string& name, const nlohmann::json& data) {
+    return append({{"event", "custom"}, {"name", name}, {"data", checked_data(data)}});
+}
+
+} // namespace engine

@@ -1,0 +1,7 @@
+#include "game/state/constants.h"
+
+namespace game {
+
+BUSWAY_REGISTER(Constants) {}
+
+} // namespace game

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace game {
+
+/// The game state that outlives scene loads: the chosen mode and level, the first-run
+/// defaults of the stored progress, and a switchable debug log. One instance exists; a
+/// second one arriving with a later scene destroys itself.
+class GameManager : public engine::Component {
+    BUSWAY_COMPONENT(GameManager)
+public:
+    bool ShowDebugLogs = false;
+    /// 1 = the easy mode, 2 = the challenge mode.
+    int currentSelectedMode = 1;
+    /// 1 to GameUtils::TOTAL_LEVELS.
+    int currentSelectedLevel = 1;
+
+    /// The registered instance; when none is, the first GameManager in the scene becomes it
+    /// (and is kept across loads). Null when the scene has none.
+    static GameManager* instance();
+
+    void LogDebug(const std::string& message);
+    void LogErrorDebug(const std::string& message);
+    /// Stores the first-run defaults that are absent; never overwrites a value.
+    void SetPlayerPreferences();
+
+    void on_wake() override;
+    void on_enable() override;
+    void on_start() override;
+    void on_disable() override;
+    void on_destroy() override;
+
+private:
+    static engine::Ref<GameManager> s_instance;
+};
+
+} // namespace game

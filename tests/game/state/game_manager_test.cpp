@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/blueprint.h"
+#include "engine/core/log.h"
+#include "engine/core/stored_settings.h"
+#include "game/state/constants.h"
+#include "game/state/game_manager.h"
+#include "game/state/stored_keys.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using engine::Log;
+using engine::StoredSettings;
+using game::GameManager;
+
+class GameManagerTest : public test::EngineTest {
+protected:
+    // A one-scene build list whose scene holds a GameManager (and, for the second scene,
+    // another one plus a Constants).
+    void load(const std::string& text) {
+        std::string error;
+        auto bp = engine::Blueprint::parse_scene(text, "test scene", error);
+        ASSERT_TRUE(bp) << error;
+        engine().scene().unload();
+        for (auto& n : bp->build()) engine().scene().add_root(std::move(n));
+    }
+    static constexpr const char* with_manager = R"({"nodes": [
+        {"name": "GameManager", "components": [{"type": "GameManager", "ShowDebugLogs": true}]}]})";
+};
+
+TEST_F(GameManagerTest, FirstEnableStoresTheDefaultsAndLeavesCashAbsent) {
+    load(with_manager);
+    EXPECT_EQ(StoredSettings::get_int(game::keys::first_time_reward, -9), 0);
+    EXPECT_EQ(StoredSettings::get_int(game::keys::levels_unlocked), 1);
+    EXPECT_EQ(StoredSettings::get_int(game::keys::challenge_levels_unlocked), 1);
+    EXPECT_FALSE(StoredSettings::has_key(game::keys::cash));
+    EXPECT_EQ(StoredSettings::get_int(game::keys::cash), 0);
+    EXPECT_EQ(Log::count("OnEnable Called"), 1);
+}
+
+TEST_F(GameManagerTest, ALaterEnableNeverOverwritesStoredProgress) {
+    StoredSettings::set_int(game::keys::levels_unlocked, 7);
+    StoredSettings::set_int(game::keys::first_time_reward, 1);
+    load(with_manager);
+    GameManager* gm = GameManager::instance();
+    ASSERT_NE(gm, nullptr);
+    gm->node().set_active(false);
+    gm->node().set_active(true);
+    EXPECT_EQ(StoredSettings::get_int(game::keys::levels_unlocked), 7);
+    EXPECT_EQ(StoredSettings::get_int(game::keys::first_time_reward), 1);
+    EXPECT_EQ(StoredSettings::get_int(game::keys::challenge_levels_unlocked), 1);
+    EXPECT_EQ(Log::count("OnEnable Called"), 2);
+    EXPECT_EQ(Log::count("OnDisable Called"), 1);
+}
+
+TEST_F(GameManagerTest, ANewcomerFromALaterSceneDestroysItselfAndTheChoiceSurvives) {
+    load(with_manager);
+    GameManager* first = GameManager::instance();
+    first->currentSelectedMode = 2;
+    first->currentSelectedLevel = 6;
+    frames(1);
+    load(R"({"nodes": [{"name": "GameManager", "components": [{"type": "GameManager"}]},
+                       {"name": "Level", "components": [{"type": "Constants"}]}]})");
+    frames(1);
+    EXPECT_EQ(GameManager::instance(), first);
+    EXPECT_EQ(first->currentSelectedMode, 2);
+    EXPECT_EQ(first->currentSelectedLevel, 6);
+    int managers = 0;
+    for (std::size_t i = 0; i < scene().root_count(); ++i)
+        managers += scene().root(i)->get_component<GameManager>() != nullptr;
+    EXPECT_EQ(managers, 1);
+}
+
+TEST_F(GameManagerTest, InstanceFindsAnUnregisteredManagerInTheScene) {
+    // A manager whose node starts inactive has not woken, so nothing registered it.
+    load(R"({"nodes": [{"name": "Holder", "children": [
+        {"name": "GM", "active": false, "components": [{"type": "GameManager"}]}]}]})");
+    EXPECT_EQ(GameManager::instance(), nullptr) << "an inactive manager is not found";
+    scene().find_path("/Holder/GM")->set_active(true);
+    EXPECT_NE(GameManager::instance(), nullptr);
+}
+
+TEST_F(GameManagerTest, DebugLinesFollowTheSwitch) {
+    struct Case {
+        bool show;
+        int info_lines;
+        int error_lines;
+    } cases[] = {{false, 0, 0}, {true, 1, 1}};
+    for (const Case& c : cases) {
+        Log::clear_capture();
+        GameManager gm;
+        gm.ShowDebugLogs = c.show;
+        gm.LogDebug("Next Level Is Unlocked");
+        gm.LogErrorDebug("oops");
+        EXPECT_EQ(Log::count("GameManager >> Next Level Is Unlocked"), c.info_lines) << c.show;
+        EXPECT_EQ(Log::count("GameManager >> oops"), c.error_lines) << c.show;
+    }
+}
+
+TEST_F(GameManagerTest, EveryLevelLoadStartsWithBothSwitchesCleared) {
+    game::Constants::LevelOver = true;
+    game::Constants::starttime = true;
+    load(R"({"nodes": [{"name": "Level", "components": [{"type": "Constants"}]}]})");
+    EXPECT_TRUE(game::Constants::LevelOver) << "cleared when it starts, not when it wakes";
+    frames(1);
+    EXPECT_FALSE(game::Constants::LevelOver);
+    EXPECT_FALSE(game::Constants::starttime);
+}
+
+} // namespace

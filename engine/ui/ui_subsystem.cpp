@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/fonts.h"
 #include "engine/ui/widget.h"
@@ -79,7 +80,26 @@ void UiSubsystem::present() {
     m_frame_open = false;
 }
 
-void UiSubsystem::feed_pointers() {}
+void UiSubsystem::feed_pointers() {
+    // ImGui's own windows (developer overlays) follow the mouse.
+    ImGuiIO& io = ImGui::GetIO();
+    glm::vec2 mouse = Input::mouse_position();
+    io.MousePos = ImVec2(mouse.x, mouse.y);
+    io.MouseDown[0] = Input::touch(Input::mouse_pointer) != nullptr &&
+                      Input::touch(Input::mouse_pointer)->phase != TouchPhase::Ended;
+    // Pointers an ImGui window takes are not the canvases' (but a press already on a
+    // widget still gets its release).
+    bool imgui_wants = io.WantCaptureMouse;
+    for (const PointerEvent& e : Input::pointer_events()) {
+        switch (e.kind) {
+        case PointerEvent::Kind::Down:
+            if (!imgui_wants) m_events.pointer_down(e.id, e.position);
+            break;
+        case PointerEvent::Kind::Move: m_events.pointer_move(e.id, e.position); break;
+        case PointerEvent::Kind::Up: m_events.pointer_up(e.id, e.position); break;
+        }
+    }
+}
 
 namespace {
 

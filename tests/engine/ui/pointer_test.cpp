@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "ui_fixture.h"
@@ -183,6 +184,24 @@ TEST_F(Pointers, PressedButtonIsTinted) {
     events().pointer_up(1, {120, 120});
     back->interactable = false;
     EXPECT_EQ(back->tint(), back->disabled_tint);
+}
+
+} // namespace
+
+namespace {
+
+// The player's pointers arrive through the input module, one frame's events at a time.
+TEST_F(Pointers, FingersFromTheInputModuleReachTheWidgets) {
+    engine::Input::pointer_down(11, {150, 150});
+    engine::Input::pointer_down(12, {375, 375});
+    frames(1);
+    EXPECT_EQ(journal(), (Lines{"Pressed:Back", "Pressed:Top"}));
+    engine::Input::pointer_move(12, {700, 700});
+    engine::Input::pointer_up(12, {700, 700});
+    frames(1);
+    engine::Input::pointer_up(11, {150, 150});
+    frames(2);
+    EXPECT_EQ(journal(), (Lines{"Pressed:Back", "Pressed:Top", "Released:Top", "Released:Back", "Clicked:Back"}));
 }
 
 } // namespace

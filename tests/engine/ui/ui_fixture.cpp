@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/input/input_subsystem.h"
 
 namespace test {
 
@@ -33,7 +35,9 @@ engine::OpCall bind(UiProbe* probe, const char* op) {
 void UiTest::SetUp() {
     EngineTest::SetUp();
     UiProbe::journal().clear();
+    engine::Input::reset();
     engine::RunMode mode;
+    engine().add_subsystem(std::make_unique<engine::InputSubsystem>());
     m_ui = engine().add_subsystem(std::make_unique<engine::UiSubsystem>(mode));
     m_probe = scene().create("Probe")->add_component<UiProbe>();
 }

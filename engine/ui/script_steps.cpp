@@ -86,7 +86,12 @@ StepResult run_press(ScriptStep& s) {
     UiSubsystem* ui = ui_or_fail(failure);
     if (!ui) return failure;
     std::string path = s.json["press"].get<std::string>();
-    if (held_paths().count(path)) return StepResult::fail(in_quotes(path) + " is already pressed");
+    // A press whose pointer is no longer down (the widget was switched off, or this is a
+    // fresh run) is forgotten.
+    if (auto it = held_paths().find(path); it != held_paths().end()) {
+        if (ui->events().is_down(it->second)) return StepResult::fail(in_quotes(path) + " is already pressed");
+        held_paths().erase(it);
+    }
     Target t = aim(*ui, path);
     if (!t.node) return StepResult::fail(t.error);
     long long id = g_next_pointer++;

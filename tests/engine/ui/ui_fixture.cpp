@@ -15,6 +15,10 @@ std::vector<std::string>& UiProbe::journal() {
     return j;
 }
 
+void UiProbe::Shift(engine::Node* n) {
+    if (auto* rt = n ? n->get_component<engine::RectTransform>() : nullptr) rt->anchored_position.y -= 400;
+}
+
 BUSWAY_REGISTER(UiProbe) {
     type.op("Plain", &UiProbe::Plain)
         .op("Pressed", &UiProbe::Pressed)
@@ -22,7 +26,8 @@ BUSWAY_REGISTER(UiProbe) {
         .op("Clicked", &UiProbe::Clicked)
         .op("Amount", &UiProbe::Amount)
         .op("Switch", &UiProbe::Switch)
-        .op("Hide", &UiProbe::Hide);
+        .op("Hide", &UiProbe::Hide)
+        .op("Shift", &UiProbe::Shift);
 }
 
 engine::OpCall bind(UiProbe* probe, const char* op) {

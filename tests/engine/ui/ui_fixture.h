@@ -28,6 +28,8 @@ public:
     void Clicked(engine::Node* n) { journal().push_back("Clicked:" + (n ? n->name() : std::string("null"))); }
     void Amount(float v) { journal().push_back("Amount:" + std::to_string(v)); }
     void Switch(bool on) { journal().push_back(std::string("Switch:") + (on ? "on" : "off")); }
+    /// Moves a widget 400 reference pixels up the screen.
+    void Shift(engine::Node* n);
     void Hide(engine::Node* n) {
         journal().push_back("Hide:" + n->name());
         n->set_active(false);

@@ -75,14 +75,23 @@ void build_hud(Scene& scene) {
     }
 }
 
-void BM_HudFrame(benchmark::State& state) {
+// An engine with the UI on a 1920x1080 screen and the HUD built, one frame in.
+struct Hud {
     Engine engine;
-    RunMode mode;
-    mode.width = 1920;
-    mode.height = 1080;
-    auto* ui = engine.add_subsystem(std::make_unique<UiSubsystem>(mode));
-    build_hud(engine.scene());
-    engine.frame(1.0 / 60.0);
+    UiSubsystem* ui = nullptr;
+    Hud() {
+        RunMode mode;
+        mode.width = 1920;
+        mode.height = 1080;
+        ui = engine.add_subsystem(std::make_unique<UiSubsystem>(mode));
+        build_hud(engine.scene());
+        engine.frame(1.0 / 60.0);
+    }
+};
+
+void BM_HudFrame(benchmark::State& state) {
+    Hud hud;
+    UiSubsystem* ui = hud.ui;
     float x = 0;
     for (auto _ : state) {
         // A finger tapping a button, another dragging a slider, a third resting on the
@@ -102,13 +111,8 @@ BENCHMARK(BM_HudFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAgg
 
 // The parts on their own: one layout pass, one hit test, one frame's drawing.
 void BM_HudParts(benchmark::State& state) {
-    Engine engine;
-    RunMode mode;
-    mode.width = 1920;
-    mode.height = 1080;
-    auto* ui = engine.add_subsystem(std::make_unique<UiSubsystem>(mode));
-    build_hud(engine.scene());
-    engine.frame(1.0 / 60.0);
+    Hud hud;
+    UiSubsystem* ui = hud.ui;
     const int part = static_cast<int>(state.range(0));
     for (auto _ : state) {
         if (part == 0) {

@@ -18,7 +18,7 @@ using glm::vec3;
 namespace test {
 
 /// A seat on a walker's route: sitting down notes the waypoint it sat at and halts the
-/// walker, as a passenger taking a seat does.
+/// walker, as a rider taking a seat does.
 class Seat : public engine::Component {
     BUSWAY_COMPONENT(Seat)
 public:

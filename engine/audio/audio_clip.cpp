@@ -1,9 +1,10 @@
 #include "engine/audio/audio_clip.h"
 
-#include <map>
+#include <array>
 #include <memory>
 #include <mutex>
 
+#include "engine/audio/clip_name.h"
 #include "engine/audio/clips.h"
 
 namespace engine {
@@ -52,14 +53,23 @@ const Entry* entry(std::string_view name) {
 } // namespace
 
 const AudioClip* AudioClips::get(std::string_view name) {
-    // Built clips never move: the mixer reads their samples while they play.
-    static std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> built;
-    static std::mutex guard;
-    std::lock_guard lock(guard);
-    if (auto it = built.find(name); it != built.end()) return it->second.get();
+    // One slot a clip, each built once; a clip being built keeps only its own callers
+    // waiting. Built clips never move: the mixer reads their samples while they play.
+    struct Slot {
+        std::once_flag once;
+        std::unique_ptr<AudioClip> clip;
+    };
+    static std::array<Slot, std::size(entries)> slots;
     const Entry* e = entry(name);
     if (!e) return nullptr;
-    return built.emplace(e->name, std::make_unique<AudioClip>(e->make())).first->second.get();
+    Slot& slot = slots[static_cast<std::size_t>(e - entries)];
+    std::call_once(slot.once, [&] { slot.clip = std::make_unique<AudioClip>(e->make()); });
+    return slot.clip.get();
+}
+
+void AudioClips::prepare_all() {
+    for (const Entry& e : entries)
+        get(e.name);
 }
 
 AudioClip AudioClips::build(std::string_view name) {
@@ -74,6 +84,13 @@ const std::vector<std::string>& AudioClips::names() {
             n.emplace_back(e.name);
         return n;
     }();
+    return all;
+}
+
+std::string detail::known_clip_names() {
+    std::string all;
+    for (const std::string& n : AudioClips::names())
+        all += (all.empty() ? "" : ", ") + n;
     return all;
 }
 

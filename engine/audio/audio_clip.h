@@ -30,6 +30,9 @@ public:
     /// The clip of that name, built on first use; nullptr for an unknown name.
     /// The clip lives as long as the program.
     static const AudioClip* get(std::string_view name);
+    /// Builds every clip now (safe on another thread: the audio subsystem does it in the
+    /// background so the first press of a button does not wait for its sound).
+    static void prepare_all();
     /// A fresh copy of the clip, synthesised now; an empty clip for an unknown name.
     static AudioClip build(std::string_view name);
     /// Every name `get` knows, in a fixed order.

@@ -43,7 +43,7 @@ const AudioClip* AudioSource::find_clip(const std::string& name) const {
 
 void AudioSource::Play() {
     if (!is_active_and_enabled()) return;
-    const AudioClip* c = find_clip(clip);
+    const AudioClip* c = find_clip(clip.name);
     if (!c) return;
     AudioBackend& b = Audio::backend();
     if (m_voice) b.stop(m_voice);

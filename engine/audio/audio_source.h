@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/clip_name.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -14,8 +15,8 @@ namespace engine {
 class AudioSource : public Component {
     BUSWAY_COMPONENT(AudioSource)
 public:
-    /// The source's own clip, by name (see AudioClips).
-    std::string clip;
+    /// The source's own clip (see AudioClips).
+    ClipName clip;
     /// 0..1, for the own clip and the one-shots alike; a change applies to what plays.
     float volume = 1;
     bool loop = false;
@@ -42,7 +43,7 @@ public:
 
     void set_volume(float v);
     /// Changes the own clip for the next Play; what plays goes on.
-    void set_clip(std::string name) { clip = std::move(name); }
+    void set_clip(ClipName name) { clip = std::move(name); }
 
     void on_start() override;
     void on_enable() override;

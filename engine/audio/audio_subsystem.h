@@ -1,5 +1,7 @@
 #pragma once
 
+#include <thread>
+
 #include "engine/core/engine.h"
 #include "engine/core/subsystem_registry.h"
 
@@ -14,6 +16,9 @@ public:
     ~AudioSubsystem() override;
 
     void input() override;
+
+private:
+    std::jthread m_prepare; ///< synthesises the clips in the background in windowed runs
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_fixture.h"
+#include "engine/core/blueprint.h"
 #include "engine/core/log.h"
 #include "engine/core/subsystem_registry.h"
 
@@ -194,6 +195,45 @@ TEST_F(AudioTest, ALongRunKeepsTheNullBackendsBooksBounded) {
 
 TEST(AudioRegistration, TheAudioSubsystemIsRegistered) {
     EXPECT_TRUE(engine::SubsystemRegistry::has("audio"));
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(AudioTest, SceneFilesNameTheirClipsAndAMisspeltOneIsReportedWhereItStands) {
+    std::string error;
+    auto good = engine::Blueprint::parse_scene(R"({"nodes": [{"name": "Sound", "components": [
+        {"type": "AudioSource", "clip": "horn", "loop": true, "volume": 0.5, "play_on_start": true}]}]})",
+                                               "good.json", error);
+    ASSERT_TRUE(good) << error;
+    for (auto& n : good->build())
+        scene().add_root(std::move(n));
+    frames(1);
+    auto* s = scene().find("Sound")->get_component<engine::AudioSource>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->clip, engine::ClipName("horn"));
+    EXPECT_TRUE(s->is_playing());
+    EXPECT_FLOAT_EQ(null().heard_volume(s->voice()), 0.5f);
+
+    struct Bad {
+        const char* clip;
+        const char* says;
+    };
+    for (Bad b :
+         {Bad{R"("hron")", "no clip named \"hron\" (clips: horn, click"}, Bad{"3", "expected a clip name"}}) {
+        std::string text =
+            std::string(R"({"nodes": [{"name": "Cab", "children": [{"name": "Speaker", "components": [
+            {"type": "AudioSource", "clip": )") +
+            b.clip + "}]}]}]}";
+        EXPECT_FALSE(engine::Blueprint::parse_scene(text, "bad.json", error));
+        EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
+        EXPECT_NE(error.find("Cab/Speaker"), std::string::npos) << error;
+        EXPECT_NE(error.find("clip"), std::string::npos) << error;
+        EXPECT_NE(error.find(b.says), std::string::npos) << error;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,24 @@ TEST(AudioClips, TheRadioTunesAreFourDifferentPieces) {
             EXPECT_GT(diff / 44100, 0.01) << a << " and " << b;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(AudioClips, TwoThreadsAskingAtOnceGetTheOneClip) {
+    // The audio subsystem builds the clips in the background while the game may ask.
+    std::vector<const engine::AudioClip*> seen_by_worker;
+    std::thread worker([&] {
+        for (const std::string& n : engine::AudioClips::names())
+            seen_by_worker.push_back(engine::AudioClips::get(n));
+    });
+    std::vector<const engine::AudioClip*> seen_here;
+    for (auto it = engine::AudioClips::names().rbegin(); it != engine::AudioClips::names().rend(); ++it)
+        seen_here.insert(seen_here.begin(), engine::AudioClips::get(*it));
+    worker.join();
+    EXPECT_EQ(seen_by_worker, seen_here);
 }
 
 } // namespace

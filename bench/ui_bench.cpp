@@ -24,6 +24,7 @@
 namespace {
 
 using namespace engine;
+using namespace engine::ui;
 
 Node* place(Node* parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
     Node* n = parent->create_child(name);

@@ -5,7 +5,7 @@
 
 #include "engine/core/node.h"
 
-namespace engine {
+namespace engine::ui {
 
 ScreenRect LayoutFrame::rect() const {
     glm::vec2 corners[4] = {to_screen({0.0f, 0.0f}), to_screen({size.x, 0.0f}), to_screen({0.0f, size.y}),
@@ -88,4 +88,4 @@ BUSWAY_REGISTER(RectTransform) {
         .field("size", &RectTransform::size);
 }
 
-} // namespace engine
+} // namespace engine::ui

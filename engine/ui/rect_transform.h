@@ -4,7 +4,7 @@
 
 #include "engine/core/component.h"
 
-namespace engine {
+namespace engine::ui {
 
 /// An axis-aligned rectangle in screen pixels: (0, 0) is the top-left corner, +y is down.
 struct ScreenRect {
@@ -68,4 +68,9 @@ public:
 /// else filling the parent's rectangle (with the node's own scale and rotation).
 LayoutFrame place_node(const Node& node, const LayoutFrame& parent);
 
+} // namespace engine::ui
+
+// Known by its plain name in the engine's namespace too (see widget.h).
+namespace engine {
+using ui::RectTransform;
 } // namespace engine

@@ -64,6 +64,10 @@ public:
     }
 };
 
+/// Gives `node` a rectangle pinned by its top-left corner at `pos` in its parent, `size`
+/// big (reference pixels): the usual way to lay widgets out from code.
+RectTransform* pin_top_left(Node& node, glm::vec2 pos, glm::vec2 size);
+
 /// The frame of a node from its parent's: placed by its RectTransform when it has one,
 /// else filling the parent's rectangle (with the node's own scale and rotation).
 LayoutFrame place_node(const Node& node, const LayoutFrame& parent);

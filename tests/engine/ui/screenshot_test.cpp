@@ -43,11 +43,7 @@ protected:
 
     Node* place(Node* parent, const std::string& name, glm::vec2 pos, glm::vec2 size, glm::vec4 color) {
         Node* n = parent->create_child(name);
-        auto* rt = n->add_component<RectTransform>();
-        rt->set_anchors({0, 0}, {0, 0});
-        rt->pivot = {0, 0};
-        rt->anchored_position = pos;
-        rt->size = size;
+        pin_top_left(*n, pos, size);
         if (color.a > 0) n->add_component<Image>()->color = color;
         return n;
     }

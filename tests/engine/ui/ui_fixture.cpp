@@ -55,11 +55,7 @@ engine::Node* UiTest::add_canvas(const std::string& name, int sort_order) {
 
 engine::Node* UiTest::add_node(engine::Node* parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
     engine::Node* n = parent->create_child(name);
-    auto* rt = n->add_component<engine::ui::RectTransform>();
-    rt->set_anchors({0, 0}, {0, 0});
-    rt->pivot = {0, 0};
-    rt->anchored_position = pos;
-    rt->size = size;
+    engine::ui::pin_top_left(*n, pos, size);
     return n;
 }
 

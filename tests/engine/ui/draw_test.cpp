@@ -199,6 +199,33 @@ TEST_F(CanvasDrawing, WidgetsUnderAnInactiveNodeDrawNothing) {
     EXPECT_EQ(vertices(), 0);
 }
 
+// A dial's needle turns with its node; a held button's image darkens.
+TEST_F(CanvasDrawing, DrawingFollowsTurnsAndPressTints) {
+    Node* canvas = add_canvas("Canvas");
+    Node* needle = add_node(canvas, "Needle", {600, 300}, {10, 100});
+    needle->get_component<engine::ui::RectTransform>()->pivot = {0.5f, 1.0f};
+    needle->add_component<Image>();
+    // Its foot (the pivot) stands at (600, 300). Turned 90 degrees clockwise on screen (as
+    // a speed of 90 turns it), it points right from there.
+    needle->set_local_euler_degrees({0, 0, -90});
+    frames(1);
+    test::Triangles t = test::Triangles::of(*ImGui::GetBackgroundDrawList());
+    EXPECT_NEAR(t.min().x, 600, 1e-2);
+    EXPECT_NEAR(t.max().x, 700, 1e-2);
+    EXPECT_NEAR(t.min().y, 295, 1e-2);
+    EXPECT_NEAR(t.max().y, 305, 1e-2);
+
+    engine::ui::Button* button = add_button(canvas, "Horn", {0, 0}, {50, 50});
+    events().pointer_down(1, {25, 25});
+    frames(1);
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    ASSERT_EQ(list->VtxBuffer.Size, 8);
+    EXPECT_EQ(list->VtxBuffer[4].col, engine::ui::pack_color(button->pressed_tint));
+    events().pointer_up(1, {25, 25});
+    frames(1);
+    EXPECT_EQ(ImGui::GetBackgroundDrawList()->VtxBuffer[4].col, engine::ui::pack_color({1, 1, 1, 1}));
+}
+
 TEST_F(CanvasDrawing, CanvasesDrawInSortOrder) {
     Node* high = add_canvas("High", 3);
     Node* low = add_canvas("Low", 1);

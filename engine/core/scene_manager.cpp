@@ -125,7 +125,7 @@ bool SceneManager::switch_to(const Blueprint& blueprint, int index) {
     scene.unload();
     m_active = index;
     m_environment = blueprint.environment().is_object() ? blueprint.environment() : nlohmann::json::object();
-    for (auto& node : blueprint.build()) scene.add_root(std::move(node));
+    scene.add_roots(blueprint.build());
     Engine::current().scene_loaded();
     return true;
 }

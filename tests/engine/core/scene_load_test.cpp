@@ -50,6 +50,23 @@ BUSWAY_REGISTER(Keeper) {
     type.field("visits", &Keeper::visits).op("Ping", &Keeper::Ping);
 }
 
+/// Looks another node up by name when it wakes, as managers do for their companions.
+class Finder : public engine::Component {
+    BUSWAY_COMPONENT(Finder)
+public:
+    static inline int found = 0;
+    static inline int found_recorder = 0;
+    std::string looks_for;
+
+    void on_wake() override {
+        Node* other = Scene::find(looks_for);
+        found += other != nullptr;
+        found_recorder += other && other->get_component<Recorder>();
+    }
+};
+
+BUSWAY_REGISTER(Finder) { type.field("looks_for", &Finder::looks_for); }
+
 class SceneLoad : public test::EngineTest {
 protected:
     void SetUp() override {
@@ -123,6 +140,24 @@ TEST_F(SceneLoad, KeepingAChildKeepsItsWholeRoot) {
     frames(2);
     EXPECT_EQ(root_names(), (std::vector<std::string>{"Manager", "Bus", "Route"}));
     EXPECT_EQ(scene().find_path("/Bus/Cab/Seat"), seat);
+}
+
+TEST_F(SceneLoad, AWakingComponentFindsEveryNodeOfItsScene) {
+    // Earlier and later in the file, at the top and deep down.
+    write("companions", R"({"nodes": [
+        {"name": "Early", "components": [{"type": "Recorder"}]},
+        {"name": "Manager", "components": [
+            {"type": "Finder", "looks_for": "Early"}, {"type": "Finder", "looks_for": "Late"},
+            {"type": "Finder", "looks_for": "Deep"}]},
+        {"name": "Late", "components": [{"type": "Recorder"}],
+         "children": [{"name": "Deep", "components": [{"type": "Recorder"}]}]}]})");
+    Finder::found = Finder::found_recorder = 0;
+    ASSERT_TRUE(engine().scenes().load_file_now(m_assets / "companions.json"));
+    EXPECT_EQ(Finder::found, 3) << "the scene's nodes are all in place before the first wakes";
+    EXPECT_EQ(Finder::found_recorder, 3);
+    EXPECT_EQ(Recorder::journal(), (Journal{"Early.wake", "Early.enable", "Late.wake", "Late.enable", "Deep.wake",
+                                            "Deep.enable"}))
+        << "in file order, each component woken and enabled in turn";
 }
 
 struct RequestCase {

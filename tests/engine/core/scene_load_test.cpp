@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -249,6 +250,55 @@ TEST_F(SceneLoad, AsyncLoadReportsProgressAndSwitchesAtAFrameEnd) {
     EXPECT_EQ(scene().find_node("Depot"), nullptr);
     EXPECT_NE(scene().find_node("Route"), nullptr);
     EXPECT_TRUE(engine::Log::captured().empty());
+}
+
+struct SupersedeCase {
+    const char* name;
+    bool first_async;
+    bool second_async;
+};
+
+const SupersedeCase k_supersede[] = {
+    {"async, then async", true, true},
+    {"async, then at once", true, false},
+    {"at once, then async", false, true},
+};
+
+TEST_F(SceneLoad, ALaterRequestReplacesAnEarlierOneAndTheEarlierOneEnds) {
+    for (const SupersedeCase& c : k_supersede) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(engine().scenes().load_now(0));
+        engine::Log::clear_capture();
+        Recorder::journal().clear();
+        std::shared_ptr<engine::AsyncLoad> first, second;
+        if (c.first_async) {
+            first = SceneManager::load_async("route");
+        } else {
+            SceneManager::load("route");
+        }
+        if (c.second_async) {
+            second = SceneManager::load_async("depot");
+        } else {
+            SceneManager::load("depot");
+        }
+        for (int i = 0; i < 5000 && engine().scenes().has_request(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            frames(1);
+        }
+        frames(3);
+        EXPECT_EQ(SceneManager::active_name(), "depot") << "the last request wins";
+        EXPECT_EQ(std::count(Recorder::journal().begin(), Recorder::journal().end(), "Route.wake"), 0)
+            << "the replaced scene was never built";
+        if (first) {
+            EXPECT_TRUE(first->is_done()) << "a replaced load must not leave its waiter hanging";
+            EXPECT_TRUE(first->failed());
+        }
+        if (second) {
+            EXPECT_TRUE(second->is_done());
+            EXPECT_FALSE(second->failed());
+        }
+        EXPECT_TRUE(engine::Log::captured().empty());
+    }
 }
 
 TEST_F(SceneLoad, FailedAsyncLoadsLeaveTheSceneAsItWas) {

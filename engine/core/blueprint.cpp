@@ -205,12 +205,16 @@ private:
     Blueprint::NodePart read_node(const json& n, const std::string& file, const std::string& parent_where,
                                   int depth) {
         if (!n.is_object()) fail(file, parent_where, "a node must be an object, found " + detail::describe_json(n));
-        std::string name = n.contains("name") && n["name"].is_string() ? n["name"].get<std::string>() : "";
+        // Errors name the node by the name it would get: its own, else its template's.
+        bool named = n.contains("name") && n["name"].is_string();
+        bool is_instance = n.contains("template");
+        std::string name = named ? n["name"].get<std::string>() : "Node";
+        if (!named && is_instance && n["template"].is_string()) name = n["template"].get<std::string>();
         std::string where = parent_where + "/" + name;
 
         Blueprint::NodePart part;
-        if (n.contains("template")) {
-            part = instance(n, file, where, depth);
+        if (is_instance) {
+            part = instance(n, file, parent_where, where, depth);
         } else {
             part.name = "Node";
         }
@@ -259,7 +263,9 @@ private:
         return part;
     }
 
-    Blueprint::NodePart instance(const json& n, const std::string& file, const std::string& where, int depth) {
+    // `where` becomes the instance's path once its template's root name is known.
+    Blueprint::NodePart instance(const json& n, const std::string& file, const std::string& parent_where,
+                                 std::string& where, int depth) {
         if (!n["template"].is_string()) fail(file, where, "\"template\": expected a template name");
         std::string name = n["template"].get<std::string>();
         if (!Blueprint::is_plain_identifier(name))
@@ -272,6 +278,7 @@ private:
         std::string template_file = (Assets::templates() / (name + ".json")).string();
         Blueprint::NodePart part = read_node(doc, template_file, "", depth + 1);
         part.starts_file = true;
+        if (!n.contains("name") || !n["name"].is_string()) where = parent_where + "/" + part.name;
 
         if (n.contains("overrides")) {
             const json& overrides = n["overrides"];
@@ -300,7 +307,7 @@ private:
         if (!value.is_object()) fail(file, where, at + ": expected an object");
         if (type_name.empty()) {
             for (auto& [k, v] : value.items()) {
-                if (!read_node_key(*target, k, v, file, where))
+                if (!read_node_key(*target, k, v, file, where + ": " + at))
                     fail(file, where, at + ": unknown key \"" + k + "\"");
             }
             return;
@@ -323,6 +330,8 @@ private:
                 fail(file, where, at + ": unknown field \"" + k + "\" of " + c->type->name());
             } else {
                 c->fields[k] = v;
+                // A wrong value is the scene file's fault, not the template's.
+                c->origins[k] = file + ": node " + where + ": " + at;
             }
         }
     }
@@ -339,9 +348,12 @@ private:
             const auto& c = part.components[i];
             for (auto& [key, value] : c.fields.items()) {
                 const FieldInfo* field = c.type->field(key);
-                PartChecker checker(part, part.file + ": node " + (part.where.empty() ? "/" : part.where) +
-                                              ": components[" + std::to_string(i) + "] " + c.type->name() +
-                                              ": field \"" + key + "\"");
+                auto origin = c.origins.find(key);
+                std::string at = origin != c.origins.end()
+                                     ? origin->second
+                                     : part.file + ": node " + (part.where.empty() ? "/" : part.where) +
+                                           ": components[" + std::to_string(i) + "] " + c.type->name();
+                PartChecker checker(part, at + ": field \"" + key + "\"");
                 field->check(value, checker);
                 if (!checker.first_error().empty()) throw LoadError{checker.first_error()};
             }

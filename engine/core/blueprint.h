@@ -16,6 +16,7 @@
 // root: in a scene "/Canvas/Pause", in a template "/" is the template's own root node.
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ public:
         const TypeInfo* type = nullptr;
         nlohmann::json fields; ///< field name -> value, already checked
         bool enabled = true;
+        /// Where a field set by a template instance's overrides was written, for errors.
+        std::map<std::string, std::string> origins;
     };
     struct NodePart {
         std::string name;

@@ -48,6 +48,7 @@ public:
     float normalized_value() const;
 
     void on_wake() override;
+    bool follows_drag() const override { return true; }
 
     /// The value a pointer at `local` (in the slider's frame) stands for.
     float value_at(const LayoutFrame& frame, glm::vec2 screen) const;

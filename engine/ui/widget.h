@@ -59,6 +59,8 @@ public:
     glm::vec4 tint() const;
     bool held() const { return !m_held.empty(); }
     bool holds(long long pointer) const;
+    /// Whether a held pointer's moves matter (sliders); others skip the layout they need.
+    virtual bool follows_drag() const { return false; }
 
     // Called by the event system.
     void begin_press(const PointerInfo& p);

@@ -25,6 +25,8 @@ public:
     /// undisturbed, so calling this every frame keeps one walk going. An unknown name is
     /// logged and returns false.
     bool play(const std::string& name);
+    /// Plays `clip`, the player's own clip.
+    bool play() { return play(clip); }
     /// Stops where it is; the pose stays.
     void stop();
     /// True while any clip plays, or while the one named plays.

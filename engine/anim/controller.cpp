@@ -137,12 +137,18 @@ private:
         if (!doc.contains("node") || !doc["node"].is_string()) fail(where, "\"node\" must be a path string");
         std::string node = doc["node"].get<std::string>();
         check_node_path(node, where);
+        bool relative = false;
+        if (doc.contains("relative")) {
+            if (!doc["relative"].is_boolean()) fail(where, "\"relative\" must be a bool");
+            relative = doc["relative"].get<bool>();
+        }
         bool any = false;
         for (const auto& [key, value] : doc.items()) {
             Track track;
             track.node = node;
             track.where = where;
-            if (key == "node" || key == "component" || key == "field") continue;
+            track.relative = relative;
+            if (key == "node" || key == "component" || key == "field" || key == "relative") continue;
             if (key == "position") track.target = TrackTarget::Position;
             else if (key == "rotation") track.target = TrackTarget::Rotation;
             else if (key == "scale") track.target = TrackTarget::Scale;

@@ -134,6 +134,17 @@ PoseBinding::Value PoseBinding::mix(TrackTarget target, const Value& a, const Va
     return out;
 }
 
+PoseBinding::Value PoseBinding::offset(TrackTarget target, const Value& rest, const Value& by) {
+    Value out = rest;
+    switch (target) {
+    case TrackTarget::Position: out.v = rest.v + by.v; break;
+    case TrackTarget::Rotation: out.q = glm::normalize(rest.q * by.q); break;
+    case TrackTarget::Scale: out.v = rest.v * by.v; break;
+    case TrackTarget::Field: out.f = rest.f + by.f; break;
+    }
+    return out;
+}
+
 PoseBinding::Value PoseBinding::sample(const Channel& c, const AnimState& state, const Track& track,
                                        double time) const {
     double t = state.loop ? std::fmod(time, static_cast<double>(state.length)) : std::min(time, double(state.length));
@@ -143,7 +154,7 @@ PoseBinding::Value PoseBinding::sample(const Channel& c, const AnimState& state,
         if (c.target == TrackTarget::Rotation) v.q = track.rotations[i];
         else if (c.target == TrackTarget::Field) v.f = track.floats[i];
         else v.v = track.vectors[i];
-        return v;
+        return track.relative ? offset(c.target, c.rest, v) : v;
     };
     const auto& times = track.times;
     // Before the first key and after the last, the nearest key holds.

@@ -55,6 +55,7 @@ private:
     void write(Channel& c, const Value& v);
     Value sample(const Channel& c, const AnimState& state, const Track& track, double time) const;
     static Value mix(TrackTarget target, const Value& a, const Value& b, float t);
+    static Value offset(TrackTarget target, const Value& rest, const Value& by);
 
     const AnimatorController* m_controller = nullptr;
     std::vector<Channel> m_channels;

@@ -58,6 +58,8 @@ TEST(ControllerFile, EachProblemGivesOneErrorSayingWhere) {
         {"key of the wrong shape", [](json& d) { state(d, 1)["tracks"][0]["position"][1] = json::array({0.5, 1}); },
          "f.json: layer \"Base\" state \"Opening\" track 0 \"position\" key 1: expected [seconds, [x, y, z]], found "
          "[0.5,1]"},
+        {"relative not a bool", [](json& d) { state(d, 1)["tracks"][0]["relative"] = "yes"; },
+         "f.json: layer \"Base\" state \"Opening\" track 0: \"relative\" must be a bool"},
         {"unknown track target", [](json& d) { state(d, 1)["tracks"][0]["color"] = json::array(); },
          "f.json: layer \"Base\" state \"Opening\" track 0: unknown key \"color\""},
         {"field of an unknown type",

@@ -17,8 +17,8 @@ namespace engine {
 class ClipPlayer : public Component {
     BUSWAY_COMPONENT(ClipPlayer)
 public:
-    std::string clips;          ///< controller file holding the clips
-    std::string clip;           ///< the clip `play_on_start` plays
+    std::string clips; ///< controller file holding the clips
+    std::string clip;  ///< the clip `play_on_start` plays
     bool play_on_start = false;
 
     /// Starts the named clip from its beginning; the clip already playing carries on

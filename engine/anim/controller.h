@@ -10,7 +10,8 @@
 //           { "name": "Idle", "length": 2.0, "loop": true,
 //             "tracks": [
 //               { "node": "Hips/Spine", "rotation": [[0, [0, 0, 0]], [1, [4, 0, 0]], [2, [0, 0, 0]]] },
-//               { "node": "", "component": "Light", "field": "intensity", "keys": [[0, 1.0], [2, 0.3]] } ] } ],
+//               { "node": "", "component": "Light", "field": "intensity", "keys": [[0, 1.0], [2, 0.3]] } ] }
+//               ],
 //         "transitions": [
 //           { "from": "any", "to": "Walk", "when": { "iswalk": true }, "blend": 0.2 },
 //           { "from": "Open", "to": "Closed", "exit_time": 1.0 } ] } ] }
@@ -50,7 +51,7 @@ struct Track {
     /// Keys are offsets from the value at bind time (added, or turned and scaled after it),
     /// so a prop keeps where the scene put it: a door hinge, a wiper, a spinning coin.
     bool relative = false;
-    std::string where;                ///< "layer "Base" state "Walk" track 2", for errors
+    std::string where; ///< "layer "Base" state "Walk" track 2", for errors
 };
 
 /// One pose clip of a layer.

@@ -64,6 +64,7 @@ private:
 
 /// Loads the controller `name` and binds its tracks below `root` into `binding`; on any
 /// problem logs it once and returns nullptr, leaving `binding` empty.
-std::shared_ptr<const AnimatorController> load_and_bind(const std::string& name, Node& root, PoseBinding& binding);
+std::shared_ptr<const AnimatorController> load_and_bind(const std::string& name, Node& root,
+                                                        PoseBinding& binding);
 
 } // namespace engine

@@ -37,8 +37,8 @@ protected:
     Node* rig(const char* controller = nullptr) {
         Node* n = HumanoidRig::build();
         EXPECT_NE(n, nullptr);
-        if (controller) n->add_component<engine::Animator>()->controller = controller;
-        m_ik = n->add_component<HandIK>();
+        n->get_component<engine::Animator>()->controller = controller ? controller : "";
+        m_ik = n->get_component<HandIK>();
         return n;
     }
     Node* at(Node* rig, const char* path) { return rig->find_path(path); }
@@ -110,7 +110,7 @@ TEST_F(HandIKTest, TheElbowBendsTowardItsHint) {
 
 TEST_F(HandIKTest, WeightZeroLeavesThePoseAsAnimated) {
     Node* plain = HumanoidRig::build();
-    plain->add_component<engine::Animator>()->controller = "passenger";
+    plain->get_component<HandIK>()->set_enabled(false);
     Node* pinned = rig("passenger");
     for (Hand h : {Hand::Left, Hand::Right}) {
         m_ik->set_goal_position(h, {0, 3, -2});

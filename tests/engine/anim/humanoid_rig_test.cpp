@@ -21,7 +21,7 @@ class HumanoidRigTest : public test::AnimTest {
 protected:
     Animator* figure(const char* controller) {
         m_rig = HumanoidRig::build();
-        auto* a = m_rig->add_component<Animator>();
+        auto* a = m_rig->get_component<Animator>();
         a->controller = controller;
         return a;
     }
@@ -129,6 +129,7 @@ TEST_F(HumanoidRigTest, TheDriverSitsAndOpensEachHand) {
 
 TEST_F(HumanoidRigTest, TheWalkerPlaysItsWalkClip) {
     m_rig = HumanoidRig::build();
+    m_rig->get_component<Animator>()->set_enabled(false);
     auto* player = m_rig->add_component<engine::ClipPlayer>();
     player->clips = "passenger";
     glm::vec3 before = world(HumanoidRig::left_foot);

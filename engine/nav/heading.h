@@ -6,7 +6,7 @@
 namespace engine {
 
 // Upright headings for things that move over the ground: only the turn about +Y counts,
-// so a walker climbing the bus steps stays upright.
+// so a walker climbing a flight of steps stays upright.
 
 /// The yaw (radians about +Y) whose forward (-Z) points along `direction`'s ground part.
 float heading_of(const glm::vec3& direction);

@@ -38,7 +38,7 @@ void NavAgent::set_speed(float new_speed) {
 
 float NavAgent::next_speed(float distance, float dt) const {
     float limit = std::max(speed, 0.0f);
-    // A lower limit acts at once: a car told to stand for the bus must not roll on.
+    // A lower limit acts at once: a car told to stand must not roll on into what it stopped for.
     float v = acceleration > 0 ? std::min(limit, m_speed + acceleration * dt) : limit;
     v = std::min(v, limit);
     if (m_stop_there && acceleration > 0) {

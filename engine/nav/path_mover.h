@@ -13,7 +13,7 @@ namespace engine {
 class NavAgent;
 
 /// An operation to call when a PathMover reaches waypoint `index`. In scene files:
-///   {"index": 4, "target": "/Bay/Figure#PassengerSeat", "call": "SitDown", "arg": "self"}
+///   {"index": 4, "target": "/Stop/Figure#Seat", "call": "SitDown", "arg": "self"}
 struct WaypointEvent {
     int index = 0;
     OpCall call;
@@ -23,7 +23,7 @@ struct WaypointEvent {
 /// calls the operations bound to each waypoint as it gets there. On a node that also has
 /// a NavAgent it steers the agent instead (hands it each waypoint as its destination and
 /// sets its speed), so a car keeps its acceleration and turning; on its own it moves the
-/// node straight from point to point, heights included (a walker climbing into the bus).
+/// node straight from point to point, heights included (a walker climbing steps).
 class PathMover : public Component {
     BUSWAY_COMPONENT(PathMover)
 public:

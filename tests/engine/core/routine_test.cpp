@@ -240,6 +240,11 @@ const CancelCase k_cancel_cases[] = {
      "",
      {"all"}},
     {"a repeating call that cancels itself stops", {{"Self", 0.1, 0.1}}, "", "", {"self", "self", "self"}},
+    {"calls scheduled out of due order each run once, at their time",
+     {{"B", 0.35, 0}, {"Self", 0.1, 0.1}, {"B", 0.05, 0}},
+     "",
+     "",
+     {"B", "self", "self", "self", "B"}},
 };
 
 TEST_F(Routines, DelayedCallCancelledByAnotherOfTheSameFrame) {

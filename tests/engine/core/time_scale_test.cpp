@@ -71,6 +71,7 @@ protected:
 };
 
 struct ScaleCase {
+    const char* name;
     float scale;
     int steps;                ///< physics steps in one real second
     std::uint64_t once_frame; ///< the frame a call 0.5 game seconds away runs in (0: never)
@@ -85,10 +86,10 @@ void PrintTo(const ScaleCase& c, std::ostream* out) {
 // One real second is 60 frames of 1/60 s. Half speed is there because its game frame
 // (1/120 s) is shorter than a physics step: steps must build up across frames.
 const ScaleCase k_scales[] = {
-    {0.0f, 0, 0, 0, 0},
-    {0.5f, 25, 60, 5, 2},
-    {1.0f, 50, 30, 10, 5},
-    {2.0f, 100, 15, 20, 10},
+    {"Frozen", 0.0f, 0, 0, 0, 0},
+    {"Half", 0.5f, 25, 60, 5, 2},
+    {"Normal", 1.0f, 50, 30, 10, 5},
+    {"Double", 2.0f, 100, 15, 20, 10},
 };
 
 class EachScale : public TimeScale, public testing::WithParamInterface<ScaleCase> {};
@@ -112,9 +113,7 @@ TEST_P(EachScale, StepsCallsAndWaitsFollowGameTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, EachScale, testing::ValuesIn(k_scales),
-                         [](const testing::TestParamInfo<ScaleCase>& info) {
-                             return "x" + std::to_string(static_cast<int>(info.param.scale * 10));
-                         });
+                         [](const testing::TestParamInfo<ScaleCase>& info) { return info.param.name; });
 
 TEST_F(TimeScale, PauseHoldsWaitsWithTheTimeTheyHadLeft) {
     Pacer* p = pacer();

@@ -125,24 +125,37 @@ TEST_F(NavAgentTest, FollowsATargetNodeAndStandsWithoutOne) {
 }
 
 TEST_F(NavAgentTest, ACarOnALoopingRouteCruisesThroughItsWaypoints) {
-    engine::Node* r = route({{0, 0, 0}, {20, 0, 0}, {20, 0, -20}, {0, 0, -20}}, true);
-    engine::PathMover* m = mover(r, 5);
-    m->loop = true;
-    NavAgent* a = m->node().add_component<NavAgent>();
-    a->acceleration = 10;
-    a->stopping_distance = 0.5f;
-    mark_all(m, 4);
-    m->start();
+    // Whichever of the two components comes first on the node, the car takes each next
+    // waypoint without braking or missing a frame.
+    for (bool agent_first : {false, true}) {
+        SCOPED_TRACE(agent_first ? "agent first" : "mover first");
+        Marks::seen().clear();
+        engine::Node* r = route({{0, 0, 0}, {20, 0, 0}, {20, 0, -20}, {0, 0, -20}}, true);
+        engine::Node* car = scene().create("Car");
+        NavAgent* a = agent_first ? car->add_component<NavAgent>() : nullptr;
+        auto* m = car->add_component<engine::PathMover>();
+        if (!agent_first) a = car->add_component<NavAgent>();
+        m->path = r;
+        m->speed = 5;
+        m->loop = true;
+        a->acceleration = 10;
+        a->stopping_distance = 0.5f;
+        mark_all(m, 4);
 
-    frames(60);
-    float slowest = 100;
-    for (int i = 0; i < 60 * 20; ++i) { // a lap and a quarter: 100 units at 5 a second
-        frames(1);
-        slowest = std::min(slowest, a->current_speed());
+        frames(60);
+        float slowest = 100, shortest_step = 100;
+        for (int i = 0; i < 60 * 20; ++i) { // a lap and a quarter: 100 units at 5 a second
+            vec3 before = car->world_position();
+            frames(1);
+            slowest = std::min(slowest, a->current_speed());
+            shortest_step = std::min(shortest_step, glm::distance(before, car->world_position()));
+        }
+        EXPECT_FLOAT_EQ(slowest, 5);
+        EXPECT_NEAR(shortest_step, 5.0f / 60.0f, 1e-4f);
+        EXPECT_EQ(joined_marks(), "0 1 2 3 0 1");
+        EXPECT_FLOAT_EQ(a->speed, 5);
+        drop(m);
     }
-    EXPECT_FLOAT_EQ(slowest, 5); // no braking at the corners
-    EXPECT_EQ(joined_marks(), "0 1 2 3 0 1");
-    EXPECT_FLOAT_EQ(a->speed, 5);
 }
 
 } // namespace test

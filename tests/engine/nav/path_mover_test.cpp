@@ -18,7 +18,7 @@ using glm::vec3;
 namespace test {
 
 /// A seat on a walker's route: sitting down notes the waypoint it sat at and halts the
-/// walker, as a passenger taking a seat does.
+/// walker, as a rider taking a seat does.
 class Seat : public engine::Component {
     BUSWAY_COMPONENT(Seat)
 public:
@@ -264,12 +264,36 @@ TEST_F(PathMoverTest, FollowsGameTime) {
     engine::Time::set_scale(1);
 }
 
-TEST_F(PathMoverTest, WithoutARouteItWarnsAndStands) {
-    PathMover* m = mover(nullptr, 2);
+TEST_F(PathMoverTest, ABareGroupOfMarkersIsAnOpenRoute) {
+    engine::Node* r = route(line);
+    engine::destroy(r->get_component<engine::WaypointPath>());
+    frames(1);
+    PathMover* m = mover(r, 10);
+    m->reverse = true;
+    m->start_index = 2;
+    mark_all(m, 5);
     m->start();
+    frames(120);
+    EXPECT_EQ(joined_marks(), "2 1 0");
+    EXPECT_TRUE(m->has_finished());
+}
+
+TEST_F(PathMoverTest, BadRoutesAreLoggedAndDoNotMove) {
+    PathMover* lost = mover(nullptr, 2);
+    lost->start();
     frames(10);
-    EXPECT_FALSE(m->is_moving());
+    EXPECT_FALSE(lost->is_moving());
     EXPECT_TRUE(engine::Log::contains("PathMover on /Walker: no route to move on"));
+    drop(lost);
+
+    PathMover* m = mover(route(line), 2);
+    mark_at(m, 7, "never");
+    m->start();
+    EXPECT_TRUE(engine::Log::contains(
+        "PathMover on /Walker: an event waits at waypoint 7 of a route with 5 waypoints"));
+    frames(600);
+    EXPECT_TRUE(Marks::seen().empty());
+    EXPECT_TRUE(m->has_finished());
 }
 
 TEST_F(PathMoverTest, StartsByItselfUnlessToldToStopFirst) {

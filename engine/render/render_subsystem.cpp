@@ -113,7 +113,7 @@ void RenderSubsystem::finish_screenshots() {
         return;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    m_captured = Image::read_framebuffer(0, 0, m_window->width(), m_window->height());
+    m_captured = Picture::read_framebuffer(0, 0, m_window->width(), m_window->height());
     for (const Pending& p : m_pending) {
         std::string error;
         if (save_png(*m_captured, p.file, error)) {

@@ -11,7 +11,7 @@ TEST_F(RenderTest, RedBoxInFrontOfTheCameraFillsTheMiddle) {
     sun({0.3f, -1.0f, -0.4f});
     camera({0, 1, 5}, {0, 1, 0});
     part(MeshKind::Box, {0, 1, 0}, {2, 2, 2}, {1, 0, 0});
-    engine::Image image = frame();
+    engine::Picture image = frame();
     ASSERT_EQ(image.width, width);
     ASSERT_EQ(image.height, height);
     glm::vec4 middle = image.mean(width / 2, height / 2, 4);

@@ -357,9 +357,10 @@ private:
                 const FieldInfo* field = c.type->field(key);
                 auto o = c.overrides.find(key);
                 bool overridden = o != c.overrides.end();
+                std::string node_path = part.where.empty() ? "/" : part.where;
                 std::string at = overridden ? o->second.origin
-                                            : part.file + ": node " + (part.where.empty() ? "/" : part.where) +
-                                                  ": components[" + std::to_string(i) + "] " + c.type->name();
+                                            : part.file + ": node " + node_path + ": components[" +
+                                                  std::to_string(i) + "] " + c.type->name();
                 PartChecker checker(overridden ? o->second.root : part.reference_root,
                                     at + ": field \"" + key + "\"");
                 field->check(value, checker);

@@ -55,21 +55,19 @@ protected:
 
     /// Loads a scene holding the stored template with `fields` over the manager's settings,
     /// as the splash scene does. Its start step runs in the next frame.
-    game::AdsManager& load_manager(nlohmann::json fields = nlohmann::json::object(), bool with_next_scene = true) {
+    game::AdsManager& load_manager(nlohmann::json fields = nlohmann::json::object(), bool clear_log = true) {
         nlohmann::json all = unit_fields();
-        all.update(fields);
-        nlohmann::json scene = {{"name", "splash"},
+        if (fields.is_object()) all.update(fields);
+        nlohmann::json splash = {{"name", "splash"},
                                 {"nodes", {{{"template", "Adsmanager"}, {"name", "Adsmanager"},
                                             {"overrides", {{"#AdsManager", all}}}}}}};
-        write(data_dir() / "splash.json", scene);
+        write(data_dir() / "splash.json", splash);
         write(data_dir() / "next.json", {{"name", "next"}, {"nodes", {{{"name", "NextSceneMarker"}}}}});
-        std::vector<engine::SceneManager::Entry> build{{"splash", data_dir() / "splash.json"}};
-        if (with_next_scene) build.push_back({"next", data_dir() / "next.json"});
-        engine().scenes().set_build_list(build);
+        engine().scenes().set_build_list({{"splash", data_dir() / "splash.json"}, {"next", data_dir() / "next.json"}});
         EXPECT_TRUE(engine().scenes().load_now(0));
-        game::AdsManager* m = game::AdsManager::instance();
+        if (clear_log) engine::Log::clear_capture();
+        game::AdsManager* m = scene().find_node("Adsmanager")->get_component<game::AdsManager>();
         EXPECT_NE(m, nullptr);
-        engine::Log::clear_capture();
         return *m;
     }
 

@@ -70,3 +70,9 @@ void add_filled_rect(ImDrawList* list, const LayoutFrame& frame, glm::vec2 local
 
 
 } // namespace engine::ui
+
+// Known by its plain name in the engine's namespace too (see widget.h).
+namespace engine {
+using ui::FillMethod;
+using ui::Image;
+} // namespace engine

@@ -4,8 +4,7 @@
 // (Image, Text) and selectables that take the pointer (Button, Slider, Toggle).
 //
 // The interface lives in engine::ui. Its widgets are also declared in engine itself under
-// their plain names (engine::Text, engine::Button, ...), except the image widget:
-// engine::Image is the renderer's picture, so the widget is always ui::Image.
+// their plain names (engine::Text, engine::Image, engine::Button, ...).
 
 #include <string>
 #include <utility>

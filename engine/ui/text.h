@@ -35,7 +35,8 @@ namespace engine::ui {
 /// A block of text in the game's font (icons included: see icons.h). Lines break at "\n"
 /// and wrap at the rectangle's width. With best fit the size is the largest between the
 /// two limits at which the whole text fits the rectangle. Sizes are in reference pixels.
-/// Text lets the pointer through by default, so a label never hides its button.
+/// Text lets the pointer through by default, so a label never hides its button. A turned
+/// node moves the text's box but does not turn the glyphs.
 class Text : public Graphic {
     BUSWAY_COMPONENT(Text)
 public:

@@ -52,7 +52,6 @@ public:
     void draw(const LayoutFrame& frame, const DrawContext& context) const override;
 };
 
-
 /// How an Image's texture name becomes something ImGui can draw; the renderer installs
 /// it at start-up. Without it (headless) images draw in their plain colour.
 void set_texture_resolver(std::function<ImTextureID(std::string_view)> resolver);
@@ -67,7 +66,6 @@ glm::vec2 resolve_texture_size(std::string_view name);
 void add_filled_rect(ImDrawList* list, const LayoutFrame& frame, glm::vec2 local_min, glm::vec2 local_max,
                      ImTextureID texture, unsigned int color, FillMethod method, int origin, bool clockwise,
                      float amount);
-
 
 } // namespace engine::ui
 

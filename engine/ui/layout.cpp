@@ -6,7 +6,9 @@
 
 namespace engine::ui {
 
-bool LayoutEntry::catches_pointer() const { return (graphic && graphic->raycast_target) || selectable; }
+bool LayoutEntry::catches_pointer() const {
+    return (graphic && graphic->raycast_target) || selectable;
+}
 
 // What the layout needs of a node's components, found in one pass over them (a node's
 // components are few, but the layout visits every node of every canvas twice a frame).

@@ -81,7 +81,8 @@ LayoutFrame place_node(const Node& node, const RectTransform* rt, const LayoutFr
     glm::vec2 scale(node.local_scale().x, node.local_scale().y);
     float degrees = node.local_rotation() == glm::quat(1, 0, 0, 0) ? 0.0f : z_degrees(node);
     if (rt) return rt->place(parent, scale, degrees);
-    return place_rect(parent, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f}, scale, degrees);
+    return place_rect(parent, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f}, scale,
+                      degrees);
 }
 
 RectTransform* pin_top_left(Node& node, glm::vec2 pos, glm::vec2 size) {

@@ -101,7 +101,8 @@ template <class E> struct NamedEnumCodec {
     static const char* kind() { return EnumNames<E>::kind; }
     static std::string choices() {
         std::string out;
-        for (const auto& [value, name] : EnumNames<E>::list) out += (out.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+        for (const auto& [value, name] : EnumNames<E>::list)
+            out += (out.empty() ? "\"" : ", \"") + std::string(name) + "\"";
         return out;
     }
     static void check(const json& v, FieldChecker& c) {

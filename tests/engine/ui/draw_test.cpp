@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <imgui.h>
 
 #include "engine/ui/fonts.h"
@@ -11,10 +10,10 @@
 
 namespace {
 
+using engine::Node;
 using engine::ui::FillMethod;
 using engine::ui::Image;
 using engine::ui::LayoutFrame;
-using engine::Node;
 
 // A 200x100 rectangle at (100, 100), or a 100x100 square there for radial fills.
 LayoutFrame frame_at(glm::vec2 size) {
@@ -116,7 +115,11 @@ TEST_F(Drawing, RadialFillDrawsTheRightSectorTable) {
         {"a quarter from the right, clockwise", 1, true, 0.25f, 0.25f, {175, 175}},
         {"a quarter from the left, clockwise", 3, true, 0.25f, 0.25f, {125, 125}},
         {"half from the bottom, clockwise: the left half", 0, true, 0.5f, 0.5f, {125, 150}},
-        {"three quarters from the top, clockwise: all but the top-left", 2, true, 0.75f, 0.75f,
+        {"three quarters from the top, clockwise: all but the top-left",
+         2,
+         true,
+         0.75f,
+         0.75f,
          {150 + 25.0f / 3, 150 + 25.0f / 3}},
         {"full", 0, true, 1.0f, 1.0f, {150, 150}},
     };
@@ -152,17 +155,20 @@ TEST_F(Drawing, TexturesComeThroughTheResolver) {
     ImDrawList& list = scratch.list();
     bool found = false;
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
-        if (cmd.ElemCount > 0 && cmd.TextureId == reinterpret_cast<ImTextureID>(std::intptr_t{42})) found = true;
+        if (cmd.ElemCount > 0 && cmd.TextureId == reinterpret_cast<ImTextureID>(std::intptr_t{42}))
+            found = true;
     }
     EXPECT_TRUE(found);
     // The texture is cut, not squeezed: its coordinates stop at the fill.
     float max_u = 0;
-    for (const ImDrawVert& v : list.VtxBuffer) max_u = std::max(max_u, v.uv.x);
+    for (const ImDrawVert& v : list.VtxBuffer)
+        max_u = std::max(max_u, v.uv.x);
     EXPECT_FLOAT_EQ(max_u, 0.5f);
 }
 
 TEST_F(Drawing, PreserveAspectFitsTheTextureInside) {
-    engine::ui::set_texture_resolver([](std::string_view) { return reinterpret_cast<ImTextureID>(std::intptr_t{7}); });
+    engine::ui::set_texture_resolver(
+        [](std::string_view) { return reinterpret_cast<ImTextureID>(std::intptr_t{7}); });
     engine::ui::set_texture_size_resolver([](std::string_view) { return glm::vec2(64, 64); });
     Image image;
     image.texture = "icon";
@@ -344,8 +350,8 @@ TEST_F(CanvasDrawing, IconsAreMergedIntoTheGameFont) {
     using engine::ui::Icon;
     frames(1);
     const ImFont* font = ui().font();
-    for (Icon icon : {Icon::Bus, Icon::Pause, Icon::Cog, Icon::VolumeUp, Icon::Music, Icon::Bullhorn, Icon::Map,
-                      Icon::Camera, Icon::Lock, Icon::Warning, Icon::Dollar, Icon::Film}) {
+    for (Icon icon : {Icon::Bus, Icon::Pause, Icon::Cog, Icon::VolumeUp, Icon::Music, Icon::Bullhorn,
+                      Icon::Map, Icon::Camera, Icon::Lock, Icon::Warning, Icon::Dollar, Icon::Film}) {
         SCOPED_TRACE(static_cast<unsigned>(icon));
         EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(icon)), nullptr);
     }

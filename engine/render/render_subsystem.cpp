@@ -139,11 +139,11 @@ std::optional<std::string> RenderSubsystem::screenshot_result(int ticket) const 
     return it->second;
 }
 
-Image RenderSubsystem::read_target(std::string_view name) const {
+Picture RenderSubsystem::read_target(std::string_view name) const {
     const Textures::Target* t = m_textures ? m_textures->find_target(name) : nullptr;
     if (!t) return {};
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t->framebuffer.id);
-    Image image = Image::read_framebuffer(0, 0, t->width, t->height);
+    Picture image = Picture::read_framebuffer(0, 0, t->width, t->height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return image;
 }

@@ -44,7 +44,7 @@ public:
     /// The named textures and render textures (nullptr without a window).
     Textures* textures() const { return m_textures.get(); }
     /// Reads back a render texture as drawn last ("minimap", "map"); empty when unknown.
-    Image read_target(std::string_view name) const;
+    Picture read_target(std::string_view name) const;
     const RenderStats& stats() const { return m_scene.stats(); }
 
     /// Saves this frame (as drawn, interface included) to `file` once it is finished;

@@ -3,7 +3,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/input_subsystem.h"
 #include "engine/render/camera.h"
-#include "engine/render/image.h"
+#include "engine/render/picture.h"
 #include "engine/render/render_subsystem.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -89,7 +89,7 @@ protected:
         label(note, icon_text(Icon::Warning) + " APPLY BRAKES AND STOP HERE", 40)->color = {1, 0.9f, 0.2f, 1};
     }
 
-    engine::Image shot() {
+    engine::Picture shot() {
         m_render->capture_next_frame();
         frames(1);
         return *m_render->captured();
@@ -109,7 +109,7 @@ void expect_near(const glm::vec4& got, const glm::vec3& want, const char* where)
 TEST_F(UiOnScreen, HudDrawsWhereItsLayoutSays) {
     build_hud();
     frames(1);
-    engine::Image image = shot();
+    engine::Picture image = shot();
     ASSERT_EQ(image.width, width);
     // Kept beside the test program for a person to look at.
     std::string error;

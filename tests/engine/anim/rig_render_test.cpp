@@ -12,7 +12,7 @@
 #include "engine/anim/hand_ik.h"
 #include "engine/anim/humanoid_rig.h"
 #include "engine/render/camera.h"
-#include "engine/render/image.h"
+#include "engine/render/picture.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_subsystem.h"
@@ -71,10 +71,10 @@ protected:
         return n->get_component<Animator>();
     }
 
-    engine::Image shot(const char* name) {
+    engine::Picture shot(const char* name) {
         m_render->capture_next_frame();
         frames(1);
-        engine::Image image = *m_render->captured();
+        engine::Picture image = *m_render->captured();
         if (const char* dir = std::getenv("BUSWAY_ANIM_SHOTS")) {
             std::string error;
             EXPECT_TRUE(engine::save_png(image, std::filesystem::path(dir) / name, error)) << error;
@@ -83,7 +83,7 @@ protected:
     }
 
     /// The highest row in columns x0..x1 whose pixel differs from the sky at the left edge.
-    static int top_row(const engine::Image& image, int x0, int x1) {
+    static int top_row(const engine::Picture& image, int x0, int x1) {
         for (int y = 0; y < image.height; ++y) {
             glm::vec4 sky = glm::vec4(image.at(1, y)) / 255.0f;
             for (int x = x0; x <= x1; ++x) {
@@ -115,7 +115,7 @@ TEST_F(RigRenderTest, FourPosesReadAsIdleWalkingSeatedAndGettingUp) {
     rise->set_bool("issit", false);
     rise->set_bool("isstand", true);
     frames(36); // halfway up
-    engine::Image image = shot("rig_poses.png");
+    engine::Picture image = shot("rig_poses.png");
     ASSERT_EQ(idle->current_state_name(), "Idle");
     ASSERT_EQ(rise->current_state_name(), "StandUp");
 

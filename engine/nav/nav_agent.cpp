@@ -130,11 +130,17 @@ glm::vec3 NavAgent::on_ground(glm::vec3 p) {
 }
 
 std::optional<float> NavAgent::ground_below(const glm::vec3& origin, float depth) const {
-    for (const RaycastHit& hit : Physics::raycast_all(origin, glm::vec3(0, -1, 0), depth, false)) {
+    // Its own body is not ground: a low skirt under a car would have it climb itself.
+    auto own = [this](const RaycastHit& hit) {
         Node* n = hit.node.get();
-        // Its own body is not ground: a low skirt under a car would have it climb itself.
-        if (n && (n == &node() || n->is_descendant_of(&node()))) continue;
-        return hit.point.y;
+        return n && (n == &node() || n->is_descendant_of(&node()));
+    };
+    const glm::vec3 down(0, -1, 0);
+    auto nearest = Physics::raycast(origin, down, depth, false);
+    if (!nearest) return std::nullopt;
+    if (!own(*nearest)) return nearest->point.y;
+    for (const RaycastHit& hit : Physics::raycast_all(origin, down, depth, false)) {
+        if (!own(hit)) return hit.point.y;
     }
     return std::nullopt;
 }

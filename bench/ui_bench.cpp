@@ -24,14 +24,11 @@
 namespace {
 
 using namespace engine;
+using namespace engine::ui;
 
 Node* place(Node* parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
     Node* n = parent->create_child(name);
-    auto* rt = n->add_component<RectTransform>();
-    rt->set_anchors({0, 0}, {0, 0});
-    rt->pivot = {0, 0};
-    rt->anchored_position = pos;
-    rt->size = size;
+    pin_top_left(*n, pos, size);
     return n;
 }
 

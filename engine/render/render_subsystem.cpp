@@ -139,6 +139,15 @@ std::optional<std::string> RenderSubsystem::screenshot_result(int ticket) const 
     return it->second;
 }
 
+Picture RenderSubsystem::read_target(std::string_view name) const {
+    const Textures::Target* t = m_textures ? m_textures->find_target(name) : nullptr;
+    if (!t) return {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t->framebuffer.id);
+    Picture image = Picture::read_framebuffer(0, 0, t->width, t->height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return image;
+}
+
 bool RenderSubsystem::save_last_frame(const std::filesystem::path& file, std::string& error) const {
     if (!m_captured) {
         error = "no frame was drawn to save as " + file.string();

@@ -41,6 +41,10 @@ public:
     int height() const;
 
     const Environment& environment() const { return m_environment; }
+    /// The named textures and render textures (nullptr without a window).
+    Textures* textures() const { return m_textures.get(); }
+    /// Reads back a render texture as drawn last ("minimap", "map"); empty when unknown.
+    Picture read_target(std::string_view name) const;
     const RenderStats& stats() const { return m_scene.stats(); }
 
     /// Saves this frame (as drawn, interface included) to `file` once it is finished;

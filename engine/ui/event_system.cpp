@@ -4,7 +4,7 @@
 
 #include "engine/ui/widget.h"
 
-namespace engine {
+namespace engine::ui {
 
 const UiLayout& EventSystem::layout() {
     m_layout.build(m_screen());
@@ -88,4 +88,4 @@ PointerHit EventSystem::pointer_up(long long id, glm::vec2 position) {
     return hit;
 }
 
-} // namespace engine
+} // namespace engine::ui

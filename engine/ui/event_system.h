@@ -8,9 +8,8 @@
 #include "engine/core/object.h"
 #include "engine/ui/layout.h"
 
-namespace engine {
+namespace engine::ui {
 
-class Node;
 class Selectable;
 
 /// What a pointer went down or up on.
@@ -76,4 +75,4 @@ private:
     bool m_stale = true;
 };
 
-} // namespace engine
+} // namespace engine::ui

@@ -11,7 +11,7 @@
 #include "engine/ui/fonts.h"
 #include "engine/ui/widget.h"
 
-namespace engine {
+namespace engine::ui {
 
 UiSubsystem::UiSubsystem(const RunMode& mode)
     : m_headless(mode.headless), m_screen(static_cast<float>(mode.width), static_cast<float>(mode.height)),
@@ -107,4 +107,4 @@ namespace {
 
 } // namespace
 
-} // namespace engine
+} // namespace engine::ui

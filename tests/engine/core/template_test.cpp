@@ -82,11 +82,14 @@ TEST_F(Template, EachCopyWakesAtOnceAndRefersToItsOwnParts) {
 }
 
 TEST_F(Template, AnInstanceInASceneFileTakesItsOverrides) {
+    // A reference written in an override is the scene file's: "/" is the scene's root.
     std::filesystem::path file = m_assets / "yard.json";
     std::ofstream(file) << R"({"nodes": [
         {"template": "Bay", "name": "North", "position": [0, 0, 40],
-         "overrides": {"": {"tag": "park1"}, "#Lamp": {"brightness": 0.5}, "Post/Bulb": {"active": false}}},
-        {"template": "Bay", "name": "South"}]})";
+         "overrides": {"": {"tag": "park1"}, "#Lamp": {"brightness": 0.5}, "Post/Bulb": {"active": false},
+                       "Post#Lamp": {"twin": "/South#Lamp"}}},
+        {"template": "Bay", "name": "South"},
+        {"name": "Office", "components": [{"type": "Lamp", "bulb": "/North/Post/Bulb"}]}]})";
     ASSERT_TRUE(engine().scenes().load_file_now(file));
     Node* north = scene().find_path("/North");
     Node* south = scene().find_path("/South");
@@ -96,9 +99,35 @@ TEST_F(Template, AnInstanceInASceneFileTakesItsOverrides) {
     EXPECT_FLOAT_EQ(north->get_component<Lamp>()->brightness, 0.5f);
     EXPECT_FALSE(north->find_path("Post/Bulb")->active_self());
     EXPECT_EQ(north->get_component<Lamp>()->bulb.get(), north->find_path("Post/Bulb"));
+    EXPECT_EQ(north->find_child("Post")->get_component<Lamp>()->twin.get(), south->get_component<Lamp>());
+    EXPECT_EQ(scene().find_path("/Office")->get_component<Lamp>()->bulb.get(), north->find_path("Post/Bulb"))
+        << "a scene reaches into an instance by path";
     EXPECT_EQ(south->tag(), "Untagged") << "overrides belong to their instance";
     EXPECT_FLOAT_EQ(south->get_component<Lamp>()->brightness, 1.0f);
     EXPECT_EQ(south->get_component<Lamp>()->bulb.get(), south->find_path("Post/Bulb"));
+}
+
+TEST_F(Template, OverridesInsideATemplateReferToThatTemplate) {
+    // Depot holds a Bay whose Post lamp the Depot file points at its own Gate; a scene's
+    // override of another field on the same lamp points into the scene.
+    write("Depot", R"({"name": "Depot", "children": [
+        {"name": "Gate", "components": [{"type": "Lamp"}]},
+        {"template": "Bay", "overrides": {"Post#Lamp": {"bulb": "/Gate"}}}]})");
+    std::filesystem::path file = m_assets / "town.json";
+    std::ofstream(file) << R"({"nodes": [
+        {"name": "Gate"},
+        {"template": "Depot", "overrides": {"Bay/Post#Lamp": {"twin": "/Gate#Lamp"}}}]})";
+    ASSERT_FALSE(engine().scenes().load_file_now(file)) << "the scene's /Gate has no Lamp";
+    engine::Log::clear_capture();
+    std::ofstream(file) << R"({"nodes": [
+        {"name": "Gate", "components": [{"type": "Lamp"}]},
+        {"template": "Depot", "overrides": {"Bay/Post#Lamp": {"twin": "/Gate#Lamp"}}}]})";
+    ASSERT_TRUE(engine().scenes().load_file_now(file)) << engine::Log::captured().back().text;
+    auto* post_lamp = scene().find_path("/Depot/Bay/Post")->get_component<Lamp>();
+    EXPECT_EQ(post_lamp->bulb.get(), scene().find_path("/Depot/Gate"));
+    EXPECT_EQ(post_lamp->twin.get(), scene().find_path("/Gate")->get_component<Lamp>());
+    EXPECT_EQ(scene().find_path("/Depot/Bay")->get_component<Lamp>()->twin.get(), post_lamp)
+        << "fields nobody overrode still refer inside the Bay";
 }
 
 struct BadTemplateCase {

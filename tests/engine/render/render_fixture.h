@@ -41,6 +41,14 @@ protected:
         return *m_render->captured();
     }
 
+    /// Where a world point shows on the screen through `camera`, in image pixels (top row 0).
+    glm::ivec2 pixel_of(engine::Camera* camera, const glm::vec3& world) {
+        engine::View v = camera->make_view(width, height);
+        glm::vec4 clip = v.projection * v.view * glm::vec4(world, 1.0f);
+        glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return {static_cast<int>((ndc.x * 0.5f + 0.5f) * width), static_cast<int>((0.5f - ndc.y * 0.5f) * height)};
+    }
+
     /// A camera at `position` looking at `target`.
     engine::Camera* camera(const glm::vec3& position, const glm::vec3& target, const std::string& name = "Camera") {
         engine::Node* n = scene().create(name);

@@ -49,18 +49,18 @@ protected:
 TEST_F(UiSceneFile, WidgetsLoadWithTheirBindingsAndNamedChoices) {
     std::string error;
     ASSERT_TRUE(load(k_hud, error)) << error;
-    auto* gauge = scene().find_path("/Canvas/Gauge")->get_component<engine::Image>();
-    EXPECT_EQ(gauge->fill_method, engine::FillMethod::Radial360);
+    auto* gauge = scene().find_path("/Canvas/Gauge")->get_component<engine::ui::Image>();
+    EXPECT_EQ(gauge->fill_method, engine::ui::FillMethod::Radial360);
     EXPECT_EQ(gauge->fill_origin, 2);
-    EXPECT_EQ(scene().find_path("/Canvas/Title")->get_component<engine::Text>()->alignment,
-              engine::TextAlign::MiddleCenter);
-    auto* fuel = scene().find_path("/Canvas/Fuel")->get_component<engine::Slider>();
+    EXPECT_EQ(scene().find_path("/Canvas/Title")->get_component<engine::ui::Text>()->alignment,
+              engine::ui::TextAlign::MiddleCenter);
+    auto* fuel = scene().find_path("/Canvas/Fuel")->get_component<engine::ui::Slider>();
     EXPECT_FLOAT_EQ(fuel->value(), 900);
     fuel->set_value(899);
     // The title has no rectangle of its own, so it fills the canvas; it comes later in the
     // file, so it lies over the button and, made a raycast target, takes its clicks.
     EXPECT_EQ(events().probe({50, 50}).node.get(), scene().find_path("/Canvas/Title"));
-    scene().find_path("/Canvas/Title")->get_component<engine::Text>()->raycast_target = false;
+    scene().find_path("/Canvas/Title")->get_component<engine::ui::Text>()->raycast_target = false;
     events().pointer_down(1, {50, 50});
     events().pointer_up(1, {50, 50});
     EXPECT_EQ(UiProbe::journal(), (Lines{"Amount:899.000000", "Plain", "Clicked:Pause"}));

@@ -32,7 +32,7 @@ TEST_F(RenderTest, DistanceFogTakesTheSceneFilesColour) {
     std::ofstream(file) << foggy_scene;
     ASSERT_TRUE(engine().scenes().load_file_now(file));
     engine::Camera* cam = scene().find_path("/Camera")->get_component<engine::Camera>();
-    engine::Image image = frame();
+    engine::Picture image = frame();
     struct Case {
         const char* what;
         glm::vec3 point;

@@ -36,7 +36,7 @@ TEST_F(ImGuiDrawTest, DrawsRectanglesAndTextOverTheScene) {
     dl->AddRectFilled({150, 150}, {300, 200}, IM_COL32(0, 0, 0, 255));
     dl->AddText(ImGui::GetFont(), 26.0f, {160, 160}, IM_COL32(255, 255, 255, 255), "BUS 42");
     ImGui::Render();
-    engine::Image image = frame();
+    engine::Picture image = frame();
 
     glm::vec4 rect = image.mean(70, 50, 5);
     EXPECT_GT(rect.r, 0.95f);

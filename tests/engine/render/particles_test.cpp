@@ -93,7 +93,7 @@ TEST_F(RenderTest, FireGlowsOnScreen) {
     // A dark wall behind, so the glow shows.
     part(engine::MeshKind::Box, {0, 0, -3}, {20, 20, 1}, {0.05f, 0.05f, 0.05f});
     camera({0, 0.5f, 4}, {0, 0.5f, 0});
-    engine::Image dark_before = frame();
+    engine::Picture dark_before = frame();
     auto* fire = scene().create("Fire")->add_component<engine::ParticleEmitter>();
     fire->kind = "fire";
     fire->rate = 200;
@@ -101,7 +101,7 @@ TEST_F(RenderTest, FireGlowsOnScreen) {
     fire->speed = 1.5f;
     fire->color = {1, 1, 1, 1};
     frames(30);
-    engine::Image lit = frame();
+    engine::Picture lit = frame();
     EXPECT_GT(render().stats().particles, 0);
     glm::vec4 before = dark_before.mean(width / 2, height / 2, 6), after = lit.mean(width / 2, height / 2, 6);
     EXPECT_GT(after.r - before.r, 0.05f);

@@ -35,7 +35,7 @@ protected:
     engine::RenderSubsystem& render() { return *m_render; }
 
     /// Runs one frame and returns what it showed.
-    engine::Image frame() {
+    engine::Picture frame() {
         m_render->capture_next_frame();
         frames(1);
         return *m_render->captured();

@@ -11,7 +11,7 @@ TEST_F(RenderTest, RedBoxInFrontOfTheCameraFillsTheMiddle) {
     sun({0.3f, -1.0f, -0.4f});
     camera({0, 1, 5}, {0, 1, 0});
     part(MeshKind::Box, {0, 1, 0}, {2, 2, 2}, {1, 0, 0});
-    engine::Image image = frame();
+    engine::Picture image = frame();
     ASSERT_EQ(image.width, width);
     ASSERT_EQ(image.height, height);
     glm::vec4 middle = image.mean(width / 2, height / 2, 4);
@@ -46,7 +46,7 @@ protected:
         s.beside = pixel_of(s.camera, {1.6f, 0, 2.5f});
         return s;
     }
-    float brightness(const engine::Image& image, glm::ivec2 at) {
+    float brightness(const engine::Picture& image, glm::ivec2 at) {
         glm::vec4 c = image.mean(at.x, at.y, 2);
         return (c.r + c.g + c.b) / 3.0f;
     }
@@ -63,7 +63,7 @@ TEST_F(ShadowTest, ShadowsOnlyFromQualityFourAndTheSwitchActsAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE("quality " + std::to_string(c.level));
         engine::Quality::set_level(c.level);
-        engine::Image image = frame();
+        engine::Picture image = frame();
         float under = brightness(image, s.under), beside = brightness(image, s.beside);
         EXPECT_EQ(render().stats().shadow_pass, c.shadowed);
         if (c.shadowed) {
@@ -114,7 +114,7 @@ TEST_F(RenderTest, CamerasDrawByDepthIntoTheirViewports) {
     for (const Case& c : cases) {
         full->depth = c.full_depth;
         corner->depth = c.corner_depth;
-        engine::Image image = frame();
+        engine::Picture image = frame();
         SCOPED_TRACE("full depth " + std::to_string(c.full_depth));
         expect_colour(image.mean(width * 3 / 4, height / 4, 3), c.top_right, "top right");
         expect_colour(image.mean(width / 4, height * 3 / 4, 3), {1, 0, 0}, "bottom left");
@@ -124,7 +124,7 @@ TEST_F(RenderTest, CamerasDrawByDepthIntoTheirViewports) {
 TEST_F(RenderTest, WithoutAnActiveCameraTheScreenShowsTheHorizonAndSaysSo) {
     part(MeshKind::Box, {0, 0, -3}, {1, 1, 1}, {1, 0, 0});
     camera({0, 0, 0}, {0, 0, -1})->active = false;
-    engine::Image image = frame();
+    engine::Picture image = frame();
     frames(2);
     const glm::vec3 h = render().environment().horizon;
     expect_colour(image.mean(width / 2, height / 2, 2), {h.r, h.g, h.b}, "middle");
@@ -154,7 +154,7 @@ TEST_F(RenderTest, AnUnknownMeshIsReportedOnceAndTheRestStillDraws) {
     part(MeshKind::Box, {0, 0, -3}, {1, 1, 1}, {0, 0, 0})->emissive = {1, 0, 0};
     part(MeshKind::Box, {2, 0, -3}, {1, 1, 1}, {1, 1, 1})->mesh = "teapot";
     camera({0, 0, 0}, {0, 0, -1});
-    engine::Image image = frame();
+    engine::Picture image = frame();
     frames(2);
     expect_colour(image.mean(width / 2, height / 2, 2), {1, 0, 0}, "middle");
     EXPECT_EQ(engine::Log::count("render: /box#MeshRenderer: unknown mesh \"teapot\" (box, plane, cylinder, sphere, "

@@ -19,10 +19,10 @@ TEST_F(RenderTest, ACameraWithATargetDrawsIntoThatTextureAndNotTheScreen) {
     map->target_width = 64;
     map->target_height = 48;
     EXPECT_EQ(engine::Textures::imgui_id("map"), ImTextureID{});
-    engine::Image shown = frame();
+    engine::Picture shown = frame();
 
     EXPECT_NE(engine::Textures::imgui_id("map"), ImTextureID{});
-    engine::Image drawn = render().read_target("map");
+    engine::Picture drawn = render().read_target("map");
     ASSERT_EQ(drawn.width, 64);
     ASSERT_EQ(drawn.height, 48);
     glm::vec4 middle = drawn.mean(32, 24, 3);
@@ -68,7 +68,7 @@ TEST_F(MinimapTest, FollowsItsTargetWithTheHeadingUp) {
         marker->node().set_local_position(c.position + bus->forward() * 10.0f + glm::vec3(0, 1, 0));
         frame();
         EXPECT_NEAR(glm::distance(map->node().world_position(), c.position + glm::vec3(0, map->height, 0)), 0.0f, 1e-3f);
-        engine::Image drawn = render().read_target("minimap");
+        engine::Picture drawn = render().read_target("minimap");
         ASSERT_EQ(drawn.width, 64);
         // 10 m of a 20 m half-width is a quarter of the map above the middle.
         glm::vec4 ahead = drawn.mean(32, 16, 1);

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.h"
+#include "engine/render/debug_lines.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/minimap.h"
@@ -88,7 +89,8 @@ bool SceneRenderer::init(std::string& error) {
     const Source sources[] = {{&m_lit, "lit", shaders::lit_vertex, shaders::lit_fragment},
                               {&m_shadow, "shadow", shaders::shadow_vertex, shaders::shadow_fragment},
                               {&m_sky, "sky", shaders::sky_vertex, shaders::sky_fragment},
-                              {&m_particle, "particle", shaders::particle_vertex, shaders::particle_fragment}};
+                              {&m_particle, "particle", shaders::particle_vertex, shaders::particle_fragment},
+                              {&m_line, "debug line", shaders::line_vertex, shaders::line_fragment}};
     for (const auto& s : sources) {
         GLuint p = gl::build_program(s.label, s.vs, s.fs, error);
         if (!p) return false;
@@ -125,8 +127,34 @@ bool SceneRenderer::init(std::string& error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad.indices.id);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    // Debug lines: position and colour, interleaved.
+    m_line_vao = gl::make_vertex_array();
+    m_line_buffer = gl::make_buffer();
+    glBindVertexArray(m_line_vao.id);
+    glBindBuffer(GL_ARRAY_BUFFER, m_line_buffer.id);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec3), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec3), reinterpret_cast<void*>(sizeof(glm::vec3)));
     glBindVertexArray(0);
     return true;
+}
+
+void SceneRenderer::draw_debug_lines(const View& view) {
+    if (!view.target.empty()) return; // the screen only, not the maps
+    const auto& lines = DebugLines::collect();
+    if (lines.empty()) return;
+    m_line_data.clear();
+    for (const DebugSegment& l : lines) m_line_data.insert(m_line_data.end(), {l.from, l.color, l.to, l.color});
+    glUseProgram(m_line.id);
+    set_mat4(m_line.id, "u_view_proj", view.projection * view.view);
+    glBindVertexArray(m_line_vao.id);
+    glBindBuffer(GL_ARRAY_BUFFER, m_line_buffer.id);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_line_data.size() * sizeof(glm::vec3)), m_line_data.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size() * 2));
+    ++m_stats.draw_calls;
+    m_stats.debug_lines += static_cast<int>(lines.size());
 }
 
 void SceneRenderer::upload(const void* data, std::size_t bytes) {
@@ -362,6 +390,7 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    draw_debug_lines(view);
     glDisable(GL_CULL_FACE);
 }
 

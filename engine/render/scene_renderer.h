@@ -22,6 +22,7 @@ struct RenderStats {
     int draw_calls = 0;
     int instances = 0;
     int particles = 0;
+    int debug_lines = 0;
     bool shadow_pass = false;
 };
 
@@ -75,10 +76,13 @@ private:
     /// Draws the items inside `view_proj`'s frustum, nearest to `eye` first.
     void draw_visible(MeshKind kind, const std::vector<Item>& items, const glm::mat4& view_proj, const glm::vec3& eye);
     void draw_particles(const View& view, const Environment& env);
+    void draw_debug_lines(const View& view);
     void upload(const void* data, std::size_t bytes);
 
     std::array<GpuMesh, mesh_kind_count> m_meshes;
-    gl::Owned m_lit, m_shadow, m_sky, m_particle;
+    gl::Owned m_lit, m_shadow, m_sky, m_particle, m_line;
+    gl::Owned m_line_vao, m_line_buffer;
+    std::vector<glm::vec3> m_line_data;
     std::array<gl::Owned, 48> m_instance_ring;
     std::size_t m_ring_next = 0;
     gl::Owned m_empty_vao, m_particle_vao;

@@ -174,6 +174,23 @@ void main() {
 }
 )";
 
+const char* const line_vertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_color;
+uniform mat4 u_view_proj;
+out vec3 v_color;
+void main() {
+    v_color = a_color;
+    gl_Position = u_view_proj * vec4(a_position, 1.0);
+}
+)";
+
+const char* const line_fragment = R"(
+in vec3 v_color;
+out vec4 o_color;
+void main() { o_color = vec4(v_color, 1.0); }
+)";
+
 const char* const ui_vertex = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;

@@ -10,6 +10,10 @@
 
 namespace engine {
 
+// The picture type lives in its own namespace so that its symbols never meet those of the
+// interface's Image widget (engine::Image) when a program links both modules.
+namespace render {
+
 /// An 8-bit RGBA picture with its first row at the top, as PNG files store it.
 struct Image {
     int width = 0;
@@ -25,6 +29,10 @@ struct Image {
     /// Reads the bound read framebuffer's rectangle (GL rows go bottom-up; the result is top-down).
     static Image read_framebuffer(int x, int y, int width, int height);
 };
+
+} // namespace render
+
+using render::Image;
 
 /// Writes `image` as a PNG, creating missing parent folders. On failure, returns false and
 /// sets `error` to a line naming the file.

@@ -11,7 +11,10 @@
 
 namespace engine {
 
+namespace render {
 struct Image;
+}
+using render::Image;
 
 /// Textures by name: pictures the game loads for the interface, and the render textures
 /// cameras draw into ("minimap", "map"). The renderer owns the one store; without a

@@ -59,14 +59,16 @@ native = {
     "components": [{"type": "Canvas", "sort_order": 800}],
     "children": [
         {"name": "Frame", "components": [rect([0.5, 1], [0, -70], [560, 120]), image((1, 1, 1, 0.95))]},
-        {"name": "Icon", "components": [rect([0.5, 1], [-230, -90], [84, 84]), image((1, 1, 1, 1))]},
-        {"name": "AdChoices", "components": [rect([0.5, 1], [265, -168], [24, 24]), image((1, 1, 1, 1))]},
+        # Without the ad's pictures (no texture of that name) the icons show in these colours.
+        {"name": "Icon", "components": [rect([0.5, 1], [-230, -88], [84, 84]), image((0.95, 0.55, 0.15, 1))]},
+        {"name": "AdChoices", "components": [rect([0.5, 1], [265, -168], [24, 24]), image((0.3, 0.6, 0.95, 1))]},
         {"name": "Headline", "components": [rect([0.5, 1], [10, -145], [360, 36]),
                                             text("", 24, "middle_left", (0.1, 0.1, 0.1, 1))]},
         {"name": "Advertiser", "components": [rect([0.5, 1], [10, -110], [360, 28]),
                                               text("", 18, "middle_left", (0.35, 0.35, 0.4, 1))]},
-        {"name": "CallToAction", "components": [rect([0.5, 1], [210, -90], [120, 44]), image((0.2, 0.5, 0.9, 1)),
-                                                text("", 20)]},
+        {"name": "CallToActionBack", "components": [rect([0.5, 1], [210, -90], [120, 44]),
+                                                    image((0.2, 0.5, 0.9, 1))]},
+        {"name": "CallToAction", "components": [rect([0.5, 1], [210, -90], [120, 44]), text("", 20)]},
     ]}
 
 PANEL_OPS = [

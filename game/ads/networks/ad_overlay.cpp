@@ -94,7 +94,7 @@ void SandboxAdOverlay::on_wake() {
     }
 
     engine::Node* cover = stretched(&node(), "FullScreenAd");
-    cover->add_component<engine::Image>()->color = {0.06f, 0.07f, 0.12f, 0.97f};
+    cover->add_component<engine::Image>()->color = {0.06f, 0.07f, 0.12f, 1.0f};
     m_title = text_on(placed(cover, "Title", {0.5f, 0.4f}, {0, 0}, {1000, 80}), 48, engine::TextAlign::MiddleCenter);
     m_detail = text_on(placed(cover, "Detail", {0.5f, 0.55f}, {0, 0}, {1000, 60}), 28, engine::TextAlign::MiddleCenter,
                        {0.8f, 0.85f, 0.9f, 1.0f});
@@ -127,6 +127,8 @@ void SandboxAdOverlay::on_late_frame() {
             m_title->set_text(std::string(network_title(ad->network)) + " " + to_string(ad->format));
             m_detail->set_text("Sandbox ad · placement " + (ad->placement.empty() ? "(none)" : ad->placement));
             const bool waiting = ad->remaining > 0;
+            if (auto* back = m_close->get_component<engine::Image>())
+                back->color = waiting ? glm::vec4(0.35f, 0.35f, 0.4f, 1.0f) : glm::vec4(0.85f, 0.2f, 0.2f, 1.0f);
             m_close_label->set_text(waiting ? "Reward in " + std::to_string(static_cast<int>(std::ceil(ad->remaining)))
                                             : engine::ui::icon_text(engine::ui::Icon::Close) + " Close");
         }

@@ -15,7 +15,8 @@ public:
     static void add(T* c) { items().emplace_back(c); }
     static void remove(T* c) {
         auto& v = items();
-        v.erase(std::remove_if(v.begin(), v.end(), [c](const Ref<T>& r) { return r.id() == c->id() || !r; }), v.end());
+        v.erase(std::remove_if(v.begin(), v.end(), [c](const Ref<T>& r) { return r.id() == c->id() || !r; }),
+                v.end());
     }
     /// Calls `fn` on every live member; `fn` may enable or disable components.
     template <class F> static void each(F fn) {

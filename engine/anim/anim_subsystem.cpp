@@ -14,7 +14,9 @@ void AnimationSubsystem::animate() {
     ClipPlayer::update_all(dt);
 }
 
-void AnimationSubsystem::render() { HandIK::solve_all(); }
+void AnimationSubsystem::render() {
+    HandIK::solve_all();
+}
 
 namespace {
 [[maybe_unused]] const bool registered = SubsystemRegistry::add(

@@ -17,7 +17,8 @@ bool Animator::ensure_bound() {
     m_values.clear();
     m_controller = load_and_bind(controller, node(), m_binding);
     if (!m_controller) return false;
-    for (const AnimParameter& p : m_controller->parameters()) m_values.push_back(p.initial);
+    for (const AnimParameter& p : m_controller->parameters())
+        m_values.push_back(p.initial);
     for (const AnimLayer& layer : m_controller->layers()) {
         LayerState ls;
         ls.state = layer.entry;
@@ -32,7 +33,9 @@ void Animator::rebind() {
     ensure_bound();
 }
 
-bool Animator::is_ready() { return ensure_bound(); }
+bool Animator::is_ready() {
+    return ensure_bound();
+}
 
 void Animator::set_bool(std::string_view name, bool value) {
     if (!ensure_bound()) return;
@@ -98,7 +101,8 @@ bool Animator::step_transition(int layer) {
 void Animator::settle() {
     if (!m_dirty) return;
     m_dirty = false;
-    for (std::size_t i = 0; i < m_layers.size(); ++i) step_transition(static_cast<int>(i));
+    for (std::size_t i = 0; i < m_layers.size(); ++i)
+        step_transition(static_cast<int>(i));
 }
 
 const Animator::LayerState* Animator::layer_state(int layer) {
@@ -114,7 +118,10 @@ const std::string& Animator::current_state_name(int layer) {
 
 float Animator::current_state_length(int layer) {
     const LayerState* ls = layer_state(layer);
-    return ls ? m_controller->layers()[layer].states[ls->state].length : 0.0f;
+    if (!ls) return 0.0f;
+    float length = m_controller->layers()[layer].states[ls->state].length;
+    // What callers wait out is game time: a faster animator gets through sooner.
+    return speed > 0.0f ? length / speed : length;
 }
 
 float Animator::normalized_time(int layer) {
@@ -129,10 +136,12 @@ bool Animator::is_in_transition(int layer) {
 
 void Animator::play(std::string_view state, int layer) {
     if (!ensure_bound()) return;
-    int s = layer >= 0 && layer < static_cast<int>(m_layers.size()) ? m_controller->layers()[layer].find_state(state) : -1;
+    int s = layer >= 0 && layer < static_cast<int>(m_layers.size())
+                ? m_controller->layers()[layer].find_state(state)
+                : -1;
     if (s < 0) {
-        Log::warn("animator on " + node().path() + ": controller \"" + m_controller->name() + "\" has no state \"" +
-                  std::string(state) + "\" on layer " + std::to_string(layer));
+        Log::warn("animator on " + node().path() + ": controller \"" + m_controller->name() +
+                  "\" has no state \"" + std::string(state) + "\" on layer " + std::to_string(layer));
         return;
     }
     enter(layer, s, 0.0f);
@@ -167,9 +176,15 @@ void Animator::update_all(float dt) {
     ActiveList<Animator>::each([dt](Animator& a) { a.update(dt); });
 }
 
-void Animator::on_enable() { ActiveList<Animator>::add(this); }
-void Animator::on_disable() { ActiveList<Animator>::remove(this); }
+void Animator::on_enable() {
+    ActiveList<Animator>::add(this);
+}
+void Animator::on_disable() {
+    ActiveList<Animator>::remove(this);
+}
 
-BUSWAY_REGISTER(Animator) { type.field("controller", &Animator::controller).field("speed", &Animator::speed); }
+BUSWAY_REGISTER(Animator) {
+    type.field("controller", &Animator::controller).field("speed", &Animator::speed);
+}
 
 } // namespace engine

@@ -27,7 +27,8 @@ bool ClipPlayer::play(const std::string& name) {
     const AnimLayer& layer = m_source->layers().front();
     int c = layer.find_state(name);
     if (c < 0) {
-        Log::warn("clip player on " + node().path() + ": \"" + m_source->name() + "\" has no clip \"" + name + "\"");
+        Log::warn("clip player on " + node().path() + ": \"" + m_source->name() + "\" has no clip \"" + name +
+                  "\"");
         return false;
     }
     if (m_playing && c == m_clip) return true;
@@ -37,7 +38,9 @@ bool ClipPlayer::play(const std::string& name) {
     return true;
 }
 
-void ClipPlayer::stop() { m_playing = false; }
+void ClipPlayer::stop() {
+    m_playing = false;
+}
 
 bool ClipPlayer::is_playing(std::string_view name) const {
     return m_playing && (name.empty() || m_source->layers().front().states[m_clip].name == name);
@@ -65,8 +68,12 @@ void ClipPlayer::update_all(float dt) {
 void ClipPlayer::on_start() {
     if (play_on_start && !clip.empty()) play(clip);
 }
-void ClipPlayer::on_enable() { ActiveList<ClipPlayer>::add(this); }
-void ClipPlayer::on_disable() { ActiveList<ClipPlayer>::remove(this); }
+void ClipPlayer::on_enable() {
+    ActiveList<ClipPlayer>::add(this);
+}
+void ClipPlayer::on_disable() {
+    ActiveList<ClipPlayer>::remove(this);
+}
 
 BUSWAY_REGISTER(ClipPlayer) {
     type.field("clips", &ClipPlayer::clips)

@@ -17,14 +17,16 @@ namespace engine {
 class ClipPlayer : public Component {
     BUSWAY_COMPONENT(ClipPlayer)
 public:
-    std::string clips;          ///< controller file holding the clips
-    std::string clip;           ///< the clip `play_on_start` plays
+    std::string clips; ///< controller file holding the clips
+    std::string clip;  ///< the clip `play_on_start` plays
     bool play_on_start = false;
 
     /// Starts the named clip from its beginning; the clip already playing carries on
     /// undisturbed, so calling this every frame keeps one walk going. An unknown name is
     /// logged and returns false.
     bool play(const std::string& name);
+    /// Plays `clip`, the player's own clip.
+    bool play() { return play(clip); }
     /// Stops where it is; the pose stays.
     void stop();
     /// True while any clip plays, or while the one named plays.

@@ -8,8 +8,8 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/blueprint.h"
-#include "engine/core/log.h"
 #include "engine/core/component.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -46,7 +46,8 @@ public:
         if (!doc.contains("layers") || !doc["layers"].is_array() || doc["layers"].empty())
             fail("", "\"layers\" must be a list with at least one layer");
         const json& layers = doc["layers"];
-        for (std::size_t i = 0; i < layers.size(); ++i) m_out.m_layers.push_back(read_layer(layers[i], i));
+        for (std::size_t i = 0; i < layers.size(); ++i)
+            m_out.m_layers.push_back(read_layer(layers[i], i));
     }
 
 private:
@@ -77,17 +78,20 @@ private:
             layer.states.push_back(std::move(state));
         }
         layer.entry = 0;
-        if (doc.contains("entry")) layer.entry = state_index(layer, doc["entry"], where + " \"entry\"", false);
+        if (doc.contains("entry"))
+            layer.entry = state_index(layer, doc["entry"], where + " \"entry\"", false);
         if (doc.contains("transitions")) {
             const json& list = doc["transitions"];
             if (!list.is_array()) fail(where, "\"transitions\" must be a list");
             for (std::size_t i = 0; i < list.size(); ++i)
-                layer.transitions.push_back(read_transition(layer, list[i], where + " transition " + std::to_string(i)));
+                layer.transitions.push_back(
+                    read_transition(layer, list[i], where + " transition " + std::to_string(i)));
         }
         return layer;
     }
 
-    static int state_index(const AnimLayer& layer, const json& name, const std::string& where, bool any_allowed) {
+    static int state_index(const AnimLayer& layer, const json& name, const std::string& where,
+                           bool any_allowed) {
         if (!name.is_string()) fail(where, "expected a state name, found " + detail::describe_json(name));
         std::string s = name.get<std::string>();
         if (any_allowed && s == "any") return -1;
@@ -123,7 +127,8 @@ private:
         std::size_t start = 0;
         while (true) {
             std::size_t slash = path.find('/', start);
-            std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            std::string part =
+                path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
             if (part.empty() || part == "." || part == "..")
                 fail(where, "\"node\": \"" + path + "\" is not a path of child names (\"Hips/Spine\")");
             if (slash == std::string::npos) break;
@@ -137,19 +142,29 @@ private:
         if (!doc.contains("node") || !doc["node"].is_string()) fail(where, "\"node\" must be a path string");
         std::string node = doc["node"].get<std::string>();
         check_node_path(node, where);
+        bool relative = false;
+        if (doc.contains("relative")) {
+            if (!doc["relative"].is_boolean()) fail(where, "\"relative\" must be a bool");
+            relative = doc["relative"].get<bool>();
+        }
         bool any = false;
         for (const auto& [key, value] : doc.items()) {
             Track track;
             track.node = node;
             track.where = where;
-            if (key == "node" || key == "component" || key == "field") continue;
-            if (key == "position") track.target = TrackTarget::Position;
-            else if (key == "rotation") track.target = TrackTarget::Rotation;
-            else if (key == "scale") track.target = TrackTarget::Scale;
+            track.relative = relative;
+            if (key == "node" || key == "component" || key == "field" || key == "relative") continue;
+            if (key == "position")
+                track.target = TrackTarget::Position;
+            else if (key == "rotation")
+                track.target = TrackTarget::Rotation;
+            else if (key == "scale")
+                track.target = TrackTarget::Scale;
             else if (key == "keys") {
                 track.target = TrackTarget::Field;
                 read_field_target(doc, track, where);
-            } else fail(where, "unknown key \"" + key + "\"");
+            } else
+                fail(where, "unknown key \"" + key + "\"");
             read_keys(value, track, state.length, where + " \"" + key + "\"");
             state.tracks.push_back(std::move(track));
             any = true;
@@ -174,7 +189,8 @@ private:
     static void read_keys(const json& keys, Track& track, float length, const std::string& where) {
         bool is_float = track.target == TrackTarget::Field;
         const char* shape = is_float ? "[seconds, number]" : "[seconds, [x, y, z]]";
-        if (!keys.is_array() || keys.empty()) fail(where, std::string("expected a list of ") + shape + " keys");
+        if (!keys.is_array() || keys.empty())
+            fail(where, std::string("expected a list of ") + shape + " keys");
         for (std::size_t i = 0; i < keys.size(); ++i) {
             const json& k = keys[i];
             std::string at = where + " key " + std::to_string(i);
@@ -182,7 +198,8 @@ private:
             if (ok && is_float) ok = k[1].is_number();
             if (ok && !is_float) {
                 ok = k[1].is_array() && k[1].size() == 3;
-                for (std::size_t j = 0; ok && j < 3; ++j) ok = k[1][j].is_number();
+                for (std::size_t j = 0; ok && j < 3; ++j)
+                    ok = k[1][j].is_number();
             }
             if (!ok) fail(at, std::string("expected ") + shape + ", found " + detail::describe_json(k));
             float t = k[0].get<float>();
@@ -195,8 +212,10 @@ private:
                 continue;
             }
             glm::vec3 v(k[1][0].get<float>(), k[1][1].get<float>(), k[1][2].get<float>());
-            if (track.target == TrackTarget::Rotation) track.rotations.push_back(euler_degrees(v));
-            else track.vectors.push_back(v);
+            if (track.target == TrackTarget::Rotation)
+                track.rotations.push_back(euler_degrees(v));
+            else
+                track.vectors.push_back(v);
         }
     }
 
@@ -231,16 +250,20 @@ private:
             t.blend = doc["blend"].get<float>();
         }
         // Without either it would fire on every update, forever.
-        if (t.conditions.empty() && !t.exit_time) fail(where, "needs \"when\" conditions or an \"exit_time\"");
-        if (t.from == t.to && !t.exit_time) fail(where, "leads back to its own state without an \"exit_time\"");
+        if (t.conditions.empty() && !t.exit_time)
+            fail(where, "needs \"when\" conditions or an \"exit_time\"");
+        if (t.from == t.to && !t.exit_time)
+            fail(where, "leads back to its own state without an \"exit_time\"");
         return t;
     }
 
     AnimatorController& m_out;
 };
 
-std::shared_ptr<const AnimatorController> AnimatorController::parse(const std::string& text, const std::string& name,
-                                                                    const std::string& label, std::string& error) {
+std::shared_ptr<const AnimatorController> AnimatorController::parse(const std::string& text,
+                                                                    const std::string& name,
+                                                                    const std::string& label,
+                                                                    std::string& error) {
     auto out = std::make_shared<AnimatorController>();
     out->m_name = name;
     out->m_file = label;
@@ -299,6 +322,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::load(const std::st
     return it->second.controller;
 }
 
-void AnimatorController::clear_cache() { cache().clear(); }
+void AnimatorController::clear_cache() {
+    cache().clear();
+}
 
 } // namespace engine

@@ -10,7 +10,8 @@
 //           { "name": "Idle", "length": 2.0, "loop": true,
 //             "tracks": [
 //               { "node": "Hips/Spine", "rotation": [[0, [0, 0, 0]], [1, [4, 0, 0]], [2, [0, 0, 0]]] },
-//               { "node": "", "component": "Light", "field": "intensity", "keys": [[0, 1.0], [2, 0.3]] } ] } ],
+//               { "node": "", "component": "Light", "field": "intensity", "keys": [[0, 1.0], [2, 0.3]] } ] }
+//               ],
 //         "transitions": [
 //           { "from": "any", "to": "Walk", "when": { "iswalk": true }, "blend": 0.2 },
 //           { "from": "Open", "to": "Closed", "exit_time": 1.0 } ] } ] }
@@ -18,7 +19,8 @@
 // A track keys the local "position", "rotation" (Euler degrees) or "scale" of a node below
 // the animator's node ("" is that node itself), or one float field of one of its components
 // by registered type and field name. Keys are [seconds, value] with rising times inside the
-// state's length. Layer 0 owns every channel its states key: a channel its current state
+// state's length; with "relative": true they are offsets from the pose the scene gave the
+// node. Layer 0 owns every channel its states key: a channel its current state
 // leaves out goes back to its pose at bind time. Higher layers override only what their
 // current state keys.
 
@@ -46,7 +48,10 @@ struct Track {
     std::vector<glm::vec3> vectors;   ///< position and scale keys
     std::vector<glm::quat> rotations; ///< rotation keys
     std::vector<float> floats;        ///< field keys
-    std::string where;                ///< "layer "Base" state "Walk" track 2", for errors
+    /// Keys are offsets from the value at bind time (added, or turned and scaled after it),
+    /// so a prop keeps where the scene put it: a door hinge, a wiper, a spinning coin.
+    bool relative = false;
+    std::string where; ///< "layer "Base" state "Walk" track 2", for errors
 };
 
 /// One pose clip of a layer.

@@ -33,10 +33,13 @@ void HandIK::solve_all() {
 void HandIK::on_enable() {
     find_joints();
     if (!left_hand || !right_hand)
-        Log::warn("HandIK on " + node().path() + ": no arm joints found (give them, or use the humanoid rig)");
+        Log::warn("HandIK on " + node().path() +
+                  ": no arm joints found (give them, or use the humanoid rig)");
     ActiveList<HandIK>::add(this);
 }
-void HandIK::on_disable() { ActiveList<HandIK>::remove(this); }
+void HandIK::on_disable() {
+    ActiveList<HandIK>::remove(this);
+}
 
 BUSWAY_REGISTER(HandIK) {
     type.field("left_upper_arm", &HandIK::left_upper_arm)

@@ -4,6 +4,8 @@
 
 namespace engine {
 
-Node* HumanoidRig::build(Node* parent) { return Templates::instantiate(template_name, parent); }
+Node* HumanoidRig::build(Node* parent) {
+    return Templates::instantiate(template_name, parent);
+}
 
 } // namespace engine

@@ -94,9 +94,15 @@ bool PoseBinding::read(const Channel& c, Value& out) const {
     Node* node = c.node.get();
     if (!node) return false;
     switch (c.target) {
-    case TrackTarget::Position: out.v = node->local_position(); break;
-    case TrackTarget::Rotation: out.q = node->local_rotation(); break;
-    case TrackTarget::Scale: out.v = node->local_scale(); break;
+    case TrackTarget::Position:
+        out.v = node->local_position();
+        break;
+    case TrackTarget::Rotation:
+        out.q = node->local_rotation();
+        break;
+    case TrackTarget::Scale:
+        out.v = node->local_scale();
+        break;
     case TrackTarget::Field: {
         Component* comp = c.component.get();
         if (!comp) return false;
@@ -112,9 +118,15 @@ void PoseBinding::write(Channel& c, const Value& v) {
     Node* node = c.node.get();
     if (!node) return;
     switch (c.target) {
-    case TrackTarget::Position: node->set_local_position(v.v); break;
-    case TrackTarget::Rotation: node->set_local_rotation(v.q); break;
-    case TrackTarget::Scale: node->set_local_scale(v.v); break;
+    case TrackTarget::Position:
+        node->set_local_position(v.v);
+        break;
+    case TrackTarget::Rotation:
+        node->set_local_rotation(v.q);
+        break;
+    case TrackTarget::Scale:
+        node->set_local_scale(v.v);
+        break;
     case TrackTarget::Field:
         if (Component* comp = c.component.get()) {
             NoReferences none;
@@ -127,23 +139,52 @@ void PoseBinding::write(Channel& c, const Value& v) {
 PoseBinding::Value PoseBinding::mix(TrackTarget target, const Value& a, const Value& b, float t) {
     Value out;
     switch (target) {
-    case TrackTarget::Rotation: out.q = glm::normalize(glm::slerp(a.q, b.q, t)); break;
-    case TrackTarget::Field: out.f = a.f + (b.f - a.f) * t; break;
-    default: out.v = glm::mix(a.v, b.v, t); break;
+    case TrackTarget::Rotation:
+        out.q = glm::normalize(glm::slerp(a.q, b.q, t));
+        break;
+    case TrackTarget::Field:
+        out.f = a.f + (b.f - a.f) * t;
+        break;
+    default:
+        out.v = glm::mix(a.v, b.v, t);
+        break;
+    }
+    return out;
+}
+
+PoseBinding::Value PoseBinding::offset(TrackTarget target, const Value& rest, const Value& by) {
+    Value out = rest;
+    switch (target) {
+    case TrackTarget::Position:
+        out.v = rest.v + by.v;
+        break;
+    case TrackTarget::Rotation:
+        out.q = glm::normalize(rest.q * by.q);
+        break;
+    case TrackTarget::Scale:
+        out.v = rest.v * by.v;
+        break;
+    case TrackTarget::Field:
+        out.f = rest.f + by.f;
+        break;
     }
     return out;
 }
 
 PoseBinding::Value PoseBinding::sample(const Channel& c, const AnimState& state, const Track& track,
                                        double time) const {
-    double t = state.loop ? std::fmod(time, static_cast<double>(state.length)) : std::min(time, double(state.length));
+    double t = state.loop ? std::fmod(time, static_cast<double>(state.length))
+                          : std::min(time, double(state.length));
     if (t < 0) t = 0;
     auto key = [&](std::size_t i) {
         Value v;
-        if (c.target == TrackTarget::Rotation) v.q = track.rotations[i];
-        else if (c.target == TrackTarget::Field) v.f = track.floats[i];
-        else v.v = track.vectors[i];
-        return v;
+        if (c.target == TrackTarget::Rotation)
+            v.q = track.rotations[i];
+        else if (c.target == TrackTarget::Field)
+            v.f = track.floats[i];
+        else
+            v.v = track.vectors[i];
+        return track.relative ? offset(c.target, c.rest, v) : v;
     };
     const auto& times = track.times;
     // Before the first key and after the last, the nearest key holds.
@@ -169,16 +210,20 @@ void PoseBinding::apply(int layer, int state, double time, int from, double from
         if (layer > 0 && to_track < 0 && from_track < 0) continue;
         Value base = c.rest;
         if (layer > 0 && !read(c, base)) continue;
-        Value to = to_track >= 0 ? sample(c, al.states[state], al.states[state].tracks[to_track], time) : base;
+        Value to =
+            to_track >= 0 ? sample(c, al.states[state], al.states[state].tracks[to_track], time) : base;
         if (fading) {
-            Value fr = from_track >= 0 ? sample(c, al.states[from], al.states[from].tracks[from_track], from_time) : base;
+            Value fr = from_track >= 0
+                           ? sample(c, al.states[from], al.states[from].tracks[from_track], from_time)
+                           : base;
             to = mix(c.target, fr, to, weight);
         }
         write(c, to);
     }
 }
 
-std::shared_ptr<const AnimatorController> load_and_bind(const std::string& name, Node& root, PoseBinding& binding) {
+std::shared_ptr<const AnimatorController> load_and_bind(const std::string& name, Node& root,
+                                                        PoseBinding& binding) {
     binding.clear();
     auto controller = name.empty() ? nullptr : AnimatorController::load(name);
     if (!controller) return nullptr;

@@ -55,6 +55,7 @@ private:
     void write(Channel& c, const Value& v);
     Value sample(const Channel& c, const AnimState& state, const Track& track, double time) const;
     static Value mix(TrackTarget target, const Value& a, const Value& b, float t);
+    static Value offset(TrackTarget target, const Value& rest, const Value& by);
 
     const AnimatorController* m_controller = nullptr;
     std::vector<Channel> m_channels;
@@ -63,6 +64,7 @@ private:
 
 /// Loads the controller `name` and binds its tracks below `root` into `binding`; on any
 /// problem logs it once and returns nullptr, leaving `binding` empty.
-std::shared_ptr<const AnimatorController> load_and_bind(const std::string& name, Node& root, PoseBinding& binding);
+std::shared_ptr<const AnimatorController> load_and_bind(const std::string& name, Node& root,
+                                                        PoseBinding& binding);
 
 } // namespace engine

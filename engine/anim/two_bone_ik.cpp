@@ -14,7 +14,9 @@ namespace {
 constexpr float tiny = 1e-6f;
 
 // The part of `v` at right angles to the unit vector `axis`.
-glm::vec3 across(const glm::vec3& v, const glm::vec3& axis) { return v - axis * glm::dot(v, axis); }
+glm::vec3 across(const glm::vec3& v, const glm::vec3& axis) {
+    return v - axis * glm::dot(v, axis);
+}
 
 glm::vec3 unit_or(const glm::vec3& v, const glm::vec3& fallback) {
     float len = glm::length(v);
@@ -66,7 +68,8 @@ void solve_two_bone_ik(Node& upper, Node& middle, Node& end, const TwoBoneGoal& 
             swing(middle, end.world_position() - b1, a + dir * reach - b1);
         }
     }
-    if (rw > 0.0f) end.set_world_rotation(glm::normalize(glm::slerp(end.world_rotation(), goal.rotation, rw)));
+    if (rw > 0.0f)
+        end.set_world_rotation(glm::normalize(glm::slerp(end.world_rotation(), goal.rotation, rw)));
 }
 
 } // namespace engine

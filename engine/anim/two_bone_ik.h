@@ -14,7 +14,7 @@ struct TwoBoneGoal {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     float position_weight = 0.0f;
     float rotation_weight = 0.0f;
-    glm::vec3 hint{0.0f};      ///< a point the middle joint (elbow, knee) bends toward
+    glm::vec3 hint{0.0f}; ///< a point the middle joint (elbow, knee) bends toward
     float hint_weight = 0.0f;
 };
 

@@ -35,7 +35,8 @@ public:
 };
 
 /// The backend sounds go to now. Until the audio subsystem installs one, and again after
-/// it goes, a null backend keeps the books.
+/// it goes, a null backend keeps the books (its clock moves only while the audio
+/// subsystem runs, so without it nothing ever ends).
 class Audio {
 public:
     static AudioBackend& backend();

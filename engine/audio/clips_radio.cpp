@@ -25,7 +25,7 @@ struct Tune {
     float bpm;
     int beats_per_bar;
     std::vector<int> chords;   ///< scale degree (0-6) of each bar's chord
-    std::vector<float> rhythm; ///< the melody's note lengths in beats, one bar's worth
+    std::vector<float> rhythm; ///< the melody's note lengths in beats over one bar (phrase ends differ)
     std::uint32_t seed;
     Timbre lead;
 };
@@ -123,11 +123,14 @@ AudioClip radio(int number) {
         for (int k = 0; k < tune.beats_per_bar; ++k)
             add_hat(s, at + beat * (static_cast<float>(k) + 0.5f), hat_noise);
 
+        // Every fourth bar ends a phrase: a long note and a short one lead on.
+        const float bpb = static_cast<float>(tune.beats_per_bar);
+        const std::vector<float> rhythm = b % 4 == 3 ? std::vector<float>{bpb - 1, 1} : tune.rhythm;
         float t = 0;
-        for (std::size_t n = 0; n < tune.rhythm.size(); ++n) {
-            const float length = tune.rhythm[n] * beat;
+        for (std::size_t n = 0; n < rhythm.size(); ++n) {
+            const float length = rhythm[n] * beat;
             const bool strong = n == 0 || std::fmod(t / beat, 2.0f) < 0.01f;
-            if (last && n + 1 == tune.rhythm.size()) {
+            if (last && n + 1 == rhythm.size()) {
                 step = 7; // home
             } else {
                 float r = walk.next();
@@ -143,7 +146,7 @@ AudioClip radio(int number) {
                     }
                 }
             }
-            float hold = last && n + 1 == tune.rhythm.size() ? length + bar * 0.8f : length * 0.95f;
+            float hold = last && n + 1 == rhythm.size() ? length + bar * 0.8f : length * 0.95f;
             add_note(s, at + t, hold, hz(tune, step, 0), strong ? 0.32f : 0.26f, tune.lead, lead_env);
             t += length;
         }

@@ -66,7 +66,9 @@ SdlMixerBackend::~SdlMixerBackend() {
 }
 
 Mix_Chunk* SdlMixerBackend::sound_for(const AudioClip& clip, float pitch) {
-    const int hundredths = std::clamp(static_cast<int>(std::lround(pitch * 100)), 10, 400);
+    // Pitch in steps of 0.05: a pitch that follows something (engine speed) would
+    // otherwise keep a converted copy of the clip for every value it passes.
+    const int hundredths = 5 * std::clamp(static_cast<int>(std::lround(pitch * 20)), 2, 80);
     auto key = std::make_pair(clip.name, hundredths);
     if (auto it = m_sounds.find(key); it != m_sounds.end()) return it->second.chunk;
 

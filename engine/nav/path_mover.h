@@ -13,7 +13,7 @@ namespace engine {
 class NavAgent;
 
 /// An operation to call when a PathMover reaches waypoint `index`. In scene files:
-///   {"index": 4, "target": "/Stop/Figure#Seat", "call": "SitDown", "arg": "self"}
+///   {"index": 4, "target": "/Stop/Figure#Seat", "call": "SitDown"}
 struct WaypointEvent {
     int index = 0;
     OpCall call;

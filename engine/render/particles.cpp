@@ -20,7 +20,8 @@ void ParticleEmitter::spawn() {
     Particle p;
     glm::vec3 origin = node().world_position();
     if (kind == "fire") {
-        float a = random01() * 6.2831853f, r = std::sqrt(random01()) * 0.3f * std::max(area.x, 0.1f) / 2.0f;
+        // Flames rise from a disc as wide as one puff.
+        float a = random01() * 6.2831853f, r = std::sqrt(random01()) * size;
         p.position = origin + glm::vec3(std::cos(a) * r, 0.0f, std::sin(a) * r);
         p.velocity = glm::vec3((random01() - 0.5f) * 0.4f, speed * (0.6f + 0.4f * random01()), (random01() - 0.5f) * 0.4f);
         p.lifetime = lifetime * (0.6f + 0.4f * random01());

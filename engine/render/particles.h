@@ -32,7 +32,7 @@ public:
     float lifetime = 1.2f;        ///< seconds
     float speed = 12.0f;          ///< metres per second (down for rain, up for fire)
     float size = 0.04f;           ///< width in metres
-    glm::vec3 area{20.0f, 12.0f, 20.0f};
+    glm::vec3 area{20.0f, 12.0f, 20.0f}; ///< rain: the box drops fall through
     glm::vec4 color{0.75f, 0.8f, 0.9f, 0.45f};
     int max_particles = 3000;
 

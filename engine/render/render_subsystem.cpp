@@ -113,7 +113,7 @@ void RenderSubsystem::finish_screenshots() {
         return;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    m_captured = Image::read_framebuffer(0, 0, m_window->width(), m_window->height());
+    m_captured = Picture::read_framebuffer(0, 0, m_window->width(), m_window->height());
     for (const Pending& p : m_pending) {
         std::string error;
         if (save_png(*m_captured, p.file, error)) {
@@ -137,6 +137,15 @@ std::optional<std::string> RenderSubsystem::screenshot_result(int ticket) const 
     auto it = m_results.find(ticket);
     if (it == m_results.end()) return std::nullopt;
     return it->second;
+}
+
+Picture RenderSubsystem::read_target(std::string_view name) const {
+    const Textures::Target* t = m_textures ? m_textures->find_target(name) : nullptr;
+    if (!t) return {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t->framebuffer.id);
+    Picture image = Picture::read_framebuffer(0, 0, t->width, t->height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return image;
 }
 
 bool RenderSubsystem::save_last_frame(const std::filesystem::path& file, std::string& error) const {

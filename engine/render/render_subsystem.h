@@ -9,7 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/subsystem_registry.h"
 #include "engine/render/environment.h"
-#include "engine/render/image.h"
+#include "engine/render/picture.h"
 #include "engine/render/scene_renderer.h"
 
 namespace engine {
@@ -41,6 +41,10 @@ public:
     int height() const;
 
     const Environment& environment() const { return m_environment; }
+    /// The named textures and render textures (nullptr without a window).
+    Textures* textures() const { return m_textures.get(); }
+    /// Reads back a render texture as drawn last ("minimap", "map"); empty when unknown.
+    Picture read_target(std::string_view name) const;
     const RenderStats& stats() const { return m_scene.stats(); }
 
     /// Saves this frame (as drawn, interface included) to `file` once it is finished;
@@ -53,7 +57,7 @@ public:
     bool save_last_frame(const std::filesystem::path& file, std::string& error) const;
     /// Takes a copy of the next finished frame (tests read it with captured()).
     void capture_next_frame() { m_capture_next = true; }
-    const std::optional<Image>& captured() const { return m_captured; }
+    const std::optional<Picture>& captured() const { return m_captured; }
 
     void input() override;
     void render() override;
@@ -79,7 +83,7 @@ private:
     int m_next_ticket = 1;
     bool m_keep_last = false;
     bool m_capture_next = false;
-    std::optional<Image> m_captured;
+    std::optional<Picture> m_captured;
 };
 
 } // namespace engine

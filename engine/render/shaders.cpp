@@ -168,7 +168,7 @@ uniform int u_soft;
 out vec4 o_color;
 void main() {
     float alpha = v_color.a * (1.0 - fog_amount(v_world));
-    if (u_soft == 1) alpha *= smoothstep(0.5, 0.1, length(v_uv - 0.5));
+    if (u_soft == 1) alpha *= 1.0 - smoothstep(0.1, 0.5, length(v_uv - 0.5));
     o_color = vec4(v_color.rgb, alpha);
 }
 )";

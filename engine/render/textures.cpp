@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/log.h"
-#include "engine/render/image.h"
+#include "engine/render/picture.h"
 
 namespace engine {
 
@@ -34,9 +34,9 @@ ImTextureID Textures::imgui_id(std::string_view name) {
     return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(g_store->texture(name)));
 }
 
-bool Textures::add(const std::string& name, const Image& image) {
+bool Textures::add(const std::string& name, const Picture& image) {
     if (!g_store || image.empty()) return false;
-    Picture& p = g_store->m_pictures[name];
+    Uploaded& p = g_store->m_pictures[name];
     if (!p.texture.id) p.texture = gl::make_texture();
     glBindTexture(GL_TEXTURE_2D, p.texture.id);
     set_sampling(GL_LINEAR);

@@ -11,10 +11,7 @@
 
 namespace engine {
 
-namespace render {
-struct Image;
-}
-using render::Image;
+struct Picture;
 
 /// Textures by name: pictures the game loads for the interface, and the render textures
 /// cameras draw into ("minimap", "map"). The renderer owns the one store; without a
@@ -24,7 +21,7 @@ public:
     /// The ImGui handle of a named texture or render texture; 0 when unknown or headless.
     static ImTextureID imgui_id(std::string_view name);
     /// Uploads a picture under `name`, replacing one of that name. False when headless.
-    static bool add(const std::string& name, const Image& image);
+    static bool add(const std::string& name, const Picture& image);
     /// Reads a picture file into `name`; false with an error line when it cannot.
     static bool load_file(const std::string& name, const std::filesystem::path& file);
 
@@ -44,11 +41,11 @@ public:
     GLuint texture(std::string_view name) const;
 
 private:
-    struct Picture {
+    struct Uploaded {
         gl::Owned texture;
         int width = 0, height = 0;
     };
-    std::map<std::string, Picture, std::less<>> m_pictures;
+    std::map<std::string, Uploaded, std::less<>> m_pictures;
     std::map<std::string, Target, std::less<>> m_targets;
 };
 

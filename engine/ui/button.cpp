@@ -1,6 +1,6 @@
 #include "engine/ui/button.h"
 
-namespace engine {
+namespace engine::ui {
 
 void Button::on_pointer_down(const PointerInfo&) { invoke_calls(on_press, &node()); }
 
@@ -15,4 +15,4 @@ BUSWAY_REGISTER(Button) {
         .field("on_release", &Button::on_release);
 }
 
-} // namespace engine
+} // namespace engine::ui

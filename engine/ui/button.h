@@ -4,7 +4,7 @@
 
 #include "engine/ui/widget.h"
 
-namespace engine {
+namespace engine::ui {
 
 /// A pressable widget. Each finger that goes down on it raises `on_press`, and raises
 /// `on_release` when it goes up, wherever it then is (a steering button whose finger slid
@@ -23,4 +23,9 @@ protected:
     void on_pointer_click(const PointerInfo& p) override;
 };
 
+} // namespace engine::ui
+
+// Known by its plain name in the engine's namespace too (see widget.h).
+namespace engine {
+using ui::Button;
 } // namespace engine

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine {
+namespace engine::ui {
 
 namespace {
 
@@ -75,4 +75,4 @@ BUSWAY_REGISTER(Canvas) {
         .field("sort_order", &Canvas::sort_order);
 }
 
-} // namespace engine
+} // namespace engine::ui

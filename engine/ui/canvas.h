@@ -8,7 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/ui/rect_transform.h"
 
-namespace engine {
+namespace engine::ui {
 
 /// The root of a screen overlay. Its widgets are laid out in reference pixels and the
 /// whole canvas is scaled to the window: by the width's ratio (match 0), the height's
@@ -37,4 +37,9 @@ private:
     std::uint64_t m_sequence = 0;
 };
 
+} // namespace engine::ui
+
+// Known by its plain name in the engine's namespace too (see widget.h).
+namespace engine {
+using ui::Canvas;
 } // namespace engine

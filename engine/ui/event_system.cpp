@@ -4,10 +4,16 @@
 
 #include "engine/ui/widget.h"
 
-namespace engine {
+namespace engine::ui {
 
 const UiLayout& EventSystem::layout() {
     m_layout.build(m_screen());
+    m_stale = false;
+    return m_layout;
+}
+
+const UiLayout& EventSystem::current() {
+    if (!m_in_batch || m_stale) layout();
     return m_layout;
 }
 
@@ -39,7 +45,7 @@ glm::vec2 EventSystem::position_of(long long id) const {
 }
 
 PointerHit EventSystem::probe(glm::vec2 position) {
-    layout();
+    current();
     return hit_at(position);
 }
 
@@ -51,6 +57,7 @@ PointerHit EventSystem::pointer_down(long long id, glm::vec2 position) {
     m_pointers.push_back({id, hit.widget, position});
     if (Selectable* w = hit.widget.get()) {
         const LayoutEntry* e = m_layout.find(&w->node());
+        m_stale = true;
         w->begin_press({id, position, e ? &e->frame : nullptr});
     }
     return hit;
@@ -61,8 +68,9 @@ void EventSystem::pointer_move(long long id, glm::vec2 position) {
     if (!p) return;
     p->position = position;
     Selectable* w = p->widget.get();
-    if (!w || !w->holds(id)) return;
-    const LayoutEntry* e = layout().find(&w->node());
+    if (!w || !w->holds(id) || !w->follows_drag()) return;
+    const LayoutEntry* e = current().find(&w->node());
+    m_stale = true;
     if (e) w->drag({id, position, &e->frame});
 }
 
@@ -74,9 +82,10 @@ PointerHit EventSystem::pointer_up(long long id, glm::vec2 position) {
     PointerHit hit = probe(position);
     if (Selectable* w = pressed.get(); w && w->holds(id)) {
         const LayoutEntry* e = m_layout.find(&w->node());
+        m_stale = true;
         w->end_press({id, position, e ? &e->frame : nullptr}, hit.widget == w);
     }
     return hit;
 }
 
-} // namespace engine
+} // namespace engine::ui

@@ -8,9 +8,8 @@
 #include "engine/core/object.h"
 #include "engine/ui/layout.h"
 
-namespace engine {
+namespace engine::ui {
 
-class Node;
 class Selectable;
 
 /// What a pointer went down or up on.
@@ -42,6 +41,19 @@ public:
     /// The current layout (rebuilt by this call).
     const UiLayout& layout();
 
+    /// Routes one frame's pointer events in order. The layout is built once and again only
+    /// after a widget reacted (its operations may have opened a dialog), not per event.
+    template <class Events> void handle_all(const Events& events) {
+        m_in_batch = true;
+        m_stale = true;
+        for (const auto& e : events) {
+            if (e.kind == decltype(e.kind)::Down) pointer_down(e.id, e.position);
+            else if (e.kind == decltype(e.kind)::Move) pointer_move(e.id, e.position);
+            else pointer_up(e.id, e.position);
+        }
+        m_in_batch = false;
+    }
+
     /// Forgets every pointer without sending releases (a new scene).
     void reset() { m_pointers.clear(); }
 
@@ -53,10 +65,14 @@ private:
     };
     Pointer* find(long long id);
     PointerHit hit_at(glm::vec2 position) const;
+    /// The layout as it stands now: rebuilt unless a batch knows nothing changed.
+    const UiLayout& current();
 
     std::function<glm::vec2()> m_screen;
     UiLayout m_layout;
     std::vector<Pointer> m_pointers;
+    bool m_in_batch = false;
+    bool m_stale = true;
 };
 
-} // namespace engine
+} // namespace engine::ui

@@ -6,7 +6,7 @@
 
 #include <imgui_internal.h>
 
-namespace engine {
+namespace engine::ui {
 
 namespace {
 
@@ -94,7 +94,6 @@ void Image::draw(const LayoutFrame& frame, const DrawContext& context) const {
                         fill_clockwise, fill_amount);
 }
 
-namespace ui {
 
 void set_texture_resolver(std::function<ImTextureID(std::string_view)> resolver) {
     texture_resolver() = std::move(resolver);
@@ -139,7 +138,6 @@ void add_filled_rect(ImDrawList* list, const LayoutFrame& frame, glm::vec2 local
     if (textured) list->PopTextureID();
 }
 
-} // namespace ui
 
 BUSWAY_REGISTER(Image) {
     describe_graphic(type);
@@ -151,4 +149,4 @@ BUSWAY_REGISTER(Image) {
         .field("preserve_aspect", &Image::preserve_aspect);
 }
 
-} // namespace engine
+} // namespace engine::ui

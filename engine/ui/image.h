@@ -8,7 +8,7 @@
 
 #include "engine/ui/widget.h"
 
-namespace engine {
+namespace engine::ui {
 
 /// How a filled image shows part of itself (loading bars, parking bars, dials).
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
@@ -20,7 +20,14 @@ template <> struct EnumNames<FillMethod> {
                                                                   {FillMethod::Vertical, "vertical"},
                                                                   {FillMethod::Radial360, "radial360"}};
 };
-template <> struct FieldCodec<FillMethod> : NamedEnumCodec<FillMethod> {};
+} // namespace engine::ui
+
+namespace engine {
+/// Scene files name the choice.
+template <> struct FieldCodec<ui::FillMethod> : ui::NamedEnumCodec<ui::FillMethod> {};
+} // namespace engine
+
+namespace engine::ui {
 
 /// A coloured rectangle, or a texture tinted by the colour. With a fill method it shows
 /// only `fill_amount` (0..1) of itself, growing from `fill_origin`:
@@ -45,7 +52,6 @@ public:
     void draw(const LayoutFrame& frame, const DrawContext& context) const override;
 };
 
-namespace ui {
 
 /// How an Image's texture name becomes something ImGui can draw; the renderer installs
 /// it at start-up. Without it (headless) images draw in their plain colour.
@@ -62,6 +68,5 @@ void add_filled_rect(ImDrawList* list, const LayoutFrame& frame, glm::vec2 local
                      ImTextureID texture, unsigned int color, FillMethod method, int origin, bool clockwise,
                      float amount);
 
-} // namespace ui
 
-} // namespace engine
+} // namespace engine::ui

@@ -4,7 +4,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/widget.h"
 
-namespace engine {
+namespace engine::ui {
 
 bool LayoutEntry::catches_pointer() const { return (graphic && graphic->raycast_target) || selectable; }
 
@@ -58,4 +58,4 @@ const LayoutEntry* UiLayout::find(const Node* node) const {
     return nullptr;
 }
 
-} // namespace engine
+} // namespace engine::ui

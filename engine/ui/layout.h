@@ -6,11 +6,10 @@
 
 #include "engine/ui/rect_transform.h"
 
-namespace engine {
+namespace engine::ui {
 
 class Canvas;
 class Graphic;
-class Node;
 class Selectable;
 
 /// One laid-out node of a canvas. Pointers are only valid until the next build.
@@ -48,4 +47,4 @@ private:
     std::vector<Canvas*> m_canvases;
 };
 
-} // namespace engine
+} // namespace engine::ui

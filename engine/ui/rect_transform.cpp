@@ -5,7 +5,7 @@
 
 #include "engine/core/node.h"
 
-namespace engine {
+namespace engine::ui {
 
 ScreenRect LayoutFrame::rect() const {
     glm::vec2 corners[4] = {to_screen({0.0f, 0.0f}), to_screen({size.x, 0.0f}), to_screen({0.0f, size.y}),
@@ -80,6 +80,16 @@ LayoutFrame place_node(const Node& node, const LayoutFrame& parent) {
     return place_rect(parent, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f}, scale, degrees);
 }
 
+RectTransform* pin_top_left(Node& node, glm::vec2 pos, glm::vec2 size) {
+    auto* rt = node.get_component<RectTransform>();
+    if (!rt) rt = node.add_component<RectTransform>();
+    rt->set_anchors({0, 0}, {0, 0});
+    rt->pivot = {0, 0};
+    rt->anchored_position = pos;
+    rt->size = size;
+    return rt;
+}
+
 BUSWAY_REGISTER(RectTransform) {
     type.field("anchor_min", &RectTransform::anchor_min)
         .field("anchor_max", &RectTransform::anchor_max)
@@ -88,4 +98,4 @@ BUSWAY_REGISTER(RectTransform) {
         .field("size", &RectTransform::size);
 }
 
-} // namespace engine
+} // namespace engine::ui

@@ -4,7 +4,7 @@
 
 #include "engine/core/component.h"
 
-namespace engine {
+namespace engine::ui {
 
 /// An axis-aligned rectangle in screen pixels: (0, 0) is the top-left corner, +y is down.
 struct ScreenRect {
@@ -64,8 +64,17 @@ public:
     }
 };
 
+/// Gives `node` a rectangle pinned by its top-left corner at `pos` in its parent, `size`
+/// big (reference pixels): the usual way to lay widgets out from code.
+RectTransform* pin_top_left(Node& node, glm::vec2 pos, glm::vec2 size);
+
 /// The frame of a node from its parent's: placed by its RectTransform when it has one,
 /// else filling the parent's rectangle (with the node's own scale and rotation).
 LayoutFrame place_node(const Node& node, const LayoutFrame& parent);
 
+} // namespace engine::ui
+
+// Known by its plain name in the engine's namespace too (see widget.h).
+namespace engine {
+using ui::RectTransform;
 } // namespace engine

@@ -13,7 +13,7 @@
 #include "engine/ui/ui_subsystem.h"
 #include "engine/ui/widget.h"
 
-namespace engine {
+namespace engine::ui {
 
 namespace {
 
@@ -137,4 +137,4 @@ ScriptRunner::Check path_check(const char* key) {
 
 } // namespace
 
-} // namespace engine
+} // namespace engine::ui

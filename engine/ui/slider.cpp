@@ -5,7 +5,7 @@
 
 #include "engine/ui/rect_transform.h"
 
-namespace engine {
+namespace engine::ui {
 
 float Slider::constrain(float v) const {
     float lo = std::min(min_value, max_value), hi = std::max(min_value, max_value);
@@ -98,4 +98,4 @@ BUSWAY_REGISTER(Slider) {
         .field("on_value_changed", &Slider::on_value_changed);
 }
 
-} // namespace engine
+} // namespace engine::ui

@@ -4,7 +4,7 @@
 
 #include "engine/ui/widget.h"
 
-namespace engine {
+namespace engine::ui {
 
 class RectTransform;
 
@@ -19,7 +19,14 @@ template <> struct EnumNames<SliderDirection> {
         {SliderDirection::BottomToTop, "bottom_to_top"},
         {SliderDirection::TopToBottom, "top_to_bottom"}};
 };
-template <> struct FieldCodec<SliderDirection> : NamedEnumCodec<SliderDirection> {};
+} // namespace engine::ui
+
+namespace engine {
+/// Scene files name the choice.
+template <> struct FieldCodec<ui::SliderDirection> : ui::NamedEnumCodec<ui::SliderDirection> {};
+} // namespace engine
+
+namespace engine::ui {
 
 /// A value between two bounds that the player drags (tilt sensitivity) or the game sets
 /// (the fuel bar). The value always lies within the bounds (rounded with whole numbers);
@@ -48,6 +55,7 @@ public:
     float normalized_value() const;
 
     void on_wake() override;
+    bool follows_drag() const override { return true; }
 
     /// The value a pointer at `local` (in the slider's frame) stands for.
     float value_at(const LayoutFrame& frame, glm::vec2 screen) const;
@@ -67,4 +75,9 @@ private:
     float m_value = 0.0f;
 };
 
+} // namespace engine::ui
+
+// Known by its plain name in the engine's namespace too (see widget.h).
+namespace engine {
+using ui::Slider;
 } // namespace engine

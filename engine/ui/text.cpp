@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 
-namespace engine {
+namespace engine::ui {
 
 namespace {
 
@@ -46,7 +46,6 @@ float line_height(const ImFont* font, float size) { return size * (font->Ascent 
 
 } // namespace
 
-namespace ui {
 
 glm::vec2 measure_text(const ImFont* font, std::string_view text, float size, float wrap_width) {
     if (!font || size <= 0) return glm::vec2(0.0f);
@@ -74,7 +73,6 @@ void draw_text(ImDrawList* list, const ImFont* font, const ScreenRect& rect, std
     }
 }
 
-} // namespace ui
 
 float Text::fitted_size(const ImFont* font, glm::vec2 size) const {
     if (!best_fit || !font) return font_size;
@@ -111,4 +109,4 @@ BUSWAY_REGISTER(Text) {
         .field("best_fit_max", &Text::best_fit_max);
 }
 
-} // namespace engine
+} // namespace engine::ui

@@ -5,7 +5,7 @@
 
 #include "engine/ui/widget.h"
 
-namespace engine {
+namespace engine::ui {
 
 /// Where text sits in its rectangle.
 enum class TextAlign {
@@ -23,7 +23,14 @@ template <> struct EnumNames<TextAlign> {
         {TextAlign::LowerLeft, "lower_left"},     {TextAlign::LowerCenter, "lower_center"},
         {TextAlign::LowerRight, "lower_right"}};
 };
-template <> struct FieldCodec<TextAlign> : NamedEnumCodec<TextAlign> {};
+} // namespace engine::ui
+
+namespace engine {
+/// Scene files name the choice.
+template <> struct FieldCodec<ui::TextAlign> : ui::NamedEnumCodec<ui::TextAlign> {};
+} // namespace engine
+
+namespace engine::ui {
 
 /// A block of text in the game's font (icons included: see icons.h). Lines break at "\n"
 /// and wrap at the rectangle's width. With best fit the size is the largest between the
@@ -49,7 +56,6 @@ public:
     void draw(const LayoutFrame& frame, const DrawContext& context) const override;
 };
 
-namespace ui {
 
 /// Size in pixels of `text` laid out as draw_text would, at `size` pixels, wrapping at
 /// `wrap_width` (0: no wrapping).
@@ -59,6 +65,11 @@ glm::vec2 measure_text(const ImFont* font, std::string_view text, float size, fl
 void draw_text(ImDrawList* list, const ImFont* font, const ScreenRect& rect, std::string_view text, float size,
                unsigned int color, TextAlign align, bool wrap);
 
-} // namespace ui
 
+} // namespace engine::ui
+
+// Known by its plain name in the engine's namespace too (see widget.h).
+namespace engine {
+using ui::Text;
+using ui::TextAlign;
 } // namespace engine

@@ -2,7 +2,7 @@
 
 #include "engine/ui/image.h"
 
-namespace engine {
+namespace engine::ui {
 
 void Toggle::set_is_on(bool on) {
     if (on == is_on) return;
@@ -31,4 +31,4 @@ BUSWAY_REGISTER(Toggle) {
         .field("on_value_changed", &Toggle::on_value_changed);
 }
 
-} // namespace engine
+} // namespace engine::ui

@@ -4,7 +4,7 @@
 
 #include "engine/ui/widget.h"
 
-namespace engine {
+namespace engine::ui {
 
 class Image;
 
@@ -31,4 +31,9 @@ private:
     void show_checkmark() const;
 };
 
+} // namespace engine::ui
+
+// Known by its plain name in the engine's namespace too (see widget.h).
+namespace engine {
+using ui::Toggle;
 } // namespace engine

@@ -11,7 +11,7 @@
 #include "engine/ui/fonts.h"
 #include "engine/ui/widget.h"
 
-namespace engine {
+namespace engine::ui {
 
 UiSubsystem::UiSubsystem(const RunMode& mode)
     : m_headless(mode.headless), m_screen(static_cast<float>(mode.width), static_cast<float>(mode.height)),
@@ -89,15 +89,13 @@ void UiSubsystem::feed_pointers() {
                       Input::touch(Input::mouse_pointer)->phase != TouchPhase::Ended;
     // Pointers an ImGui window takes are not the canvases' (but a press already on a
     // widget still gets its release).
-    bool imgui_wants = io.WantCaptureMouse;
+    if (!io.WantCaptureMouse) {
+        m_events.handle_all(Input::pointer_events());
+        return;
+    }
     for (const PointerEvent& e : Input::pointer_events()) {
-        switch (e.kind) {
-        case PointerEvent::Kind::Down:
-            if (!imgui_wants) m_events.pointer_down(e.id, e.position);
-            break;
-        case PointerEvent::Kind::Move: m_events.pointer_move(e.id, e.position); break;
-        case PointerEvent::Kind::Up: m_events.pointer_up(e.id, e.position); break;
-        }
+        if (e.kind == PointerEvent::Kind::Move) m_events.pointer_move(e.id, e.position);
+        else if (e.kind == PointerEvent::Kind::Up) m_events.pointer_up(e.id, e.position);
     }
 }
 
@@ -109,4 +107,4 @@ namespace {
 
 } // namespace
 
-} // namespace engine
+} // namespace engine::ui

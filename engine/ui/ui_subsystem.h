@@ -10,7 +10,7 @@ struct ImGuiContext;
 struct ImDrawList;
 struct ImFont;
 
-namespace engine {
+namespace engine::ui {
 
 /// The UI's turn in the frame. It owns the ImGui context and the font atlas; at its input
 /// turn it starts the ImGui frame (so on_gui hooks may use ImGui) and hands this frame's
@@ -52,4 +52,4 @@ private:
     EventSystem m_events;
 };
 
-} // namespace engine
+} // namespace engine::ui

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace engine {
+namespace engine::ui {
 
 glm::vec4 Selectable::tint() const {
     if (!interactable) return disabled_tint;
@@ -59,4 +59,4 @@ unsigned int pack_color(const glm::vec4& c) {
     return byte(c.r) | (byte(c.g) << 8) | (byte(c.b) << 16) | (byte(c.a) << 24);
 }
 
-} // namespace engine
+} // namespace engine::ui

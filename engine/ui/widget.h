@@ -2,6 +2,10 @@
 
 // The two kinds of widget every canvas is made of: graphics that draw a rectangle
 // (Image, Text) and selectables that take the pointer (Button, Slider, Toggle).
+//
+// The interface lives in engine::ui. Its widgets are also declared in engine itself under
+// their plain names (engine::Text, engine::Button, ...), except the image widget:
+// engine::Image is the renderer's picture, so the widget is always ui::Image.
 
 #include <string>
 #include <utility>
@@ -15,7 +19,7 @@
 struct ImDrawList;
 struct ImFont;
 
-namespace engine {
+namespace engine::ui {
 
 /// What drawing a widget needs besides its own frame.
 struct DrawContext {
@@ -59,6 +63,8 @@ public:
     glm::vec4 tint() const;
     bool held() const { return !m_held.empty(); }
     bool holds(long long pointer) const;
+    /// Whether a held pointer's moves matter (sliders); others skip the layout they need.
+    virtual bool follows_drag() const { return false; }
 
     // Called by the event system.
     void begin_press(const PointerInfo& p);
@@ -133,4 +139,4 @@ template <class T> void describe_selectable(TypeBuilder<T>& type) {
 /// 0..1 colour to ImGui's packed colour.
 unsigned int pack_color(const glm::vec4& c);
 
-} // namespace engine
+} // namespace engine::ui

@@ -87,19 +87,19 @@ void SandboxAdOverlay::on_wake() {
     // Banners sit under the full-screen ads.
     for (std::size_t i = 0; i < banner_slots; ++i) {
         engine::Node* b = placed(&node(), ("Banner" + std::to_string(i)).c_str(), {0.5f, 0}, {0, 0}, {320, 50});
-        b->add_component<engine::Image>()->color = {0.95f, 0.85f, 0.25f, 1.0f};
+        b->add_component<engine::ui::Image>()->color = {0.95f, 0.85f, 0.25f, 1.0f};
         text_on(stretched(b, "Label"), 16, engine::TextAlign::MiddleCenter, {0.1f, 0.1f, 0.1f, 1.0f});
         b->set_active(false);
         m_banners.push_back(b);
     }
 
     engine::Node* cover = stretched(&node(), "FullScreenAd");
-    cover->add_component<engine::Image>()->color = {0.06f, 0.07f, 0.12f, 1.0f};
+    cover->add_component<engine::ui::Image>()->color = {0.06f, 0.07f, 0.12f, 1.0f};
     m_title = text_on(placed(cover, "Title", {0.5f, 0.4f}, {0, 0}, {1000, 80}), 48, engine::TextAlign::MiddleCenter);
     m_detail = text_on(placed(cover, "Detail", {0.5f, 0.55f}, {0, 0}, {1000, 60}), 28, engine::TextAlign::MiddleCenter,
                        {0.8f, 0.85f, 0.9f, 1.0f});
     engine::Node* close = placed(cover, "Close", {1, 0}, {-24, 24}, {200, 64});
-    close->add_component<engine::Image>()->color = {0.85f, 0.2f, 0.2f, 1.0f};
+    close->add_component<engine::ui::Image>()->color = {0.85f, 0.2f, 0.2f, 1.0f};
     button_on(*this, close, "CloseAd");
     m_close_label = text_on(stretched(close, "Label"), 26, engine::TextAlign::MiddleCenter);
     cover->set_active(false);
@@ -107,12 +107,12 @@ void SandboxAdOverlay::on_wake() {
     m_close = close;
 
     engine::Node* review = placed(&node(), "ReviewPrompt", {0.5f, 0.5f}, {0, 0}, {520, 200});
-    review->add_component<engine::Image>()->color = {1, 1, 1, 1};
+    review->add_component<engine::ui::Image>()->color = {1, 1, 1, 1};
     text_on(placed(review, "Message", {0.5f, 0.3f}, {0, 0}, {480, 80}), 26, engine::TextAlign::MiddleCenter,
             {0.1f, 0.1f, 0.1f, 1})
         ->set_text(engine::ui::icon_text(engine::ui::Icon::Star) + " Enjoying the game? Rate it in the store.");
     engine::Node* ok = placed(review, "Close", {0.5f, 1}, {0, -16}, {180, 56});
-    ok->add_component<engine::Image>()->color = {0.2f, 0.5f, 0.9f, 1};
+    ok->add_component<engine::ui::Image>()->color = {0.2f, 0.5f, 0.9f, 1};
     button_on(*this, ok, "CloseReview");
     text_on(stretched(ok, "Label"), 24, engine::TextAlign::MiddleCenter)->set_text("Not now");
     review->set_active(false);
@@ -127,7 +127,7 @@ void SandboxAdOverlay::on_late_frame() {
             m_title->set_text(std::string(network_title(ad->network)) + " " + to_string(ad->format));
             m_detail->set_text("Sandbox ad · placement " + (ad->placement.empty() ? "(none)" : ad->placement));
             const bool waiting = ad->remaining > 0;
-            if (auto* back = m_close->get_component<engine::Image>())
+            if (auto* back = m_close->get_component<engine::ui::Image>())
                 back->color = waiting ? glm::vec4(0.35f, 0.35f, 0.4f, 1.0f) : glm::vec4(0.85f, 0.2f, 0.2f, 1.0f);
             m_close_label->set_text(waiting ? "Reward in " + std::to_string(static_cast<int>(std::ceil(ad->remaining)))
                                             : engine::ui::icon_text(engine::ui::Icon::Close) + " Close");

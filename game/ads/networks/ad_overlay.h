@@ -5,7 +5,7 @@
 
 #include "engine/core/component.h"
 
-namespace engine {
+namespace engine::ui {
 class Text;
 }
 
@@ -31,9 +31,9 @@ public:
 private:
     engine::Ref<engine::Node> m_cover;
     engine::Ref<engine::Node> m_close;
-    engine::Ref<engine::Text> m_title;
-    engine::Ref<engine::Text> m_detail;
-    engine::Ref<engine::Text> m_close_label;
+    engine::Ref<engine::ui::Text> m_title;
+    engine::Ref<engine::ui::Text> m_detail;
+    engine::Ref<engine::ui::Text> m_close_label;
     std::vector<engine::Ref<engine::Node>> m_banners;
     engine::Ref<engine::Node> m_review;
 };

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "anim_fixture.h"
 #include "door_controller.h"
@@ -22,7 +22,9 @@ public:
     std::string label = "lamp";
 };
 
-BUSWAY_REGISTER(TestLamp) { type.field("intensity", &TestLamp::intensity).field("label", &TestLamp::label); }
+BUSWAY_REGISTER(TestLamp) {
+    type.field("intensity", &TestLamp::intensity).field("label", &TestLamp::label);
+}
 
 class AnimatorTest : public test::AnimTest {
 protected:
@@ -58,12 +60,16 @@ TEST_F(AnimatorTest, TransitionsFireOnTheirParameters) {
         {"exit time moves on after the state's length", {{"dooropen", true, 40}}, "Open"},
         {"exit time waits for the length", {{"dooropen", true, 20}}, "Opening"},
         {"no transition leaves Closed on doorclose", {{"doorclose", true, 40}}, "Closed"},
-        {"closing from open", {{"dooropen", true, 40}, {"dooropen", false, 0}, {"doorclose", true, 1}}, "Closing"},
+        {"closing from open",
+         {{"dooropen", true, 40}, {"dooropen", false, 0}, {"doorclose", true, 1}},
+         "Closing"},
         {"closed again after closing",
          {{"dooropen", true, 40}, {"dooropen", false, 0}, {"doorclose", true, 40}},
          "Closed"},
         {"closing interrupts opening", {{"dooropen", true, 5}, {"doorclose", true, 1}}, "Closing"},
-        {"a parameter set back before any frame fires nothing", {{"dooropen", true, 0}, {"dooropen", false, 5}}, "Closed"},
+        {"a parameter set back before any frame fires nothing",
+         {{"dooropen", true, 0}, {"dooropen", false, 5}},
+         "Closed"},
         {"from any state", {{"dooropen", true, 40}, {"jam", true, 1}}, "Jammed"},
         {"from any state leaves itself alone", {{"jam", true, 10}}, "Jammed"},
         {"back from the any-state target", {{"jam", true, 3}, {"jam", false, 1}}, "Closed"},
@@ -101,6 +107,8 @@ TEST_F(AnimatorTest, StateLengthIsTheClipLengthAndFollowsTheParameterAtOnce) {
     EXPECT_EQ(a->current_state_name(), "Open");
     EXPECT_FLOAT_EQ(a->current_state_length(), 2.0f);
     EXPECT_FLOAT_EQ(a->current_state_length(1), 0.0f) << "no layer 1";
+    a->speed = 4;
+    EXPECT_FLOAT_EQ(a->current_state_length(), 0.5f) << "played four times as fast";
 }
 
 TEST_F(AnimatorTest, PoseFollowsTheKeysAndGoesBackToRestOutsideThem) {
@@ -221,7 +229,8 @@ TEST_F(AnimatorTest, ParametersAndPlay) {
     EXPECT_EQ(a->current_state_name(), "Open");
     EXPECT_FLOAT_EQ(m_leaf->local_position().x, 1.0f);
     a->play("Ajar");
-    EXPECT_EQ(engine::Log::count("animator on /Door: controller \"door\" has no state \"Ajar\" on layer 0"), 1);
+    EXPECT_EQ(engine::Log::count("animator on /Door: controller \"door\" has no state \"Ajar\" on layer 0"),
+              1);
     EXPECT_EQ(a->current_state_name(), "Open");
 }
 

@@ -1,7 +1,7 @@
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "anim_fixture.h"
@@ -22,8 +22,12 @@ struct BrokenCase {
     std::string error;
 };
 
-json& base_layer(json& doc) { return doc["layers"][0]; }
-json& state(json& doc, int i) { return doc["layers"][0]["states"][i]; }
+json& base_layer(json& doc) {
+    return doc["layers"][0];
+}
+json& state(json& doc, int i) {
+    return doc["layers"][0]["states"][i];
+}
 
 TEST(ControllerFile, EachProblemGivesOneErrorSayingWhere) {
     const std::vector<BrokenCase> cases = {
@@ -36,39 +40,57 @@ TEST(ControllerFile, EachProblemGivesOneErrorSayingWhere) {
          "f.json: layer \"Base\" transition 1 \"to\": no state \"Ajar\" in this layer"},
         {"unknown entry state", [](json& d) { base_layer(d)["entry"] = "Shut"; },
          "f.json: layer \"Base\" \"entry\": no state \"Shut\" in this layer"},
-        {"unknown parameter in a condition", [](json& d) { base_layer(d)["transitions"][1]["when"] = {{"dooropn", true}}; },
+        {"unknown parameter in a condition",
+         [](json& d) {
+             base_layer(d)["transitions"][1]["when"] = {{"dooropn", true}};
+         },
          "f.json: layer \"Base\" transition 1: \"when\" names an unknown parameter \"dooropn\""},
-        {"a transition that would fire forever", [](json& d) { base_layer(d)["transitions"][1].erase("when"); },
+        {"a transition that would fire forever",
+         [](json& d) { base_layer(d)["transitions"][1].erase("when"); },
          "f.json: layer \"Base\" transition 1: needs \"when\" conditions or an \"exit_time\""},
         {"two states of one name", [](json& d) { state(d, 1)["name"] = "Closed"; },
          "f.json: layer \"Base\": two states named \"Closed\""},
         {"length of zero", [](json& d) { state(d, 1)["length"] = 0; },
          "f.json: layer \"Base\" state \"Opening\": \"length\" must be a number of seconds above 0"},
         {"bad track path", [](json& d) { state(d, 1)["tracks"][0]["node"] = "Leaf//Pin"; },
-         "f.json: layer \"Base\" state \"Opening\" track 0: \"node\": \"Leaf//Pin\" is not a path of child names "
+         "f.json: layer \"Base\" state \"Opening\" track 0: \"node\": \"Leaf//Pin\" is not a path of child "
+         "names "
          "(\"Hips/Spine\")"},
         {"path out of the figure", [](json& d) { state(d, 1)["tracks"][0]["node"] = "../Bus"; },
-         "f.json: layer \"Base\" state \"Opening\" track 0: \"node\": \"../Bus\" is not a path of child names "
+         "f.json: layer \"Base\" state \"Opening\" track 0: \"node\": \"../Bus\" is not a path of child "
+         "names "
          "(\"Hips/Spine\")"},
         {"key time past the length", [](json& d) { state(d, 1)["tracks"][0]["position"][1][0] = 0.75; },
-         "f.json: layer \"Base\" state \"Opening\" track 0 \"position\" key 1: time 0.75 is outside the state's "
+         "f.json: layer \"Base\" state \"Opening\" track 0 \"position\" key 1: time 0.75 is outside the "
+         "state's "
          "length"},
         {"key times going back", [](json& d) { state(d, 1)["tracks"][0]["position"][1][0] = 0; },
-         "f.json: layer \"Base\" state \"Opening\" track 0 \"position\" key 1: times must rise from key to key"},
-        {"key of the wrong shape", [](json& d) { state(d, 1)["tracks"][0]["position"][1] = json::array({0.5, 1}); },
-         "f.json: layer \"Base\" state \"Opening\" track 0 \"position\" key 1: expected [seconds, [x, y, z]], found "
+         "f.json: layer \"Base\" state \"Opening\" track 0 \"position\" key 1: times must rise from key to "
+         "key"},
+        {"key of the wrong shape",
+         [](json& d) {
+             state(d, 1)["tracks"][0]["position"][1] = json::array({0.5, 1});
+         },
+         "f.json: layer \"Base\" state \"Opening\" track 0 \"position\" key 1: expected [seconds, [x, y, "
+         "z]], found "
          "[0.5,1]"},
+        {"relative not a bool", [](json& d) { state(d, 1)["tracks"][0]["relative"] = "yes"; },
+         "f.json: layer \"Base\" state \"Opening\" track 0: \"relative\" must be a bool"},
         {"unknown track target", [](json& d) { state(d, 1)["tracks"][0]["color"] = json::array(); },
          "f.json: layer \"Base\" state \"Opening\" track 0: unknown key \"color\""},
         {"field of an unknown type",
          [](json& d) {
-             state(d, 0)["tracks"][0] = {{"node", ""}, {"component", "Lantern"}, {"field", "intensity"},
+             state(d, 0)["tracks"][0] = {{"node", ""},
+                                         {"component", "Lantern"},
+                                         {"field", "intensity"},
                                          {"keys", json::array({json::array({0, 1})})}};
          },
          "f.json: layer \"Base\" state \"Closed\" track 0: unknown component type \"Lantern\""},
         {"field that is not a float",
          [](json& d) {
-             state(d, 0)["tracks"][0] = {{"node", ""}, {"component", "Animator"}, {"field", "controller"},
+             state(d, 0)["tracks"][0] = {{"node", ""},
+                                         {"component", "Animator"},
+                                         {"field", "controller"},
                                          {"keys", json::array({json::array({0, 1})})}};
          },
          "f.json: layer \"Base\" state \"Closed\" track 0: Animator.controller is a string, not a float"},
@@ -85,7 +107,8 @@ TEST(ControllerFile, EachProblemGivesOneErrorSayingWhere) {
 
 TEST(ControllerFile, MalformedJsonSaysLineAndColumn) {
     std::string error;
-    EXPECT_EQ(AnimatorController::parse("{\n  \"layers\": [\n    { \"name\": }\n", "f", "f.json", error), nullptr);
+    EXPECT_EQ(AnimatorController::parse("{\n  \"layers\": [\n    { \"name\": }\n", "f", "f.json", error),
+              nullptr);
     EXPECT_THAT(error, StartsWith("f.json: not valid JSON: parse error at line 3, column 15"));
 }
 
@@ -105,7 +128,8 @@ TEST_F(BrokenControllerTest, ABrokenFileLogsOnceAndItsAnimatorsStayStill) {
     engine::Node* b = scene().create("B");
     engine::Node* leaf = a->create_child("Leaf");
     leaf->set_local_position({0, 0, 3});
-    for (engine::Node* n : {a, b}) n->add_component<engine::Animator>()->controller = "door";
+    for (engine::Node* n : {a, b})
+        n->add_component<engine::Animator>()->controller = "door";
     frames(3);
     ASSERT_EQ(engine::Log::captured().size(), 1u);
     EXPECT_THAT(engine::Log::captured()[0].text,
@@ -148,7 +172,8 @@ TEST_F(BrokenControllerTest, MissingOrUnsafeNames) {
     EXPECT_EQ(engine::Log::count((engine::Assets::root() / "animators" / "nothing.json").string() +
                                  ": no animator controller \"nothing\""),
               1);
-    EXPECT_EQ(engine::Log::count("animator controller \"../scenes/demo\": not a plain name (letters, digits and '_')"),
+    EXPECT_EQ(engine::Log::count(
+                  "animator controller \"../scenes/demo\": not a plain name (letters, digits and '_')"),
               1);
     EXPECT_FALSE(missing->is_ready());
     EXPECT_FALSE(unsafe->is_ready());

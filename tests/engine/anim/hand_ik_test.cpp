@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <glm/gtx/norm.hpp>
+#include <gtest/gtest.h>
 
 #include "anim_fixture.h"
 #include "engine/anim/animator.h"
@@ -38,8 +37,8 @@ protected:
     Node* rig(const char* controller = nullptr) {
         Node* n = HumanoidRig::build();
         EXPECT_NE(n, nullptr);
-        if (controller) n->add_component<engine::Animator>()->controller = controller;
-        m_ik = n->add_component<HandIK>();
+        n->get_component<engine::Animator>()->controller = controller ? controller : "";
+        m_ik = n->get_component<HandIK>();
         return n;
     }
     Node* at(Node* rig, const char* path) { return rig->find_path(path); }
@@ -47,7 +46,9 @@ protected:
 };
 
 // The part of `v` at right angles to the unit `axis`.
-glm::vec3 across(glm::vec3 v, glm::vec3 axis) { return v - axis * glm::dot(v, axis); }
+glm::vec3 across(glm::vec3 v, glm::vec3 axis) {
+    return v - axis * glm::dot(v, axis);
+}
 
 TEST_F(HandIKTest, ReachableGoalsAreReachedWithBoneLengthsKept) {
     struct Case {
@@ -109,7 +110,7 @@ TEST_F(HandIKTest, TheElbowBendsTowardItsHint) {
 
 TEST_F(HandIKTest, WeightZeroLeavesThePoseAsAnimated) {
     Node* plain = HumanoidRig::build();
-    plain->add_component<engine::Animator>()->controller = "passenger";
+    plain->get_component<HandIK>()->set_enabled(false);
     Node* pinned = rig("passenger");
     for (Hand h : {Hand::Left, Hand::Right}) {
         m_ik->set_goal_position(h, {0, 3, -2});
@@ -117,11 +118,14 @@ TEST_F(HandIKTest, WeightZeroLeavesThePoseAsAnimated) {
         m_ik->set_hint_position(h, {0, 3, 3});
         m_ik->set_hint_weight(h, 1.0f);
     }
-    for (Node* n : {plain, pinned}) n->get_component<engine::Animator>()->set_bool("iswalk", true);
-    for (Node* n : {plain, pinned}) n->get_component<engine::Animator>()->set_bool("isidle", false);
+    for (Node* n : {plain, pinned})
+        n->get_component<engine::Animator>()->set_bool("iswalk", true);
+    for (Node* n : {plain, pinned})
+        n->get_component<engine::Animator>()->set_bool("isidle", false);
     for (int i = 0; i < 20; ++i) {
         frames(1);
-        for (const char* path : {HumanoidRig::left_hand, HumanoidRig::right_hand, HumanoidRig::left_lower_arm}) {
+        for (const char* path :
+             {HumanoidRig::left_hand, HumanoidRig::right_hand, HumanoidRig::left_lower_arm}) {
             EXPECT_EQ(at(plain, path)->world_position(), at(pinned, path)->world_position()) << path;
             EXPECT_EQ(at(plain, path)->world_rotation(), at(pinned, path)->world_rotation()) << path;
         }
@@ -167,7 +171,8 @@ TEST_F(HandIKTest, GoalsSetInTheIKHooksApplyTheSameFrame) {
     auto* g = n->add_component<Gripper>();
     for (int i = 0; i < 5; ++i) {
         frames(1);
-        EXPECT_LT(glm::distance(at(n, HumanoidRig::left_hand)->world_position(), g->goal()), 0.01f) << "frame " << i;
+        EXPECT_LT(glm::distance(at(n, HumanoidRig::left_hand)->world_position(), g->goal()), 0.01f)
+            << "frame " << i;
     }
 }
 

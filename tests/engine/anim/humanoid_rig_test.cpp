@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "anim_fixture.h"
 #include "engine/anim/animator.h"
@@ -21,7 +21,7 @@ class HumanoidRigTest : public test::AnimTest {
 protected:
     Animator* figure(const char* controller) {
         m_rig = HumanoidRig::build();
-        auto* a = m_rig->add_component<Animator>();
+        auto* a = m_rig->get_component<Animator>();
         a->controller = controller;
         return a;
     }
@@ -39,7 +39,9 @@ const std::vector<Beat> passenger_trip = {
     {"waiting", {{"isidle", true}, {"iswalk", false}, {"issit", false}, {"isstand", false}}, "Idle"},
     {"door opens: walks in", {{"iswalk", true}, {"isidle", false}}, "Move_Walk225"},
     {"reaches the seat: sits, walk still set", {{"issit", true}}, "Sit"},
-    {"door opens at the last bay: stands up", {{"iswalk", false}, {"issit", false}, {"isstand", true}}, "StandUp"},
+    {"door opens at the last bay: stands up",
+     {{"iswalk", false}, {"issit", false}, {"isstand", true}},
+     "StandUp"},
     {"walks out", {{"issit", false}, {"iswalk", true}, {"isstand", false}}, "Move_Walk225"},
     {"stops at the waiting spot", {{"iswalk", false}, {"isidle", true}, {"isstand", false}}, "Idle"},
 };
@@ -50,7 +52,8 @@ TEST_F(HumanoidRigTest, APassengerGoesThroughItsFourPoses) {
     ASSERT_TRUE(a->is_ready());
     for (const Beat& beat : passenger_trip) {
         SCOPED_TRACE(beat.what);
-        for (auto [name, value] : beat.set) a->set_bool(name, value);
+        for (auto [name, value] : beat.set)
+            a->set_bool(name, value);
         frames(90); // a second and a half: settled, and no flip-flopping in between
         EXPECT_EQ(a->current_state_name(), beat.state);
     }
@@ -68,7 +71,8 @@ TEST_F(HumanoidRigTest, ThePosesReadAsStandingWalkingAndSitting) {
     a->play("Sit");
     frames(90);
     EXPECT_NEAR(world(HumanoidRig::hips).y, 0.5f, 0.02f) << "on a seat";
-    EXPECT_LT(world("Hips/LeftUpperLeg/LeftLowerLeg").z, world(HumanoidRig::hips).z - 0.35f) << "knees forward";
+    EXPECT_LT(world("Hips/LeftUpperLeg/LeftLowerLeg").z, world(HumanoidRig::hips).z - 0.35f)
+        << "knees forward";
     EXPECT_NEAR(world(HumanoidRig::left_foot).y, 0.05f, 0.05f) << "feet on the floor";
 
     a->play("StandUp");
@@ -91,7 +95,8 @@ TEST_F(HumanoidRigTest, TheSameParametersGiveTheSameStatesEveryRun) {
         int beat = 0;
         for (int frame = 0; frame < 400; ++frame) {
             if (frame % 61 == 0 && beat < static_cast<int>(passenger_trip.size())) {
-                for (auto [name, value] : passenger_trip[beat++].set) a->set_bool(name, value);
+                for (auto [name, value] : passenger_trip[beat++].set)
+                    a->set_bool(name, value);
             }
             frames(1);
             states.push_back(a->current_state_name());
@@ -122,17 +127,23 @@ TEST_F(HumanoidRigTest, TheDriverSitsAndOpensEachHand) {
     EXPECT_LT(std::abs(glm::dot(fingers->local_rotation(), gripped)), 0.95f) << "the fingers moved";
 }
 
-TEST_F(HumanoidRigTest, TheWalkerPlaysItsWalkClip) {
-    m_rig = HumanoidRig::build();
-    auto* player = m_rig->add_component<engine::ClipPlayer>();
-    player->clips = "passenger";
-    glm::vec3 before = world(HumanoidRig::left_foot);
+TEST_F(HumanoidRigTest, TheWalkClipTakesOverFromTheStateMachineWhilePlaying) {
+    Animator* a = figure("passenger");
+    auto* player = m_rig->get_component<engine::ClipPlayer>();
+    frames(2);
+    glm::vec3 standing = world(HumanoidRig::left_foot);
     EXPECT_TRUE(player->play("Move_Walk225"));
     frames(30);
     EXPECT_TRUE(player->is_playing("Move_Walk225"));
-    EXPECT_GT(glm::distance(world(HumanoidRig::left_foot), before), 0.1f);
+    EXPECT_EQ(a->current_state_name(), "Idle") << "the state machine carries on underneath";
+    EXPECT_GT(glm::distance(world(HumanoidRig::left_foot), standing), 0.1f);
+    player->stop();
+    frames(2);
+    EXPECT_LT(glm::distance(world(HumanoidRig::left_foot), standing), 0.01f) << "idle again";
 }
 
-TEST(AnimationSubsystem, IsRegisteredAsAnim) { EXPECT_TRUE(engine::SubsystemRegistry::has("anim")); }
+TEST(AnimationSubsystem, IsRegisteredAsAnim) {
+    EXPECT_TRUE(engine::SubsystemRegistry::has("anim"));
+}
 
 } // namespace

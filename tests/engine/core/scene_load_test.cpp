@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -49,6 +50,23 @@ public:
 BUSWAY_REGISTER(Keeper) {
     type.field("visits", &Keeper::visits).op("Ping", &Keeper::Ping);
 }
+
+/// Looks another node up by name when it wakes, as managers do for their companions.
+class Finder : public engine::Component {
+    BUSWAY_COMPONENT(Finder)
+public:
+    static inline int found = 0;
+    static inline int found_recorder = 0;
+    std::string looks_for;
+
+    void on_wake() override {
+        Node* other = Scene::find(looks_for);
+        found += other != nullptr;
+        found_recorder += other && other->get_component<Recorder>();
+    }
+};
+
+BUSWAY_REGISTER(Finder) { type.field("looks_for", &Finder::looks_for); }
 
 class SceneLoad : public test::EngineTest {
 protected:
@@ -123,6 +141,24 @@ TEST_F(SceneLoad, KeepingAChildKeepsItsWholeRoot) {
     frames(2);
     EXPECT_EQ(root_names(), (std::vector<std::string>{"Manager", "Bus", "Route"}));
     EXPECT_EQ(scene().find_path("/Bus/Cab/Seat"), seat);
+}
+
+TEST_F(SceneLoad, AWakingComponentFindsEveryNodeOfItsScene) {
+    // Earlier and later in the file, at the top and deep down.
+    write("companions", R"({"nodes": [
+        {"name": "Early", "components": [{"type": "Recorder"}]},
+        {"name": "Manager", "components": [
+            {"type": "Finder", "looks_for": "Early"}, {"type": "Finder", "looks_for": "Late"},
+            {"type": "Finder", "looks_for": "Deep"}]},
+        {"name": "Late", "components": [{"type": "Recorder"}],
+         "children": [{"name": "Deep", "components": [{"type": "Recorder"}]}]}]})");
+    Finder::found = Finder::found_recorder = 0;
+    ASSERT_TRUE(engine().scenes().load_file_now(m_assets / "companions.json"));
+    EXPECT_EQ(Finder::found, 3) << "the scene's nodes are all in place before the first wakes";
+    EXPECT_EQ(Finder::found_recorder, 3);
+    EXPECT_EQ(Recorder::journal(), (Journal{"Early.wake", "Early.enable", "Late.wake", "Late.enable", "Deep.wake",
+                                            "Deep.enable"}))
+        << "in file order, each component woken and enabled in turn";
 }
 
 struct RequestCase {
@@ -214,6 +250,55 @@ TEST_F(SceneLoad, AsyncLoadReportsProgressAndSwitchesAtAFrameEnd) {
     EXPECT_EQ(scene().find_node("Depot"), nullptr);
     EXPECT_NE(scene().find_node("Route"), nullptr);
     EXPECT_TRUE(engine::Log::captured().empty());
+}
+
+struct SupersedeCase {
+    const char* name;
+    bool first_async;
+    bool second_async;
+};
+
+const SupersedeCase k_supersede[] = {
+    {"async, then async", true, true},
+    {"async, then at once", true, false},
+    {"at once, then async", false, true},
+};
+
+TEST_F(SceneLoad, ALaterRequestReplacesAnEarlierOneAndTheEarlierOneEnds) {
+    for (const SupersedeCase& c : k_supersede) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(engine().scenes().load_now(0));
+        engine::Log::clear_capture();
+        Recorder::journal().clear();
+        std::shared_ptr<engine::AsyncLoad> first, second;
+        if (c.first_async) {
+            first = SceneManager::load_async("route");
+        } else {
+            SceneManager::load("route");
+        }
+        if (c.second_async) {
+            second = SceneManager::load_async("depot");
+        } else {
+            SceneManager::load("depot");
+        }
+        for (int i = 0; i < 5000 && engine().scenes().has_request(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            frames(1);
+        }
+        frames(3);
+        EXPECT_EQ(SceneManager::active_name(), "depot") << "the last request wins";
+        EXPECT_EQ(std::count(Recorder::journal().begin(), Recorder::journal().end(), "Route.wake"), 0)
+            << "the replaced scene was never built";
+        if (first) {
+            EXPECT_TRUE(first->is_done()) << "a replaced load must not leave its waiter hanging";
+            EXPECT_TRUE(first->failed());
+        }
+        if (second) {
+            EXPECT_TRUE(second->is_done());
+            EXPECT_FALSE(second->failed());
+        }
+        EXPECT_TRUE(engine::Log::captured().empty());
+    }
 }
 
 TEST_F(SceneLoad, FailedAsyncLoadsLeaveTheSceneAsItWas) {

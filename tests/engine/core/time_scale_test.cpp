@@ -133,6 +133,17 @@ TEST_F(TimeScale, PauseHoldsWaitsWithTheTimeTheyHadLeft) {
     EXPECT_EQ(p->waits, 2);
 }
 
+TEST_F(TimeScale, AHitchCountsAsAThirdOfASecondAtMost) {
+    // A debugger stop or a slow load must not make the next frame run seconds of steps.
+    Time::set_scale(2);
+    Pacer* p = pacer();
+    frames(1, 5.0);
+    EXPECT_FLOAT_EQ(p->real_delta, 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ(p->frame_delta, 2.0f / 3.0f);
+    EXPECT_EQ(p->steps, 33);
+    EXPECT_EQ(p->once, 1) << "waits still count the game time that passed";
+}
+
 TEST_F(TimeScale, NegativeScaleFreezesLikeZero) {
     Time::set_scale(-1);
     EXPECT_EQ(Time::scale(), 0.0f);

@@ -55,10 +55,6 @@ void RouteTest::mark_all(engine::PathMover* m, int count) {
         mark_at(m, i, std::to_string(i));
 }
 
-} // namespace test
-
-namespace test {
-
 std::string joined(const std::vector<std::string>& words) {
     std::string out;
     for (const auto& w : words)

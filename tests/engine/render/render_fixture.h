@@ -35,10 +35,18 @@ protected:
     engine::RenderSubsystem& render() { return *m_render; }
 
     /// Runs one frame and returns what it showed.
-    engine::Image frame() {
+    engine::Picture frame() {
         m_render->capture_next_frame();
         frames(1);
         return *m_render->captured();
+    }
+
+    /// Where a world point shows on the screen through `camera`, in image pixels (top row 0).
+    glm::ivec2 pixel_of(engine::Camera* camera, const glm::vec3& world) {
+        engine::View v = camera->make_view(width, height);
+        glm::vec4 clip = v.projection * v.view * glm::vec4(world, 1.0f);
+        glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return {static_cast<int>((ndc.x * 0.5f + 0.5f) * width), static_cast<int>((0.5f - ndc.y * 0.5f) * height)};
     }
 
     /// A camera at `position` looking at `target`.

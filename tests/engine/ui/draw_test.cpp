@@ -11,9 +11,9 @@
 
 namespace {
 
-using engine::FillMethod;
-using engine::Image;
-using engine::LayoutFrame;
+using engine::ui::FillMethod;
+using engine::ui::Image;
+using engine::ui::LayoutFrame;
 using engine::Node;
 
 // A 200x100 rectangle at (100, 100), or a 100x100 square there for radial fills.
@@ -32,7 +32,7 @@ protected:
     }
     test::Triangles draw(const Image& image, glm::vec2 size) {
         test::ScratchList scratch;
-        engine::DrawContext context;
+        engine::ui::DrawContext context;
         context.list = &scratch.list();
         image.draw(frame_at(size), context);
         return test::Triangles::of(scratch.list());
@@ -141,7 +141,7 @@ TEST_F(Drawing, TexturesComeThroughTheResolver) {
         return name == "minimap" ? reinterpret_cast<ImTextureID>(std::intptr_t{42}) : ImTextureID{};
     });
     test::ScratchList scratch;
-    engine::DrawContext context;
+    engine::ui::DrawContext context;
     context.list = &scratch.list();
     Image image;
     image.texture = "minimap";
@@ -207,22 +207,22 @@ TEST_F(CanvasDrawing, CanvasesDrawInSortOrder) {
     frames(1);
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     ASSERT_EQ(list->VtxBuffer.Size, 8);
-    EXPECT_EQ(list->VtxBuffer[0].col, engine::pack_color({0, 0, 1, 1}));
-    EXPECT_EQ(list->VtxBuffer[4].col, engine::pack_color({1, 0, 0, 1}));
+    EXPECT_EQ(list->VtxBuffer[0].col, engine::ui::pack_color({0, 0, 1, 1}));
+    EXPECT_EQ(list->VtxBuffer[4].col, engine::ui::pack_color({1, 0, 0, 1}));
 }
 
 TEST_F(CanvasDrawing, TextIsDrawnInsideItsBoxAndAligned) {
     Node* canvas = add_canvas("Canvas");
-    auto* text = add_node(canvas, "Cash", {100, 100}, {400, 100})->add_component<engine::Text>();
+    auto* text = add_node(canvas, "Cash", {100, 100}, {400, 100})->add_component<engine::ui::Text>();
     text->text = "12000";
     text->font_size = 40;
     struct Case {
-        engine::TextAlign align;
+        engine::ui::TextAlign align;
         float want_center_x, want_center_y;
     };
-    const Case cases[] = {{engine::TextAlign::MiddleCenter, 300, 150},
-                          {engine::TextAlign::UpperLeft, -1, -1},
-                          {engine::TextAlign::LowerRight, -1, -1}};
+    const Case cases[] = {{engine::ui::TextAlign::MiddleCenter, 300, 150},
+                          {engine::ui::TextAlign::UpperLeft, -1, -1},
+                          {engine::ui::TextAlign::LowerRight, -1, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.align));
         text->alignment = c.align;
@@ -233,10 +233,10 @@ TEST_F(CanvasDrawing, TextIsDrawnInsideItsBoxAndAligned) {
         EXPECT_GE(t.min().y, 100 - 1);
         EXPECT_LE(t.max().x, 500 + 1);
         EXPECT_LE(t.max().y, 200 + 1);
-        if (c.align == engine::TextAlign::MiddleCenter) {
+        if (c.align == engine::ui::TextAlign::MiddleCenter) {
             EXPECT_NEAR((t.min().x + t.max().x) / 2, c.want_center_x, 2);
             EXPECT_NEAR((t.min().y + t.max().y) / 2, c.want_center_y, 6);
-        } else if (c.align == engine::TextAlign::UpperLeft) {
+        } else if (c.align == engine::ui::TextAlign::UpperLeft) {
             EXPECT_LT(t.min().x, 104);
             EXPECT_LT(t.min().y, 112);
         } else {
@@ -248,7 +248,7 @@ TEST_F(CanvasDrawing, TextIsDrawnInsideItsBoxAndAligned) {
 
 TEST_F(CanvasDrawing, TextScalesWithTheCanvas) {
     Node* canvas = add_canvas("Canvas");
-    auto* text = add_node(canvas, "Label", {0, 0}, {600, 200})->add_component<engine::Text>();
+    auto* text = add_node(canvas, "Label", {0, 0}, {600, 200})->add_component<engine::ui::Text>();
     text->text = "HORN";
     text->font_size = 40;
     frames(1);
@@ -260,7 +260,7 @@ TEST_F(CanvasDrawing, TextScalesWithTheCanvas) {
 }
 
 TEST_F(CanvasDrawing, BestFitShrinksLongTextIntoItsBox) {
-    engine::Text text;
+    engine::ui::Text text;
     text.text = "APPLY BRAKES AND STOP HERE";
     text.best_fit = true;
     text.best_fit_min = 8;
@@ -308,7 +308,7 @@ TEST_F(CanvasDrawing, LabelDrawsOverTheCanvasesDuringTheGuiPass) {
     ASSERT_FALSE(t.corners.empty());
     EXPECT_LE(t.max().y, 15);
     EXPECT_GE(t.min().x, 0);
-    EXPECT_EQ(ImGui::GetForegroundDrawList()->VtxBuffer[0].col, engine::pack_color({0, 0, 0.5f, 1}));
+    EXPECT_EQ(ImGui::GetForegroundDrawList()->VtxBuffer[0].col, engine::ui::pack_color({0, 0, 0.5f, 1}));
     // Outside a frame it is ignored rather than crashing.
     engine::ui::label({{0, 0}, {10, 10}}, "x", 10, {1, 1, 1, 1});
 }

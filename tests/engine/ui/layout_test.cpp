@@ -7,8 +7,8 @@
 
 namespace {
 
-using engine::LayoutFrame;
-using engine::RectTransform;
+using engine::ui::LayoutFrame;
+using engine::ui::RectTransform;
 
 struct PlaceCase {
     const char* what;
@@ -45,7 +45,7 @@ TEST(RectLayout, AnchorsPivotAndSizeTable) {
         rt->pivot = c.pivot;
         rt->anchored_position = c.position;
         rt->size = c.size;
-        engine::ScreenRect r = rt->place(parent, {1, 1}).rect();
+        engine::ui::ScreenRect r = rt->place(parent, {1, 1}).rect();
         EXPECT_NEAR(r.min.x, c.want_min.x, 1e-3);
         EXPECT_NEAR(r.min.y, c.want_min.y, 1e-3);
         EXPECT_NEAR(r.max.x, c.want_max.x, 1e-3);
@@ -61,7 +61,7 @@ TEST(RectLayout, ScaleAndTurnHappenAboutThePivot) {
     rt->pivot = {0.5f, 1.0f}; // the needle turns about its foot
     rt->size = {10, 80};
     // Pressed buttons shrink to 0.8 about their middle-bottom here.
-    engine::ScreenRect shrunk = rt->place(parent, {0.8f, 0.8f}).rect();
+    engine::ui::ScreenRect shrunk = rt->place(parent, {0.8f, 0.8f}).rect();
     EXPECT_NEAR(shrunk.max.y, 100, 1e-3);
     EXPECT_NEAR(shrunk.min.y, 100 - 64, 1e-3);
     EXPECT_NEAR(shrunk.center().x, 100, 1e-3);
@@ -103,7 +103,7 @@ TEST(CanvasScaling, ReferenceResolutionTable) {
     for (const ScaleCase& c : cases) {
         SCOPED_TRACE(c.what);
         engine::Node n("Canvas");
-        auto* canvas = n.add_component<engine::Canvas>();
+        auto* canvas = n.add_component<engine::ui::Canvas>();
         canvas->match_width_or_height = c.match;
         EXPECT_NEAR(canvas->scale_factor(c.screen), c.want_scale, 1e-4);
         LayoutFrame f = canvas->frame(c.screen);
@@ -127,10 +127,10 @@ TEST_F(CanvasLayout, CornerButtonFollowsTheWindow) {
     for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(1920, 1080), glm::vec2(640, 360)}) {
         SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
         ui().set_screen_size(screen);
-        const engine::LayoutEntry* e = events().layout().find(b);
+        const engine::ui::LayoutEntry* e = events().layout().find(b);
         ASSERT_NE(e, nullptr);
         float s = screen.x / 1280.0f;
-        engine::ScreenRect r = e->frame.rect();
+        engine::ui::ScreenRect r = e->frame.rect();
         EXPECT_NEAR(r.max.x, screen.x - 20 * s, 1e-2);
         EXPECT_NEAR(r.max.y, screen.y - 20 * s, 1e-2);
         EXPECT_NEAR(r.size().x, 128 * s, 1e-2);

@@ -7,7 +7,7 @@
 
 namespace {
 
-using engine::Button;
+using engine::ui::Button;
 using engine::Node;
 using test::UiProbe;
 
@@ -30,7 +30,7 @@ protected:
         top = add_button(over, "Top", {350, 350}, {100, 100});
     }
     std::string hit_name(glm::vec2 at) {
-        engine::PointerHit hit = events().probe(at);
+        engine::ui::PointerHit hit = events().probe(at);
         return hit.widget ? hit.widget->node().name() : "-";
     }
 
@@ -64,11 +64,11 @@ TEST_F(HitTest, TopmostActiveWidgetTable) {
         {"an image that is not a raycast target lets the pointer through",
          [](HitTest& t) {
              t.front->set_enabled(false);
-             t.front->get_component<engine::Image>()->raycast_target = false;
+             t.front->get_component<engine::ui::Image>()->raycast_target = false;
          },
          {250, 250}, "Back"},
         {"raising the sort order of the lower canvas puts it on top",
-         [](HitTest& t) { t.back->node().parent()->get_component<engine::Canvas>()->sort_order = 9; },
+         [](HitTest& t) { t.back->node().parent()->get_component<engine::ui::Canvas>()->sort_order = 9; },
          {375, 375}, "Front"},
     };
     for (const Case& c : cases) {
@@ -82,13 +82,13 @@ TEST_F(HitTest, TopmostActiveWidgetTable) {
 
 TEST_F(HitTest, TextOnAButtonDoesNotHideIt) {
     Node* label = add_node(&front->node(), "Label", {0, 0}, {200, 200});
-    label->add_component<engine::Text>()->text = "GO";
+    label->add_component<engine::ui::Text>()->text = "GO";
     EXPECT_EQ(hit_name({250, 250}), "Front");
 }
 
 TEST_F(HitTest, ClickOnAnIconInsideAButtonGoesToTheButton) {
     Node* icon = add_node(&back->node(), "Icon", {10, 10}, {40, 40});
-    icon->add_component<engine::Image>();
+    icon->add_component<engine::ui::Image>();
     events().pointer_down(1, {120, 120});
     events().pointer_up(1, {120, 120});
     EXPECT_EQ(journal(), (Lines{"Pressed:Back", "Released:Back", "Clicked:Back"}));

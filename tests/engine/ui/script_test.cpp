@@ -23,7 +23,7 @@ protected:
         add_button(canvas, "Pause", {10, 10}, {80, 80});
         add_button(canvas, "Throttle", {1100, 500}, {150, 150});
         dialog = add_node(canvas, "Dialog", {0, 0}, {1280, 720});
-        dialog->add_component<engine::Image>();
+        dialog->add_component<engine::ui::Image>();
         dialog->set_active(false);
         add_button(canvas, "Inert", {300, 10}, {80, 80})->interactable = false;
     }

@@ -7,8 +7,8 @@
 namespace {
 
 using engine::Node;
-using engine::RectTransform;
-using engine::Slider;
+using engine::ui::RectTransform;
+using engine::ui::Slider;
 using test::UiProbe;
 using Lines = std::vector<std::string>;
 
@@ -21,9 +21,9 @@ protected:
         UiTest::SetUp();
         Node* canvas = add_canvas("Canvas");
         Node* n = add_node(canvas, "Tilt", {100, 100}, {200, 20});
-        n->add_component<engine::Image>();
+        n->add_component<engine::ui::Image>();
         Node* fill = add_node(n, "Fill", {0, 0}, {0, 0});
-        fill->add_component<engine::Image>();
+        fill->add_component<engine::ui::Image>();
         Node* handle = add_node(n, "Handle", {0, 0}, {10, 30});
         handle->get_component<RectTransform>()->pivot = {0.5f, 0.5f};
         slider = n->add_component<Slider>();
@@ -33,7 +33,7 @@ protected:
         slider->on_value_changed.push_back(test::bind(probe(), "Amount"));
         slider->on_value_changed.push_back(test::bind(probe(), "Plain"));
     }
-    engine::ScreenRect rect_of(const char* path) {
+    engine::ui::ScreenRect rect_of(const char* path) {
         return events().layout().find(scene().find_path(path))->frame.rect();
     }
     Slider* slider = nullptr;
@@ -53,8 +53,8 @@ TEST_F(SliderTest, DraggingSetsTheValueAndRaisesTheChange) {
 
 TEST_F(SliderTest, FillAndHandleFollowTheValue) {
     slider->set_value(2.5f);
-    engine::ScreenRect fill = rect_of("/Canvas/Tilt/Fill");
-    engine::ScreenRect handle = rect_of("/Canvas/Tilt/Handle");
+    engine::ui::ScreenRect fill = rect_of("/Canvas/Tilt/Fill");
+    engine::ui::ScreenRect handle = rect_of("/Canvas/Tilt/Handle");
     EXPECT_NEAR(fill.min.x, 100, 1e-3);
     EXPECT_NEAR(fill.max.x, 150, 1e-3);
     EXPECT_NEAR(fill.size().y, 20, 1e-3);
@@ -99,11 +99,11 @@ TEST_F(SliderTest, NarrowingTheRangePullsTheValueIn) {
 }
 
 TEST_F(SliderTest, VerticalSliderGrowsUpwards) {
-    slider->direction = engine::SliderDirection::BottomToTop;
+    slider->direction = engine::ui::SliderDirection::BottomToTop;
     slider->node().get_component<RectTransform>()->size = {20, 200};
     events().pointer_down(1, {110, 250}); // a quarter from the bottom
     EXPECT_FLOAT_EQ(slider->value(), 2.5f);
-    engine::ScreenRect fill = rect_of("/Canvas/Tilt/Fill");
+    engine::ui::ScreenRect fill = rect_of("/Canvas/Tilt/Fill");
     EXPECT_NEAR(fill.min.y, 250, 1e-3);
     EXPECT_NEAR(fill.max.y, 300, 1e-3);
 }
@@ -120,10 +120,10 @@ class ToggleTest : public test::UiTest {};
 TEST_F(ToggleTest, ClickFlipsItAndRaisesTheNewState) {
     Node* canvas = add_canvas("Canvas");
     Node* n = add_node(canvas, "Sound", {0, 0}, {50, 50});
-    n->add_component<engine::Image>();
+    n->add_component<engine::ui::Image>();
     Node* mark = add_node(n, "Check", {0, 0}, {50, 50});
-    auto* toggle = n->add_component<engine::Toggle>();
-    toggle->checkmark = mark->add_component<engine::Image>();
+    auto* toggle = n->add_component<engine::ui::Toggle>();
+    toggle->checkmark = mark->add_component<engine::ui::Image>();
     toggle->on_value_changed.push_back(test::bind(probe(), "Switch"));
     toggle->on_wake(); // the checkmark now follows the (off) state
     EXPECT_FALSE(toggle->checkmark->enabled());

@@ -16,7 +16,7 @@ std::vector<std::string>& UiProbe::journal() {
 }
 
 void UiProbe::Shift(engine::Node* n) {
-    if (auto* rt = n ? n->get_component<engine::RectTransform>() : nullptr) rt->anchored_position.y -= 400;
+    if (auto* rt = n ? n->get_component<engine::ui::RectTransform>() : nullptr) rt->anchored_position.y -= 400;
 }
 
 BUSWAY_REGISTER(UiProbe) {
@@ -43,30 +43,26 @@ void UiTest::SetUp() {
     engine::Input::reset();
     engine::RunMode mode;
     engine().add_subsystem(std::make_unique<engine::InputSubsystem>());
-    m_ui = engine().add_subsystem(std::make_unique<engine::UiSubsystem>(mode));
+    m_ui = engine().add_subsystem(std::make_unique<engine::ui::UiSubsystem>(mode));
     m_probe = scene().create("Probe")->add_component<UiProbe>();
 }
 
 engine::Node* UiTest::add_canvas(const std::string& name, int sort_order) {
     engine::Node* n = scene().create(name);
-    n->add_component<engine::Canvas>()->sort_order = sort_order;
+    n->add_component<engine::ui::Canvas>()->sort_order = sort_order;
     return n;
 }
 
 engine::Node* UiTest::add_node(engine::Node* parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
     engine::Node* n = parent->create_child(name);
-    auto* rt = n->add_component<engine::RectTransform>();
-    rt->set_anchors({0, 0}, {0, 0});
-    rt->pivot = {0, 0};
-    rt->anchored_position = pos;
-    rt->size = size;
+    engine::ui::pin_top_left(*n, pos, size);
     return n;
 }
 
-engine::Button* UiTest::add_button(engine::Node* parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
+engine::ui::Button* UiTest::add_button(engine::Node* parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
     engine::Node* n = add_node(parent, name, pos, size);
-    n->add_component<engine::Image>();
-    auto* b = n->add_component<engine::Button>();
+    n->add_component<engine::ui::Image>();
+    auto* b = n->add_component<engine::ui::Button>();
     b->on_press.push_back(bind(m_probe, "Pressed"));
     b->on_release.push_back(bind(m_probe, "Released"));
     b->on_click.push_back(bind(m_probe, "Clicked"));

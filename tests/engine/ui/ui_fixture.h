@@ -44,18 +44,18 @@ class UiTest : public EngineTest {
 protected:
     void SetUp() override;
 
-    engine::UiSubsystem& ui() { return *m_ui; }
-    engine::EventSystem& events() { return m_ui->events(); }
+    engine::ui::UiSubsystem& ui() { return *m_ui; }
+    engine::ui::EventSystem& events() { return m_ui->events(); }
     UiProbe* probe() { return m_probe; }
 
     engine::Node* add_canvas(const std::string& name, int sort_order = 0);
     /// A node under `parent` with its top-left corner at `pos` (reference pixels).
     engine::Node* add_node(engine::Node* parent, const std::string& name, glm::vec2 pos, glm::vec2 size);
     /// An image and a button whose press, release and click journal the button's name.
-    engine::Button* add_button(engine::Node* parent, const std::string& name, glm::vec2 pos, glm::vec2 size);
+    engine::ui::Button* add_button(engine::Node* parent, const std::string& name, glm::vec2 pos, glm::vec2 size);
 
 private:
-    engine::UiSubsystem* m_ui = nullptr;
+    engine::ui::UiSubsystem* m_ui = nullptr;
     UiProbe* m_probe = nullptr;
 };
 

@@ -28,9 +28,9 @@ protected:
     /// A player's tap on the middle of the widget at `path`, as the interface sees it;
     /// fails when the widget is not on screen or something covers it.
     testing::AssertionResult tap(const char* path) {
-        engine::UiSubsystem* ui = engine::UiSubsystem::current();
+        engine::ui::UiSubsystem* ui = engine::ui::UiSubsystem::current();
         engine::Node* n = at(path);
-        const engine::LayoutEntry* e = n && ui ? ui->events().layout().find(n) : nullptr;
+        const engine::ui::LayoutEntry* e = n && ui ? ui->events().layout().find(n) : nullptr;
         if (!e) return testing::AssertionFailure() << path << " is not on an active canvas";
         const glm::vec2 centre = e->frame.to_screen(e->frame.size * 0.5f);
         if (ui->events().probe(centre).node.get() != n) return testing::AssertionFailure() << path << " is covered";

@@ -14,7 +14,7 @@
 #include "engine/core/stored_settings.h"
 #include "engine/platform/main_thread_queue.h"
 #include "engine/platform/platform_info.h"
-#include "engine/render/image.h"
+#include "engine/render/picture.h"
 #include "engine/render/render_subsystem.h"
 #include "engine/ui/ui_subsystem.h"
 #include "game/ads/ads_manager.h"
@@ -48,7 +48,7 @@ protected:
         m_render = engine::RenderSubsystem::current();
         if (!m_render || !m_render->has_window())
             GTEST_SKIP() << "no GL context here: " << (m_render ? m_render->error() : "no renderer");
-        if (auto* ui = engine::UiSubsystem::current()) ui->set_screen_size({width, height});
+        if (auto* ui = engine::ui::UiSubsystem::current()) ui->set_screen_size({width, height});
 
         // The demo scene's world with the ad manager on top, consent already given.
         engine::StoredSettings::set_int(game::keys::gdpr_policy, 1);
@@ -72,10 +72,10 @@ protected:
         EngineTest::TearDown();
     }
 
-    engine::Image shot(const char* name) {
+    engine::Picture shot(const char* name) {
         m_render->capture_next_frame();
         frames(1);
-        engine::Image image = *m_render->captured();
+        engine::Picture image = *m_render->captured();
         if (const char* dir = std::getenv("BUSWAY_AD_SHOTS")) {
             std::string error;
             engine::save_png(image, std::filesystem::path(dir) / (std::string(name) + ".png"), error);
@@ -94,7 +94,7 @@ bool near(glm::vec4 a, glm::vec3 b, float tolerance = 0.08f) {
 TEST_F(AdScreens, AnInterstitialCoversTheWholeFrame) {
     m_ads->ShowInterstitial_Admob();
     frames(1);
-    const engine::Image image = shot("interstitial");
+    const engine::Picture image = shot("interstitial");
     const glm::vec3 cover{0.06f, 0.07f, 0.12f};
     EXPECT_TRUE(near(image.mean(20, height - 20, 6), cover)) << "bottom-left corner";
     EXPECT_TRUE(near(image.mean(width / 2, height - 30, 6), cover)) << "the scene below is hidden";
@@ -111,7 +111,7 @@ TEST_F(AdScreens, ARewardedVideoCoversTheFrameWhileItCountsDown) {
     m_ads->ShowAdmob_RewardAd();
     frames(1);
     ASSERT_TRUE(AdScreen::is_showing());
-    const engine::Image image = shot("rewarded");
+    const engine::Picture image = shot("rewarded");
     EXPECT_TRUE(near(image.mean(20, height - 20, 6), {0.06f, 0.07f, 0.12f}));
     // Its close button is greyed while the video counts down.
     const glm::vec4 close = image.mean(width - 16, 16, 2);
@@ -121,7 +121,7 @@ TEST_F(AdScreens, ARewardedVideoCoversTheFrameWhileItCountsDown) {
 TEST_F(AdScreens, TheBannerDrawsAtTheTopAndTheNativePanelAtTheBottom) {
     m_ads->ShowNativeAd_Admob(true);
     frames(1);
-    const engine::Image image = shot("banner_and_native");
+    const engine::Picture image = shot("banner_and_native");
     // The banner strip: 320x50 reference pixels at the top centre, in the sandbox's yellow.
     const float scale = width / 1280.0f * 0.5f + height / 720.0f * 0.5f;
     const glm::vec4 banner = image.mean(width / 2 - static_cast<int>(120 * scale), static_cast<int>(10 * scale), 2);

@@ -8,7 +8,11 @@
 
 #include "engine/core/blueprint.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/platform/analytics.h"
+#include "engine/platform/main_thread_queue.h"
+#include "game/ads/ads_manager.h"
+#include "game/ads/networks/sandbox.h"
 #include "game/state/game_manager.h"
 #include "support/engine_fixture.h"
 
@@ -22,9 +26,16 @@ protected:
         EngineTest::SetUp();
         engine::Log::set_stderr(false);
         engine::Analytics::open(data_dir().path() / "analytics.jsonl");
+        engine::Time::set_scale(1);
+        engine::MainThreadQueue::clear();
+        game::ads::sandbox::reset();
+        game::AdsManager::reset_shared_slots();
     }
     void TearDown() override {
         engine::Analytics::close();
+        engine::MainThreadQueue::clear();
+        game::ads::sandbox::reset();
+        game::AdsManager::reset_shared_slots();
         EngineTest::TearDown();
     }
 
@@ -44,6 +55,13 @@ protected:
         gm->currentSelectedMode = mode;
         gm->currentSelectedLevel = level;
         return *gm;
+    }
+
+    /// A root node by name, active or not (Scene::find sees active nodes only).
+    engine::Node* root_named(const std::string& name) {
+        for (std::size_t i = 0; i < scene().root_count(); ++i)
+            if (scene().root(i)->name() == name) return scene().root(i);
+        return nullptr;
     }
 
     /// Analytics events written so far, one JSON object each.

@@ -10,12 +10,8 @@
 
 namespace engine {
 
-// The picture type lives in its own namespace so that its symbols never meet those of the
-// interface's Image widget (engine::Image) when a program links both modules.
-namespace render {
-
 /// An 8-bit RGBA picture with its first row at the top, as PNG files store it.
-struct Image {
+struct Picture {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
@@ -27,17 +23,13 @@ struct Image {
     glm::vec4 mean(int x, int y, int radius) const;
 
     /// Reads the bound read framebuffer's rectangle (GL rows go bottom-up; the result is top-down).
-    static Image read_framebuffer(int x, int y, int width, int height);
+    static Picture read_framebuffer(int x, int y, int width, int height);
 };
-
-} // namespace render
-
-using render::Image;
 
 /// Writes `image` as a PNG, creating missing parent folders. On failure, returns false and
 /// sets `error` to a line naming the file.
-bool save_png(const Image& image, const std::filesystem::path& file, std::string& error);
+bool save_png(const Picture& image, const std::filesystem::path& file, std::string& error);
 /// Reads a PNG (or any picture stb reads) as RGBA, or nothing with `error` set.
-std::optional<Image> load_png(const std::filesystem::path& file, std::string& error);
+std::optional<Picture> load_png(const std::filesystem::path& file, std::string& error);
 
 } // namespace engine

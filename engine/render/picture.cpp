@@ -1,4 +1,4 @@
-#include "engine/render/image.h"
+#include "engine/render/picture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,13 +10,13 @@
 
 namespace engine {
 
-glm::u8vec4 Image::at(int x, int y) const {
+glm::u8vec4 Picture::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return glm::u8vec4(0);
     const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
-glm::vec4 Image::mean(int x, int y, int radius) const {
+glm::vec4 Picture::mean(int x, int y, int radius) const {
     glm::vec4 sum(0.0f);
     int n = 0;
     for (int j = std::max(0, y - radius); j <= std::min(height - 1, y + radius); ++j) {
@@ -28,8 +28,8 @@ glm::vec4 Image::mean(int x, int y, int radius) const {
     return n ? sum / static_cast<float>(n) : sum;
 }
 
-Image Image::read_framebuffer(int x, int y, int w, int h) {
-    Image image;
+Picture Picture::read_framebuffer(int x, int y, int w, int h) {
+    Picture image;
     if (w <= 0 || h <= 0) return image;
     image.width = w;
     image.height = h;
@@ -44,7 +44,7 @@ Image Image::read_framebuffer(int x, int y, int w, int h) {
     return image;
 }
 
-bool save_png(const Image& image, const std::filesystem::path& file, std::string& error) {
+bool save_png(const Picture& image, const std::filesystem::path& file, std::string& error) {
     if (image.empty()) {
         error = "cannot write " + file.string() + ": the picture is empty";
         return false;
@@ -62,14 +62,14 @@ bool save_png(const Image& image, const std::filesystem::path& file, std::string
     return true;
 }
 
-std::optional<Image> load_png(const std::filesystem::path& file, std::string& error) {
+std::optional<Picture> load_png(const std::filesystem::path& file, std::string& error) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
     if (!data) {
         error = "cannot read " + file.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
         return std::nullopt;
     }
-    Image image;
+    Picture image;
     image.width = w;
     image.height = h;
     image.rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);

@@ -79,7 +79,8 @@ const Blueprint::ComponentPart* component_of(const Blueprint::NodePart& node, co
 // Resolves references against the blueprint while it is checked.
 class PartChecker : public FieldChecker {
 public:
-    PartChecker(const Blueprint::NodePart& node, std::string context) : m_node(node), m_context(std::move(context)) {}
+    PartChecker(const Blueprint::NodePart* root, std::string context)
+        : m_root(root), m_context(std::move(context)) {}
 
     void error(std::string message) override {
         if (m_error.empty()) m_error = m_context + ": " + message;
@@ -111,7 +112,7 @@ private:
             error("expected " + std::string(what) + " starting with '/', found \"" + path + "\"");
             return nullptr;
         }
-        const Blueprint::NodePart* target = walk(m_node.reference_root, path);
+        const Blueprint::NodePart* target = walk(m_root, path);
         if (!target || (target->starts_file && target->name.empty() && path.find_first_not_of('/') == std::string::npos)) {
             error("reference \"" + path + "\" names no node");
             return nullptr;
@@ -119,7 +120,7 @@ private:
         return target;
     }
 
-    const Blueprint::NodePart& m_node;
+    const Blueprint::NodePart* m_root;
     std::string m_context;
     std::string m_error;
 };
@@ -143,7 +144,8 @@ public:
                 *bp.m_root = read_node(doc, label, "", 0);
             }
             bp.m_root->starts_file = true;
-            link(*bp.m_root, bp.m_root.get());
+            std::vector<const Blueprint::NodePart*> roots;
+            link(*bp.m_root, roots);
             check_fields(*bp.m_root);
             return bp;
         } catch (const LoadError& e) {
@@ -205,12 +207,16 @@ private:
     Blueprint::NodePart read_node(const json& n, const std::string& file, const std::string& parent_where,
                                   int depth) {
         if (!n.is_object()) fail(file, parent_where, "a node must be an object, found " + detail::describe_json(n));
-        std::string name = n.contains("name") && n["name"].is_string() ? n["name"].get<std::string>() : "";
+        // Errors name the node by the name it would get: its own, else its template's.
+        bool named = n.contains("name") && n["name"].is_string();
+        bool is_instance = n.contains("template");
+        std::string name = named ? n["name"].get<std::string>() : "Node";
+        if (!named && is_instance && n["template"].is_string()) name = n["template"].get<std::string>();
         std::string where = parent_where + "/" + name;
 
         Blueprint::NodePart part;
-        if (n.contains("template")) {
-            part = instance(n, file, where, depth);
+        if (is_instance) {
+            part = instance(n, file, parent_where, where, depth);
         } else {
             part.name = "Node";
         }
@@ -259,7 +265,9 @@ private:
         return part;
     }
 
-    Blueprint::NodePart instance(const json& n, const std::string& file, const std::string& where, int depth) {
+    // `where` becomes the instance's path once its template's root name is known.
+    Blueprint::NodePart instance(const json& n, const std::string& file, const std::string& parent_where,
+                                 std::string& where, int depth) {
         if (!n["template"].is_string()) fail(file, where, "\"template\": expected a template name");
         std::string name = n["template"].get<std::string>();
         if (!Blueprint::is_plain_identifier(name))
@@ -272,11 +280,12 @@ private:
         std::string template_file = (Assets::templates() / (name + ".json")).string();
         Blueprint::NodePart part = read_node(doc, template_file, "", depth + 1);
         part.starts_file = true;
+        if (!n.contains("name") || !n["name"].is_string()) where = parent_where + "/" + part.name;
 
         if (n.contains("overrides")) {
             const json& overrides = n["overrides"];
             if (!overrides.is_object()) fail(file, where, "\"overrides\": expected an object");
-            for (auto& [key, value] : overrides.items()) apply_override(part, key, value, file, where);
+            for (auto& [key, value] : overrides.items()) apply_override(part, key, value, file, where, depth);
         }
         return part;
     }
@@ -291,7 +300,7 @@ private:
     }
 
     static void apply_override(Blueprint::NodePart& root, const std::string& key, const json& value,
-                               const std::string& file, const std::string& where) {
+                               const std::string& file, const std::string& where, int level) {
         std::string path, type_name;
         split_reference(key, path, type_name);
         std::string at = "overrides \"" + key + "\"";
@@ -300,7 +309,7 @@ private:
         if (!value.is_object()) fail(file, where, at + ": expected an object");
         if (type_name.empty()) {
             for (auto& [k, v] : value.items()) {
-                if (!read_node_key(*target, k, v, file, where))
+                if (!read_node_key(*target, k, v, file, where + ": " + at))
                     fail(file, where, at + ": unknown key \"" + k + "\"");
             }
             return;
@@ -323,15 +332,22 @@ private:
                 fail(file, where, at + ": unknown field \"" + k + "\" of " + c->type->name());
             } else {
                 c->fields[k] = v;
+                c->overrides[k] = {file + ": node " + where + ": " + at, level, nullptr};
             }
         }
     }
 
-    // Points every node at the root of the file its references are written against.
-    static void link(Blueprint::NodePart& part, const Blueprint::NodePart* file_root) {
-        if (part.starts_file) file_root = &part;
-        part.reference_root = file_root;
-        for (auto& c : part.children) link(c, file_root);
+    // Points every node, and every overridden field, at the root of the file its
+    // references are written against. `roots` holds the file roots by nesting level.
+    static void link(Blueprint::NodePart& part, std::vector<const Blueprint::NodePart*>& roots) {
+        if (part.starts_file) roots.push_back(&part);
+        part.reference_root = roots.back();
+        for (auto& c : part.components) {
+            for (auto& [name, o] : c.overrides)
+                o.root = roots[std::min<std::size_t>(static_cast<std::size_t>(o.level), roots.size() - 1)];
+        }
+        for (auto& c : part.children) link(c, roots);
+        if (part.starts_file) roots.pop_back();
     }
 
     static void check_fields(const Blueprint::NodePart& part) {
@@ -339,9 +355,14 @@ private:
             const auto& c = part.components[i];
             for (auto& [key, value] : c.fields.items()) {
                 const FieldInfo* field = c.type->field(key);
-                PartChecker checker(part, part.file + ": node " + (part.where.empty() ? "/" : part.where) +
-                                              ": components[" + std::to_string(i) + "] " + c.type->name() +
-                                              ": field \"" + key + "\"");
+                auto o = c.overrides.find(key);
+                bool overridden = o != c.overrides.end();
+                std::string node_path = part.where.empty() ? "/" : part.where;
+                std::string at = overridden ? o->second.origin
+                                            : part.file + ": node " + node_path + ": components[" +
+                                                  std::to_string(i) + "] " + c.type->name();
+                PartChecker checker(overridden ? o->second.root : part.reference_root,
+                                    at + ": field \"" + key + "\"");
                 field->check(value, checker);
                 if (!checker.first_error().empty()) throw LoadError{checker.first_error()};
             }
@@ -360,12 +381,13 @@ class PartResolver : public FieldResolver {
 public:
     PartResolver(const std::map<const Blueprint::NodePart*, Node*>& nodes) : m_nodes(nodes) {}
 
-    void set_current(const Blueprint::NodePart* part, Node* self) {
-        m_part = part;
+    /// The node whose fields are set next, and the root their references start from.
+    void set_current(const Blueprint::NodePart* root, Node* self) {
+        m_root = root;
         m_self = self;
     }
     Node* node(const std::string& path) override {
-        auto it = m_nodes.find(walk(m_part->reference_root, path));
+        auto it = m_nodes.find(walk(m_root, path));
         return it == m_nodes.end() ? nullptr : it->second;
     }
     Component* component(const std::string& ref, const TypeInfo* wanted) override {
@@ -383,7 +405,7 @@ public:
 
 private:
     const std::map<const Blueprint::NodePart*, Node*>& m_nodes;
-    const Blueprint::NodePart* m_part = nullptr;
+    const Blueprint::NodePart* m_root = nullptr;
     Node* m_self = nullptr;
 };
 
@@ -406,11 +428,14 @@ std::unique_ptr<Node> make_nodes(const Blueprint::NodePart& part, std::map<const
 void apply_fields(const Blueprint::NodePart& part, const std::map<const Blueprint::NodePart*, Node*>& made,
                   PartResolver& resolver) {
     Node* node = made.at(&part);
-    resolver.set_current(&part, node);
     for (std::size_t i = 0; i < part.components.size(); ++i) {
         const auto& c = part.components[i];
         Component& component = *node->components()[i];
-        for (auto& [key, value] : c.fields.items()) c.type->field(key)->apply(component, value, resolver);
+        for (auto& [key, value] : c.fields.items()) {
+            auto o = c.overrides.find(key);
+            resolver.set_current(o != c.overrides.end() ? o->second.root : part.reference_root, node);
+            c.type->field(key)->apply(component, value, resolver);
+        }
     }
     for (const auto& child : part.children) apply_fields(child, made, resolver);
 }

@@ -14,8 +14,11 @@
 // Override keys are paths inside the template ("" is its root), with "#Type" to set
 // fields of that node's component of the type. References are paths from the file's
 // root: in a scene "/Canvas/Pause", in a template "/" is the template's own root node.
+// A reference given in an override belongs to the file holding the instance, so it
+// starts from that file's root.
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,10 +36,19 @@ class TypeInfo;
 /// A checked description of a tree of nodes, ready to be built any number of times.
 class Blueprint {
 public:
+    struct NodePart;
+    /// A field value that a template instance's overrides put in: it belongs to the file
+    /// holding the instance, for its references and its errors.
+    struct Override {
+        std::string origin;            ///< "file: node /Path: overrides \"Key\"", for errors
+        int level = 0;                 ///< template nesting of that file (the scene's own is 0)
+        const NodePart* root = nullptr; ///< that file's root, where its references start
+    };
     struct ComponentPart {
         const TypeInfo* type = nullptr;
         nlohmann::json fields; ///< field name -> value, already checked
         bool enabled = true;
+        std::map<std::string, Override> overrides; ///< by field name
     };
     struct NodePart {
         std::string name;

@@ -88,8 +88,8 @@ private:
     bool m_started = false;
     bool m_destroy_pending = false;
     std::int32_t m_live_index = -1; ///< slot in the scene's list of live components
-    std::vector<PendingCall> m_calls;
-    std::vector<std::uint64_t> m_routines;
+    std::vector<PendingCall> m_calls;      ///< in id order: the scheduler searches them by id
+    std::vector<std::uint64_t> m_routines; ///< ids of its routines, in order
 };
 
 /// Destroys a node with its children and components at the end of the frame.

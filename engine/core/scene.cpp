@@ -21,6 +21,19 @@ Scene& Scene::current() { return Engine::current().scene(); }
 
 Node* Scene::add_root(std::unique_ptr<Node> node) { return m_root->add_child(std::move(node)); }
 
+void Scene::add_roots(std::vector<std::unique_ptr<Node>> nodes) {
+    // Every node joins first, so a wake hook can find any node of the same load.
+    std::vector<Node*> added;
+    for (auto& node : nodes) {
+        Node* raw = node.get();
+        raw->m_parent = m_root.get();
+        m_root->m_children.push_back(std::move(node));
+        raw->attach(this);
+        added.push_back(raw);
+    }
+    refresh_activation(added);
+}
+
 Node* Scene::create(std::string name) { return add_root(std::make_unique<Node>(std::move(name))); }
 
 namespace {
@@ -79,39 +92,38 @@ void Scene::keep_across_loads(Node* node) {
 
 // ---- Activation ---------------------------------------------------------------------
 
-void Scene::refresh_activation(Node* node) {
-    std::vector<Node*> changed;
-    bool parent_active = node->m_parent && node->m_parent->m_active_in_hierarchy;
-    node->refresh_active(parent_active, changed);
-    if (changed.empty()) return;
+void Scene::refresh_activation(Node* node) { refresh_activation(std::span<Node* const>(&node, 1)); }
 
-    if (changed.front()->m_active_in_hierarchy) {
-        // Woken and enabled in tree order; a hook may change what is active, so each
-        // component is checked again just before its call.
-        std::vector<Ref<Component>> components;
-        for (Node* n : changed) {
-            for (auto& c : n->m_components) components.emplace_back(c.get());
+void Scene::refresh_activation(std::span<Node* const> nodes) {
+    // All the flags change before any hook runs, so every hook sees the final state.
+    std::vector<Node*> changed;
+    for (Node* node : nodes) {
+        bool parent_active = node->m_parent && node->m_parent->m_active_in_hierarchy;
+        node->refresh_active(parent_active, changed);
+    }
+    if (changed.empty()) return;
+    std::vector<Ref<Component>> now_active, now_inactive;
+    for (Node* n : changed) {
+        auto& list = n->m_active_in_hierarchy ? now_active : now_inactive;
+        for (auto& c : n->m_components) list.emplace_back(c.get());
+    }
+
+    // Woken and enabled in tree order; a hook may change what is active, so each
+    // component is checked again just before its call.
+    for (auto& ref : now_active) {
+        Component* c = ref.get();
+        if (!c || c->m_destroy_pending || !c->m_node->m_active_in_hierarchy) continue;
+        if (!c->m_woken) {
+            c->m_woken = true;
+            c->on_wake();
         }
-        for (auto& ref : components) {
-            Component* c = ref.get();
-            if (!c || c->m_destroy_pending || !c->m_node->m_active_in_hierarchy) continue;
-            if (!c->m_woken) {
-                c->m_woken = true;
-                c->on_wake();
-            }
-            if (c->m_enabled && !c->m_live && c->m_node->m_active_in_hierarchy && !c->m_destroy_pending) go_live(c);
-        }
-    } else {
-        std::vector<Ref<Component>> components;
-        for (Node* n : changed) {
-            for (auto& c : n->m_components) components.emplace_back(c.get());
-        }
-        for (auto& ref : components) {
-            Component* c = ref.get();
-            if (!c) continue;
-            if (c->m_live && !c->m_node->m_active_in_hierarchy) go_dead(c);
-            c->stop_routines();
-        }
+        if (c->m_enabled && !c->m_live && c->m_node->m_active_in_hierarchy && !c->m_destroy_pending) go_live(c);
+    }
+    for (auto& ref : now_inactive) {
+        Component* c = ref.get();
+        if (!c) continue;
+        if (c->m_live && !c->m_node->m_active_in_hierarchy) go_dead(c);
+        c->stop_routines();
     }
 }
 

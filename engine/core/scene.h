@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ public:
 
     /// Adds `node` (and its subtree) as a root node; active nodes wake and enable at once.
     Node* add_root(std::unique_ptr<Node> node);
+    /// Adds several root nodes at once (a scene load): all are in the scene before the
+    /// first wakes, so a wake hook finds any of them.
+    void add_roots(std::vector<std::unique_ptr<Node>> nodes);
     /// A new, empty root node.
     Node* create(std::string name);
     std::size_t root_count() const { return m_root->child_count(); }
@@ -71,6 +75,7 @@ public:
     void request_destroy(Component* c);
 
 private:
+    void refresh_activation(std::span<Node* const> nodes);
     void go_live(Component* c);
     void go_dead(Component* c);
     void destroy_now(Node* node);

@@ -92,8 +92,18 @@ bool SceneManager::request(int index) {
         Log::error("no scene at build index " + std::to_string(index));
         return false;
     }
+    drop_async();
     m_pending = index;
     return true;
+}
+
+void SceneManager::drop_async() {
+    if (!m_async) return;
+    // The worker only reads files; it is let finish so its job can be freed.
+    if (m_async->result.valid()) m_async->result.wait();
+    m_async->state->m_failed = true;
+    m_async->state->m_done = true;
+    m_async.reset();
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::request_async(int index) {
@@ -104,7 +114,8 @@ std::shared_ptr<AsyncLoad> SceneManager::request_async(int index) {
         state->m_done = true;
         return state;
     }
-    if (m_async && m_async->result.valid()) m_async->result.wait();
+    m_pending.reset();
+    drop_async();
     auto job = std::make_unique<AsyncJob>();
     job->index = index;
     job->state = state;
@@ -125,7 +136,7 @@ bool SceneManager::switch_to(const Blueprint& blueprint, int index) {
     scene.unload();
     m_active = index;
     m_environment = blueprint.environment().is_object() ? blueprint.environment() : nlohmann::json::object();
-    for (auto& node : blueprint.build()) scene.add_root(std::move(node));
+    scene.add_roots(blueprint.build());
     Engine::current().scene_loaded();
     return true;
 }

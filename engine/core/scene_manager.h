@@ -21,7 +21,8 @@ public:
     /// 0 while the file is read and checked, 0.9 once ready, 1 when the scene is in.
     float progress() const { return m_progress.load(); }
     bool is_done() const { return m_done.load(); }
-    /// False when the file could not be read or checked (the scene then stays as it was).
+    /// True when the file could not be read or checked, or a later load request replaced
+    /// this one; the scene then stays as it was.
     bool failed() const { return m_failed.load(); }
 
 private:
@@ -55,8 +56,8 @@ public:
     /// The index of a scene by name, or nullopt.
     std::optional<int> index_of(std::string_view name) const;
 
-    // Requests, carried out at the end of the frame. An unknown index or name is logged
-    // and ignored.
+    // Requests, carried out at the end of the frame; the last one made wins. An unknown
+    // index or name is logged and ignored.
     static void load(int index);
     static void load(std::string_view name);
     static std::shared_ptr<AsyncLoad> load_async(std::string_view name);
@@ -80,6 +81,8 @@ public:
 
 private:
     bool switch_to(const Blueprint& blueprint, int index);
+    /// Ends an async load not yet applied, as failed.
+    void drop_async();
 
     std::vector<Entry> m_entries;
     std::optional<int> m_pending;

@@ -62,8 +62,13 @@ std::size_t Scheduler::pending_calls() const { return m_calls; }
 void Scheduler::run_call(const Timer& t) {
     auto* owner = static_cast<Component*>(Object::lookup(t.owner));
     if (!owner || owner->m_destroy_pending) return;
+    // A component's calls stay in id order (ids only grow), so one holding thousands of
+    // them still finds its call quickly.
     auto find = [owner, &t] {
-        return std::find_if(owner->m_calls.begin(), owner->m_calls.end(), [&t](const auto& c) { return c.id == t.id; });
+        auto& calls = owner->m_calls;
+        auto at = std::lower_bound(calls.begin(), calls.end(), t.id,
+                                   [](const auto& c, std::uint64_t id) { return c.id < id; });
+        return at != calls.end() && at->id == t.id ? at : calls.end();
     };
     auto it = find();
     if (it == owner->m_calls.end()) return; // cancelled
@@ -117,8 +122,9 @@ void Scheduler::finish_routine(std::uint64_t id) {
     RoutineState state = it->second;
     m_routines.erase(it);
     if (auto* owner = static_cast<Component*>(Object::lookup(state.owner))) {
-        auto& list = owner->m_routines;
-        list.erase(std::remove(list.begin(), list.end(), id), list.end());
+        auto& list = owner->m_routines; // in id order, like the calls
+        auto at = std::lower_bound(list.begin(), list.end(), id);
+        if (at != list.end() && *at == id) list.erase(at);
     }
     state.handle.destroy();
 }

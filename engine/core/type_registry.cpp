@@ -58,8 +58,10 @@ json TypeInfo::defaults() const {
 // ---- TypeRegistry ---------------------------------------------------------------------
 
 std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& TypeRegistry::table() {
-    static std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> t;
-    return t;
+    // Never torn down: the prototypes it holds are components of every module, and
+    // their destructors may reach statics of those modules that are already gone at exit.
+    static auto* t = new std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>;
+    return *t;
 }
 
 void TypeRegistry::add_info(std::unique_ptr<TypeInfo> info) {

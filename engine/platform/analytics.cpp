@@ -19,8 +19,11 @@ bool append(nlohmann::json line) {
     std::optional<std::filesystem::path> path = Analytics::file();
     if (!path) return false;
     line["time"] = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    // Names and data may come from outside (a level file, a network): bytes that are not
+    // UTF-8 are replaced rather than letting the encoder throw into the frame loop.
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::ofstream out(*path, std::ios::app);
-    if (out) out << line.dump() << '\n';
+    if (out) out << text << '\n';
     if (!out) {
         Log::warn("analytics: could not write to " + path->string());
         return false;

@@ -1,7 +1,10 @@
 #include "engine/platform/main_thread_queue.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -13,16 +16,22 @@ namespace engine {
 
 namespace {
 
+constexpr std::uint64_t unstamped = std::numeric_limits<std::uint64_t>::max();
+
 struct Entry {
     double due;
     std::uint64_t seq;
     std::uint64_t frame; ///< posted during this frame: never runs in it
+    double delay;        ///< kept until the main thread stamps an entry posted elsewhere
     MainThreadQueue::Task task;
 };
 
 struct State {
+    std::mutex mutex;
     std::vector<Entry> entries;
     std::uint64_t seq = 0;
+    // The thread that first used the queue is the game's main thread.
+    std::thread::id main = std::this_thread::get_id();
 };
 
 State& state() {
@@ -43,21 +52,37 @@ public:
 
 void MainThreadQueue::post(double game_seconds, Task task) {
     State& s = state();
-    s.entries.push_back({Time::time() + std::max(0.0, game_seconds), s.seq++, Time::frame_count(), std::move(task)});
+    const double delay = std::max(0.0, game_seconds);
+    // Services post from their own threads; only the main thread may read the game clock,
+    // so work from elsewhere is stamped by the next pump.
+    const bool on_main = std::this_thread::get_id() == s.main;
+    const double due = on_main ? Time::time() + delay : 0.0;
+    const std::uint64_t frame = on_main ? Time::frame_count() : unstamped;
+    std::lock_guard lock(s.mutex);
+    s.entries.push_back({due, s.seq++, frame, delay, std::move(task)});
 }
 
 void MainThreadQueue::pump() {
     State& s = state();
-    if (s.entries.empty()) return;
     const double now = Time::time();
     const std::uint64_t frame = Time::frame_count();
     std::vector<Entry> due;
-    auto keep = std::stable_partition(s.entries.begin(), s.entries.end(),
-                                      [&](const Entry& e) { return !(e.frame < frame && e.due <= now); });
-    std::move(keep, s.entries.end(), std::back_inserter(due));
-    s.entries.erase(keep, s.entries.end());
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.entries.empty()) return;
+        for (Entry& e : s.entries) {
+            if (e.frame != unstamped) continue;
+            e.due = now + e.delay;
+            e.frame = frame;
+        }
+        auto keep = std::stable_partition(s.entries.begin(), s.entries.end(),
+                                          [&](const Entry& e) { return !(e.frame < frame && e.due <= now); });
+        std::move(keep, s.entries.end(), std::back_inserter(due));
+        s.entries.erase(keep, s.entries.end());
+    }
     std::sort(due.begin(), due.end(),
               [](const Entry& a, const Entry& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    // Run without the lock: a task may post more work (it waits for a later pump).
     for (Entry& e : due) {
         try {
             e.task();
@@ -67,7 +92,16 @@ void MainThreadQueue::pump() {
     }
 }
 
-void MainThreadQueue::clear() { state().entries.clear(); }
-std::size_t MainThreadQueue::pending() { return state().entries.size(); }
+void MainThreadQueue::clear() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.entries.clear();
+}
+
+std::size_t MainThreadQueue::pending() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.entries.size();
+}
 
 } // namespace engine

@@ -15,7 +15,8 @@ public:
 
     static void post(double game_seconds, Task task);
     /// Runs the tasks that are due, in the order they fell due (then in posting order).
-    /// Tasks posted while it runs wait for a later frame.
+    /// Tasks posted while it runs wait for a later frame. post() may be called from any
+    /// thread; the tasks still run here, on the main thread.
     static void pump();
     /// Forgets every task (a new run, or a test).
     static void clear();

@@ -70,6 +70,19 @@ TEST_F(Lifecycle, StartComesBeforeTheFirstFrameHookInTheFrameOrder) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"A.wake", "A.enable", "A.start", "A.physics", "A.frame", "A.late"}));
 }
 
+TEST_F(Lifecycle, ComponentDisabledFromTheStartWakesButStartsOnlyOnceEnabled) {
+    Recorder::record_frames = true;
+    auto a = recorded("A");
+    a->get_component<Recorder>()->set_enabled(false);
+    Node* n = scene().add_root(std::move(a));
+    frames(3, 0.02); // a physics step each
+    EXPECT_EQ(journal(), (std::vector<std::string>{"A.wake"}));
+    journal().clear();
+    n->get_component<Recorder>()->set_enabled(true);
+    frames(1, 0.02);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"A.enable", "A.start", "A.physics", "A.frame", "A.late"}));
+}
+
 TEST_F(Lifecycle, DisabledComponentGetsNoHooksButItsCallsAndRoutinesGoOn) {
     Node* n = scene().add_root(recorded("A"));
     auto* r = n->get_component<Recorder>();

@@ -1,0 +1,23 @@
+#pragma once
+
+// The synthesisers behind AudioClips, one function a clip.
+
+#include "engine/audio/audio_clip.h"
+
+namespace engine::clips {
+
+AudioClip click();
+AudioClip tick();
+AudioClip door();
+AudioClip checkpoint();
+AudioClip collision();
+/// A seamless one-second loop.
+AudioClip horn();
+/// A seamless one-second loop.
+AudioClip engine_loop();
+/// One of the radio's tunes, 1 to radio_tune_count.
+AudioClip radio(int number);
+
+constexpr int radio_tune_count = 4;
+
+} // namespace engine::clips

@@ -1,0 +1,16 @@
+#pragma once
+
+// The input module's own side of SDL's device lists (controllers and sensors).
+
+#include <SDL.h>
+
+namespace engine::input_devices {
+
+/// A controller was plugged in (SDL's device index).
+void controller_added(int device_index);
+/// A controller was unplugged (SDL's instance id); true when it was one of ours.
+bool controller_removed(SDL_JoystickID instance);
+/// Controllers open now.
+int open_controller_count();
+
+} // namespace engine::input_devices

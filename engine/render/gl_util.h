@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include <epoxy/gl.h>
+
+namespace engine::gl {
+
+/// The first line of every shader. Shader bodies keep to what GLSL ES 3.00 allows, so a
+/// phone build swaps only this line for "#version 300 es" plus its precision lines.
+inline constexpr const char* shader_header = "#version 330 core\n";
+
+/// Compiles and links a program from vertex and fragment bodies (without the header).
+/// 0 with `error` naming `label` and the driver's log when it fails.
+GLuint build_program(const char* label, const char* vertex_body, const char* fragment_body, std::string& error);
+
+/// A GL name that deletes itself.
+struct Owned {
+    GLuint id = 0;
+    void (*destroy)(GLuint) = nullptr;
+    Owned() = default;
+    Owned(GLuint i, void (*d)(GLuint)) : id(i), destroy(d) {}
+    Owned(Owned&& o) noexcept : id(o.id), destroy(o.destroy) { o.id = 0; }
+    Owned& operator=(Owned&& o) noexcept {
+        if (this != &o) {
+            reset();
+            id = o.id;
+            destroy = o.destroy;
+            o.id = 0;
+        }
+        return *this;
+    }
+    ~Owned() { reset(); }
+    void reset() {
+        if (id && destroy) destroy(id);
+        id = 0;
+    }
+};
+
+Owned make_buffer();
+Owned make_vertex_array();
+Owned make_texture();
+Owned make_framebuffer();
+Owned make_renderbuffer();
+Owned own_program(GLuint program);
+
+} // namespace engine::gl

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+/// The primitive shapes every model is built from. Each fits in a unit box centred on its
+/// node (a capsule is two units tall, as colliders expect), so a node's scale is its size.
+enum class MeshKind { Box, Plane, Cylinder, Sphere, Capsule, Cone, Quad };
+inline constexpr int mesh_kind_count = 7;
+
+/// "box", "plane", ... as scene files write them.
+const char* to_string(MeshKind kind);
+std::optional<MeshKind> mesh_kind_from_string(std::string_view name);
+
+struct Vertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+};
+
+/// A primitive's triangles on the CPU side, counter-clockwise seen from outside.
+struct MeshData {
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
+/// Builds the triangles of a primitive. Plane: 1×1 in XZ facing +Y; quad: 1×1 in XY
+/// facing +Z; cylinder and cone: radius 0.5 along Y; sphere: radius 0.5.
+MeshData build_mesh(MeshKind kind);
+
+} // namespace engine

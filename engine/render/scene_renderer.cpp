@@ -1,0 +1,403 @@
+#include "engine/render/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/minimap.h"
+#include "engine/render/particles.h"
+#include "engine/render/quality.h"
+#include "engine/render/shaders.h"
+#include "engine/render/textures.h"
+
+namespace engine {
+
+namespace {
+
+GLint uniform(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+void set_vec3(GLuint p, const char* name, const glm::vec3& v) { glUniform3fv(uniform(p, name), 1, glm::value_ptr(v)); }
+void set_mat4(GLuint p, const char* name, const glm::mat4& m) {
+    glUniformMatrix4fv(uniform(p, name), 1, GL_FALSE, glm::value_ptr(m));
+}
+
+// Points instance attributes `first`.. at the bound array buffer, one per instance, as a
+// list of (components, offset) pairs over a stride.
+void instance_attributes(GLuint first, std::initializer_list<std::pair<int, std::size_t>> parts, std::size_t stride) {
+    GLuint location = first;
+    for (auto [components, offset] : parts) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                              reinterpret_cast<const void*>(offset));
+        glVertexAttribDivisor(location, 1);
+        ++location;
+    }
+}
+
+glm::vec3 forward_of(const glm::mat4& view) { return -glm::vec3(glm::inverse(view)[2]); }
+
+} // namespace
+
+bool SceneRenderer::init(std::string& error) {
+    struct Source {
+        gl::Owned* out;
+        const char* label;
+        const char* vs;
+        const char* fs;
+    };
+    const Source sources[] = {{&m_lit, "lit", shaders::lit_vertex, shaders::lit_fragment},
+                              {&m_shadow, "shadow", shaders::shadow_vertex, shaders::shadow_fragment},
+                              {&m_sky, "sky", shaders::sky_vertex, shaders::sky_fragment},
+                              {&m_particle, "particle", shaders::particle_vertex, shaders::particle_fragment}};
+    for (const auto& s : sources) {
+        GLuint p = gl::build_program(s.label, s.vs, s.fs, error);
+        if (!p) return false;
+        *s.out = gl::own_program(p);
+    }
+    m_instance_buffer = gl::make_buffer();
+    m_empty_vao = gl::make_vertex_array();
+    for (int k = 0; k < mesh_kind_count; ++k) {
+        MeshData data = build_mesh(static_cast<MeshKind>(k));
+        GpuMesh& m = m_meshes[k];
+        m.vao = gl::make_vertex_array();
+        m.vertices = gl::make_buffer();
+        m.indices = gl::make_buffer();
+        m.count = static_cast<GLsizei>(data.indices.size());
+        glBindVertexArray(m.vao.id);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vertices.id);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.id);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        glBindBuffer(GL_ARRAY_BUFFER, m_instance_buffer.id);
+        instance_attributes(3,
+                            {{4, offsetof(Instance, model)},
+                             {4, offsetof(Instance, model) + 16},
+                             {4, offsetof(Instance, model) + 32},
+                             {4, offsetof(Instance, model) + 48},
+                             {4, offsetof(Instance, color)},
+                             {4, offsetof(Instance, emissive)},
+                             {3, offsetof(Instance, normal)},
+                             {3, offsetof(Instance, normal) + 12},
+                             {3, offsetof(Instance, normal) + 24}},
+                            sizeof(Instance));
+    }
+    // Particles: the quad's corners with centre, axis and colour per particle.
+    m_particle_vao = gl::make_vertex_array();
+    glBindVertexArray(m_particle_vao.id);
+    const GpuMesh& quad = m_meshes[static_cast<int>(MeshKind::Quad)];
+    glBindBuffer(GL_ARRAY_BUFFER, quad.vertices.id);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad.indices.id);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glBindBuffer(GL_ARRAY_BUFFER, m_instance_buffer.id);
+    instance_attributes(3, {{4, 0}, {4, 16}, {4, 32}}, 3 * sizeof(glm::vec4));
+    glBindVertexArray(0);
+    return true;
+}
+
+void SceneRenderer::upload(const void* data, std::size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, m_instance_buffer.id);
+    // A fresh store each time lets the driver keep drawing from the old one.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+}
+
+void SceneRenderer::gather() {
+    for (auto& v : m_opaque) v.clear();
+    for (auto& v : m_casters) v.clear();
+    m_transparent.clear();
+    for (MeshRenderer* r : MeshRenderer::all()) {
+        auto kind = r->kind();
+        if (!kind || r->transparency >= 1.0f) continue;
+        Instance in;
+        in.model = r->node().world_matrix();
+        glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(in.model)));
+        for (int i = 0; i < 3; ++i) in.normal[i] = normal[i];
+        in.color = glm::vec4(glm::vec3(r->color), 1.0f - std::max(0.0f, r->transparency));
+        in.emissive = glm::vec4(r->emissive, 0.0f);
+        int k = static_cast<int>(*kind);
+        if (r->transparency > 0.0f) m_transparent.push_back({*kind, in});
+        else m_opaque[k].push_back(in);
+        if (r->cast_shadows && r->transparency < 0.5f) m_casters[k].push_back(in);
+    }
+}
+
+SceneRenderer::Sun SceneRenderer::prepare_sun(const View& main_view) {
+    Sun sun;
+    Light* light = nullptr;
+    for (Light* l : Light::all()) {
+        light = l;
+        break;
+    }
+    if (!light) return sun;
+    glm::vec3 dir = glm::normalize(light->direction());
+    sun.to_light = -dir;
+    sun.color = light->color * std::max(0.0f, light->intensity);
+    int size = Quality::shadow_map_size();
+    sun.shadows = size > 0 && light->shadows && light->intensity > 0.0f;
+    if (!sun.shadows) return sun;
+
+    // An ortho box around the part of the world in front of the main view.
+    float r = std::max(1.0f, light->shadow_distance);
+    glm::vec3 centre = main_view.position + forward_of(main_view.view) * (r * 0.5f);
+    glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 view = glm::lookAt(centre - dir * (r * 2.0f), centre, up);
+    glm::mat4 proj = glm::ortho(-r, r, -r, r, 0.1f, r * 4.0f);
+    // Move in whole texels so the shadow edges do not crawl as the camera moves.
+    glm::vec4 origin = proj * view * glm::vec4(0, 0, 0, 1) * (static_cast<float>(size) * 0.5f);
+    glm::vec2 snap = (glm::round(glm::vec2(origin)) - glm::vec2(origin)) * (2.0f / static_cast<float>(size));
+    proj[3][0] += snap.x;
+    proj[3][1] += snap.y;
+    sun.view_proj = proj * view;
+    return sun;
+}
+
+void SceneRenderer::shadow_pass(const Sun& sun) {
+    int size = Quality::shadow_map_size();
+    if (size != m_shadow_size) {
+        m_shadow_framebuffer = gl::make_framebuffer();
+        m_shadow_texture = gl::make_texture();
+        glBindTexture(GL_TEXTURE_2D, m_shadow_texture.id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_shadow_framebuffer.id);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadow_texture.id, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::error("render: the shadow map is incomplete on this GL driver");
+        m_shadow_size = size;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadow_framebuffer.id);
+    glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(m_shadow.id);
+    set_mat4(m_shadow.id, "u_light_view_proj", sun.view_proj);
+    for (int k = 0; k < mesh_kind_count; ++k) {
+        if (!m_casters[k].empty()) draw_batch(static_cast<MeshKind>(k), m_casters[k].data(), m_casters[k].size());
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    m_stats.shadow_pass = true;
+}
+
+void SceneRenderer::draw_batch(MeshKind kind, const Instance* instances, std::size_t count) {
+    const GpuMesh& m = m_meshes[static_cast<int>(kind)];
+    upload(instances, count * sizeof(Instance));
+    glBindVertexArray(m.vao.id);
+    glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+    ++m_stats.draw_calls;
+    m_stats.instances += static_cast<int>(count);
+}
+
+void SceneRenderer::draw(const Environment& env, int screen_width, int screen_height, Textures& textures) {
+    m_stats = {};
+    gather();
+    std::vector<View> views;
+    for (Minimap* m : Minimap::all()) views.push_back(m->make_view());
+    for (Camera* c : Camera::all()) {
+        if (c->active) views.push_back(c->make_view(screen_width, screen_height));
+    }
+    // Render textures first (the screen may show them), then each group by depth.
+    std::stable_sort(views.begin(), views.end(), [](const View& a, const View& b) {
+        if (a.target.empty() != b.target.empty()) return !a.target.empty();
+        return a.depth < b.depth;
+    });
+    const View* main_view = nullptr;
+    for (const View& v : views) {
+        if (v.target.empty()) {
+            main_view = &v;
+            break;
+        }
+    }
+    if (!main_view) {
+        if (!m_warned_no_camera) Log::warn("render: no active camera draws to the screen");
+        m_warned_no_camera = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, screen_width, screen_height);
+        glClearColor(env.horizon.r, env.horizon.g, env.horizon.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    m_warned_no_camera = m_warned_no_camera && !main_view;
+    Sun sun = prepare_sun(main_view ? *main_view : (views.empty() ? View{} : views.front()));
+    if (sun.shadows && !views.empty()) shadow_pass(sun);
+
+    for (const View& v : views) {
+        if (v.target.empty()) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            draw_view(v, env, sun, screen_width, screen_height);
+        } else {
+            Textures::Target& t = textures.target(v.target, v.target_width, v.target_height);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer.id);
+            draw_view(v, env, sun, t.width, t.height);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    m_stats.views = static_cast<int>(views.size());
+}
+
+void SceneRenderer::draw_view(const View& view, const Environment& env, const Sun& sun, int fb_width, int fb_height) {
+    int x = static_cast<int>(std::lround(view.viewport.x * fb_width));
+    int y = static_cast<int>(std::lround(view.viewport.y * fb_height));
+    int w = std::max(1, static_cast<int>(std::lround(view.viewport.z * fb_width)));
+    int h = std::max(1, static_cast<int>(std::lround(view.viewport.w * fb_height)));
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    switch (view.clear) {
+    case ClearMode::Sky:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        draw_sky(view, env, sun);
+        break;
+    case ClearMode::Color:
+        glClearColor(view.clear_color.r, view.clear_color.g, view.clear_color.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    case ClearMode::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case ClearMode::Nothing: break;
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glUseProgram(m_lit.id);
+    set_lit_uniforms(view, env, sun);
+    for (int k = 0; k < mesh_kind_count; ++k) {
+        if (!m_opaque[k].empty()) draw_batch(static_cast<MeshKind>(k), m_opaque[k].data(), m_opaque[k].size());
+    }
+    draw_particles(view, env);
+    if (!m_transparent.empty()) {
+        glUseProgram(m_lit.id);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        auto distance = [&](const Transparent& t) { return glm::distance(glm::vec3(t.instance.model[3]), view.position); };
+        std::stable_sort(m_transparent.begin(), m_transparent.end(),
+                         [&](const Transparent& a, const Transparent& b) { return distance(a) > distance(b); });
+        // Neighbours in the sorted order that share a mesh still go out together.
+        std::size_t i = 0;
+        while (i < m_transparent.size()) {
+            std::size_t j = i;
+            m_staging.clear();
+            while (j < m_transparent.size() && m_transparent[j].kind == m_transparent[i].kind)
+                m_staging.push_back(m_transparent[j++].instance);
+            draw_batch(m_transparent[i].kind, m_staging.data(), m_staging.size());
+            i = j;
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::set_lit_uniforms(const View& view, const Environment& env, const Sun& sun) {
+    GLuint p = m_lit.id;
+    set_mat4(p, "u_view_proj", view.projection * view.view);
+    set_mat4(p, "u_light_view_proj", sun.view_proj);
+    set_vec3(p, "u_to_light", sun.to_light);
+    set_vec3(p, "u_light_color", sun.color);
+    set_vec3(p, "u_sky", env.sky);
+    set_vec3(p, "u_ground", env.ground);
+    glUniform1f(uniform(p, "u_ambient"), env.ambient);
+    set_vec3(p, "u_camera", view.position);
+    set_vec3(p, "u_fog_color", env.fog_color);
+    glUniform2f(uniform(p, "u_fog_range"), env.fog_start, env.fog_end);
+    glUniform1i(uniform(p, "u_fog"), env.fog && view.fog ? 1 : 0);
+    glUniform1i(uniform(p, "u_shadows"), sun.shadows ? 1 : 0);
+    glUniform1f(uniform(p, "u_shadow_texel"), m_shadow_size > 0 ? 1.0f / static_cast<float>(m_shadow_size) : 0.0f);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sun.shadows ? m_shadow_texture.id : 0);
+    glUniform1i(uniform(p, "u_shadow_map"), 0);
+}
+
+void SceneRenderer::draw_sky(const View& view, const Environment& env, const Sun& sun) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(m_sky.id);
+    GLuint p = m_sky.id;
+    // The sky turns with the camera but does not move with it.
+    glm::mat4 rotation_only = view.view;
+    rotation_only[3] = glm::vec4(0, 0, 0, 1);
+    set_mat4(p, "u_inverse_view_proj", glm::inverse(view.projection * rotation_only));
+    set_vec3(p, "u_camera", glm::vec3(0.0f));
+    set_vec3(p, "u_sky", env.sky);
+    set_vec3(p, "u_horizon", env.horizon);
+    set_vec3(p, "u_to_light", sun.to_light);
+    set_vec3(p, "u_light_color", sun.color);
+    glBindVertexArray(m_empty_vao.id);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++m_stats.draw_calls;
+    glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::draw_particles(const View& view, const Environment& env) {
+    const auto& emitters = ParticleEmitter::all();
+    if (emitters.empty()) return;
+    glm::mat4 camera_world = glm::inverse(view.view);
+    GLuint p = m_particle.id;
+    glUseProgram(p);
+    set_mat4(p, "u_view_proj", view.projection * view.view);
+    set_vec3(p, "u_camera", view.position);
+    set_vec3(p, "u_camera_up", glm::vec3(camera_world[1]));
+    set_vec3(p, "u_fog_color", env.fog_color);
+    glUniform2f(uniform(p, "u_fog_range"), env.fog_start, env.fog_end);
+    glUniform1i(uniform(p, "u_fog"), env.fog && view.fog ? 1 : 0);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(m_particle_vao.id);
+    for (ParticleEmitter* e : emitters) {
+        const auto& list = e->particles();
+        if (list.empty()) continue;
+        m_particle_data.clear();
+        for (const Particle& part : list) {
+            float speed = glm::length(part.velocity);
+            // Rain streaks as long as the distance a drop falls in a fortieth of a second.
+            glm::vec3 axis = e->additive() || speed < 1e-4f ? glm::vec3(0.0f) : part.velocity * 0.0125f;
+            m_particle_data.emplace_back(part.position, e->size_of(part));
+            m_particle_data.emplace_back(axis, 0.0f);
+            m_particle_data.push_back(e->color_of(part));
+        }
+        glUniform1i(uniform(p, "u_soft"), e->additive() ? 1 : 0);
+        if (e->additive()) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        upload(m_particle_data.data(), m_particle_data.size() * sizeof(glm::vec4));
+        glDrawElementsInstanced(GL_TRIANGLES, m_meshes[static_cast<int>(MeshKind::Quad)].count, GL_UNSIGNED_INT,
+                                nullptr, static_cast<GLsizei>(list.size()));
+        ++m_stats.draw_calls;
+        m_stats.particles += static_cast<int>(list.size());
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
+
+} // namespace engine

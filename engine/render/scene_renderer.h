@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/gl_util.h"
+#include "engine/render/meshes.h"
+
+namespace engine {
+
+class Light;
+class Textures;
+
+/// What the last frame drew, for tests and the benchmark.
+struct RenderStats {
+    int views = 0;
+    int draw_calls = 0;
+    int instances = 0;
+    int particles = 0;
+    bool shadow_pass = false;
+};
+
+/// Draws the scene's MeshRenderers, particles and sky for every active camera and
+/// minimap. Opaque parts that share a mesh go out in one instanced call; transparent ones
+/// are sorted far to near. Needs a current GL context for its whole life.
+class SceneRenderer {
+public:
+    /// Compiles the shaders and uploads the primitive meshes; false with `error` set.
+    bool init(std::string& error);
+    /// Draws one frame: render textures first, then the screen's views by depth.
+    void draw(const Environment& environment, int screen_width, int screen_height, Textures& textures);
+    const RenderStats& stats() const { return m_stats; }
+
+    /// The instance layout the lit and shadow shaders read.
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+        glm::vec4 emissive;
+        glm::vec3 normal[3];
+    };
+
+private:
+    struct GpuMesh {
+        gl::Owned vao, vertices, indices;
+        GLsizei count = 0;
+    };
+    struct Transparent {
+        MeshKind kind;
+        Instance instance;
+    };
+    struct Sun {
+        glm::vec3 to_light{0, 1, 0};
+        glm::vec3 color{0.0f};
+        glm::mat4 view_proj{1.0f};
+        bool shadows = false;
+    };
+
+    void gather();
+    Sun prepare_sun(const View& main_view);
+    void shadow_pass(const Sun& sun);
+    void draw_view(const View& view, const Environment& env, const Sun& sun, int fb_width, int fb_height);
+    void draw_sky(const View& view, const Environment& env, const Sun& sun);
+    void set_lit_uniforms(const View& view, const Environment& env, const Sun& sun);
+    void draw_batch(MeshKind kind, const Instance* instances, std::size_t count);
+    void draw_particles(const View& view, const Environment& env);
+    void upload(const void* data, std::size_t bytes);
+
+    std::array<GpuMesh, mesh_kind_count> m_meshes;
+    gl::Owned m_lit, m_shadow, m_sky, m_particle;
+    gl::Owned m_instance_buffer, m_empty_vao, m_particle_vao;
+    gl::Owned m_shadow_framebuffer, m_shadow_texture;
+    int m_shadow_size = 0;
+
+    // This frame's instances: opaque ones by mesh, then shadow casters by mesh.
+    std::array<std::vector<Instance>, mesh_kind_count> m_opaque, m_casters;
+    std::vector<Transparent> m_transparent;
+    std::vector<Instance> m_staging;
+    std::vector<glm::vec4> m_particle_data;
+    RenderStats m_stats;
+    bool m_warned_no_camera = false;
+};
+
+} // namespace engine

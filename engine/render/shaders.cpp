@@ -1,0 +1,203 @@
+#include "engine/render/shaders.h"
+
+#include <string>
+
+namespace engine::shaders {
+
+// The model matrix of an instance, shared by the lit and the shadow pass.
+static const char* const instance_model = R"(
+layout(location = 3) in vec4 i_model0;
+layout(location = 4) in vec4 i_model1;
+layout(location = 5) in vec4 i_model2;
+layout(location = 6) in vec4 i_model3;
+mat4 instance_model() { return mat4(i_model0, i_model1, i_model2, i_model3); }
+)";
+
+// Linear distance fog: 0 near, 1 at the far end of the range.
+static const char* const fog = R"(
+uniform vec3 u_camera;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog_range;
+uniform int u_fog;
+float fog_amount(vec3 world) {
+    if (u_fog == 0) return 0.0;
+    return clamp((distance(world, u_camera) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
+}
+)";
+
+static const std::string lit_vertex_text = std::string(instance_model) + R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 7) in vec4 i_color;
+layout(location = 8) in vec4 i_emissive;
+layout(location = 9) in vec3 i_normal0;
+layout(location = 10) in vec3 i_normal1;
+layout(location = 11) in vec3 i_normal2;
+uniform mat4 u_view_proj;
+uniform mat4 u_light_view_proj;
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_color;
+out vec3 v_emissive;
+out vec4 v_light_pos;
+void main() {
+    mat4 model = instance_model();
+    vec4 world = model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
+    v_color = i_color;
+    v_emissive = i_emissive.rgb;
+    v_light_pos = u_light_view_proj * world;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+static const std::string lit_fragment_text = std::string(fog) + R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_color;
+in vec3 v_emissive;
+in vec4 v_light_pos;
+uniform vec3 u_to_light;
+uniform vec3 u_light_color;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+uniform float u_ambient;
+uniform int u_shadows;
+uniform float u_shadow_texel;
+uniform sampler2DShadow u_shadow_map;
+out vec4 o_color;
+
+float sun_visibility(float n_dot_l) {
+    if (u_shadows == 0 || n_dot_l <= 0.0) return 1.0;
+    vec3 p = v_light_pos.xyz / v_light_pos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Steeper surfaces need more bias against self-shadowing.
+    float bias = u_shadow_texel * (1.0 + 2.0 * sqrt(1.0 - n_dot_l * n_dot_l) / max(n_dot_l, 0.2));
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y) {
+        for (int x = -1; x <= 1; ++x) {
+            vec2 offset = vec2(float(x), float(y)) * u_shadow_texel;
+            sum += texture(u_shadow_map, vec3(p.xy + offset, p.z - bias));
+        }
+    }
+    return sum / 9.0;
+}
+
+void main() {
+    vec3 n = normalize(v_normal);
+    float n_dot_l = dot(n, u_to_light);
+    float sun = max(n_dot_l, 0.0) * sun_visibility(n_dot_l);
+    vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5) * u_ambient;
+    vec3 color = v_color.rgb * (ambient + u_light_color * sun) + v_emissive;
+    o_color = vec4(mix(color, u_fog_color, fog_amount(v_world)), v_color.a);
+}
+)";
+
+static const std::string shadow_vertex_text = std::string(instance_model) + R"(
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_light_view_proj;
+void main() { gl_Position = u_light_view_proj * instance_model() * vec4(a_position, 1.0); }
+)";
+
+const char* const shadow_fragment = R"(
+out vec4 o_color;
+void main() { o_color = vec4(1.0); }
+)";
+
+const char* const sky_vertex = R"(
+out vec2 v_ndc;
+void main() {
+    // One triangle that covers the screen.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_ndc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const sky_fragment = R"(
+in vec2 v_ndc;
+uniform mat4 u_inverse_view_proj;
+uniform vec3 u_camera;
+uniform vec3 u_sky;
+uniform vec3 u_horizon;
+uniform vec3 u_to_light;
+uniform vec3 u_light_color;
+out vec4 o_color;
+void main() {
+    vec4 far_point = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
+    vec3 dir = normalize(far_point.xyz / far_point.w - u_camera);
+    float up = clamp(dir.y, 0.0, 1.0);
+    vec3 color = mix(u_horizon, u_sky, pow(up, 0.55));
+    float sun = max(dot(dir, u_to_light), 0.0);
+    color += u_light_color * (pow(sun, 400.0) * 0.9 + pow(sun, 12.0) * 0.12);
+    o_color = vec4(color, 1.0);
+}
+)";
+
+const char* const particle_vertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec4 i_center;
+layout(location = 4) in vec4 i_axis;
+layout(location = 5) in vec4 i_color;
+uniform mat4 u_view_proj;
+uniform vec3 u_camera;
+uniform vec3 u_camera_up;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_world;
+void main() {
+    vec3 to_camera = normalize(u_camera - i_center.xyz);
+    vec3 axis = i_axis.xyz;
+    // Puffs face the camera; streaks stretch along their motion.
+    if (dot(axis, axis) < 1e-8) axis = u_camera_up * i_center.w * 0.5;
+    vec3 side = normalize(cross(axis, to_camera)) * i_center.w * 0.5;
+    vec3 world = i_center.xyz + side * (a_position.x * 2.0) + axis * (a_position.y * 2.0);
+    v_uv = a_position.xy + 0.5;
+    v_color = i_color;
+    v_world = world;
+    gl_Position = u_view_proj * vec4(world, 1.0);
+}
+)";
+
+static const std::string particle_fragment_text = std::string(fog) + R"(
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_world;
+uniform int u_soft;
+out vec4 o_color;
+void main() {
+    float alpha = v_color.a * (1.0 - fog_amount(v_world));
+    if (u_soft == 1) alpha *= 1.0 - smoothstep(0.1, 0.5, length(v_uv - 0.5));
+    o_color = vec4(v_color.rgb, alpha);
+}
+)";
+
+const char* const ui_vertex = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_projection;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+}
+)";
+
+const char* const ui_fragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() { o_color = v_color * texture(u_texture, v_uv); }
+)";
+
+const char* const lit_vertex = lit_vertex_text.c_str();
+const char* const lit_fragment = lit_fragment_text.c_str();
+const char* const shadow_vertex = shadow_vertex_text.c_str();
+const char* const particle_fragment = particle_fragment_text.c_str();
+
+} // namespace engine::shaders

@@ -1,0 +1,24 @@
+#pragma once
+
+// The renderer's shader bodies (GLSL ES 3.00 subset; gl_util.h adds the version line).
+
+namespace engine::shaders {
+
+/// Lit primitives, drawn instanced: per-vertex position, normal; per-instance model matrix,
+/// colour, emissive and normal matrix.
+extern const char* const lit_vertex;
+extern const char* const lit_fragment;
+/// Depth only, for the shadow map.
+extern const char* const shadow_vertex;
+extern const char* const shadow_fragment;
+/// A full-screen gradient sky with the sun's glow.
+extern const char* const sky_vertex;
+extern const char* const sky_fragment;
+/// Camera-facing particle quads (streaks for rain, soft puffs for fire).
+extern const char* const particle_vertex;
+extern const char* const particle_fragment;
+/// Dear ImGui's 2D triangles.
+extern const char* const ui_vertex;
+extern const char* const ui_fragment;
+
+} // namespace engine::shaders

@@ -1,0 +1,69 @@
+#include "engine/ui/fonts.h"
+
+#include <system_error>
+
+#include <imgui.h>
+
+#include "engine/core/log.h"
+#include "engine/ui/icons.h"
+
+namespace engine::ui {
+
+namespace {
+
+bool readable(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec);
+}
+
+} // namespace
+
+std::string icon_text(Icon icon) {
+    auto c = static_cast<char32_t>(icon);
+    // Every icon lies in the private use area U+F000..U+F2E0: three UTF-8 bytes.
+    std::string out;
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+    return out;
+}
+
+ImFont* build_font_atlas(ImFontAtlas& atlas) {
+    atlas.Clear();
+    ImFont* font = nullptr;
+    if (readable(text_font_file)) {
+        ImFontConfig text_config;
+        text_config.OversampleH = 2;
+        // Latin with its accents, and the punctuation the game's texts use (dashes, quotes, bullets).
+        static const ImWchar text_ranges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x20AC, 0x20AC, 0};
+        font = atlas.AddFontFromFileTTF(text_font_file.c_str(), atlas_font_size, &text_config, text_ranges);
+    }
+    if (!font) {
+        Log::error("ui: cannot read the font " + text_font_file.string() + "; using the built-in font");
+        ImFontConfig fallback;
+        fallback.SizePixels = atlas_font_size;
+        font = atlas.AddFontDefault(&fallback);
+    }
+    if (readable(icon_font_file)) {
+        ImFontConfig icon_config;
+        icon_config.MergeMode = true;
+        icon_config.PixelSnapH = true;
+        // Icons keep at least the width of a digit so rows of them line up.
+        icon_config.GlyphMinAdvanceX = atlas_font_size;
+        icon_config.GlyphOffset.y = 2.0f;
+        static const ImWchar icon_ranges[] = {static_cast<ImWchar>(first_icon), static_cast<ImWchar>(last_icon), 0};
+        atlas.AddFontFromFileTTF(icon_font_file.c_str(), atlas_font_size * 0.9f, &icon_config, icon_ranges);
+    } else {
+        Log::error("ui: cannot read the icon font " + icon_font_file.string() + "; icons will not show");
+    }
+    atlas.Build();
+    return font;
+}
+
+ImFont* game_font() {
+    if (!ImGui::GetCurrentContext()) return nullptr;
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    return atlas->Fonts.empty() ? nullptr : atlas->Fonts[0];
+}
+
+} // namespace engine::ui

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+
+struct ImFont;
+struct ImFontAtlas;
+
+namespace engine::ui {
+
+/// Where the game's text and icon fonts live on this system.
+inline const std::filesystem::path text_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline const std::filesystem::path icon_font_file = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+
+/// The size glyphs are rasterised at; text of other sizes scales these.
+inline constexpr float atlas_font_size = 32.0f;
+
+/// Loads the text font with the icons merged into it and builds the atlas. A missing font
+/// file is logged and ImGui's built-in font stands in, so the game still shows its text.
+ImFont* build_font_atlas(ImFontAtlas& atlas);
+
+/// The game's font in the current ImGui context (null before the UI subsystem exists).
+ImFont* game_font();
+
+} // namespace engine::ui

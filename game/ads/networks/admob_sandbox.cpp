@@ -1,0 +1,226 @@
+// The desktop's AdMob: fills from the sandbox settings and shows over the game.
+
+#include <memory>
+
+#include "engine/core/node.h"
+#include "game/ads/networks/admob.h"
+#include "game/ads/networks/sandbox.h"
+
+namespace game::ads::admob {
+
+namespace {
+
+using sandbox::Format;
+using sandbox::Network;
+
+std::string describe(const AdRequest& request) {
+    std::string out;
+    for (const auto& [key, value] : request.extras) out += " " + key + "=" + value;
+    return out;
+}
+
+class SandboxBanner : public BannerView, public std::enable_shared_from_this<SandboxBanner> {
+public:
+    SandboxBanner(std::string unit, AdSize size, AdPosition position, Format format)
+        : m_unit(std::move(unit)), m_size(size), m_position(position), m_format(format) {}
+    ~SandboxBanner() override { sandbox::AdScreen::hide_banner(this); }
+
+    void LoadAd(const AdRequest& request) override {
+        sandbox::note(std::string("admob load ") + sandbox::to_string(m_format) + " " + m_unit + describe(request));
+        if (m_destroyed) return;
+        sandbox::answer_load(
+            shared_from_this(), Network::Admob, m_format,
+            [](SandboxBanner& b) {
+                b.m_loaded = true;
+                b.refresh();
+                b.OnAdLoaded.raise();
+            },
+            [](SandboxBanner& b, const std::string& message) { b.OnAdFailedToLoad.raise(message); });
+    }
+    void Show() override {
+        m_visible = true;
+        refresh();
+    }
+    void Hide() override {
+        m_visible = false;
+        refresh();
+    }
+    void Destroy() override {
+        sandbox::note(std::string("admob destroy ") + sandbox::to_string(m_format));
+        m_destroyed = true;
+        m_visible = false;
+        refresh();
+    }
+
+private:
+    // A view shows its ad only once one has loaded into it.
+    void refresh() {
+        if (m_visible && m_loaded && !m_destroyed) {
+            sandbox::AdScreen::show_banner({this, Network::Admob, m_unit, to_string(m_position), m_size.width, m_size.height});
+        } else {
+            sandbox::AdScreen::hide_banner(this);
+        }
+    }
+
+    std::string m_unit;
+    AdSize m_size;
+    AdPosition m_position;
+    Format m_format;
+    bool m_loaded = false;
+    bool m_visible = true; // a new view is shown as soon as it has an ad
+    bool m_destroyed = false;
+};
+
+class SandboxInterstitial : public InterstitialAd, public std::enable_shared_from_this<SandboxInterstitial> {
+public:
+    explicit SandboxInterstitial(std::string unit) : m_unit(std::move(unit)) {}
+
+    void LoadAd(const AdRequest& request) override {
+        sandbox::note("admob load interstitial " + m_unit + describe(request));
+        sandbox::answer_load(
+            shared_from_this(), Network::Admob, Format::Interstitial,
+            [](SandboxInterstitial& a) {
+                a.m_loaded = !a.m_destroyed;
+                if (a.m_loaded) a.OnAdLoaded.raise();
+            },
+            [](SandboxInterstitial& a, const std::string& message) { a.OnAdFailedToLoad.raise(message); });
+    }
+    bool IsLoaded() const override { return m_loaded; }
+    void Show() override {
+        if (!m_loaded) return;
+        m_loaded = false; // an interstitial is shown once
+        sandbox::note("admob show interstitial " + m_unit);
+        sandbox::notify_later(shared_from_this(), [](SandboxInterstitial& a) { a.OnAdOpening.raise(); });
+        sandbox::AdScreen::show({Network::Admob, Format::Interstitial, m_unit, 0, nullptr,
+                                 [self = shared_from_this()](bool) {
+                                     if (auto a = self) a->OnAdClosed.raise();
+                                 }});
+    }
+    void Destroy() override {
+        sandbox::note("admob destroy interstitial");
+        m_destroyed = true;
+        m_loaded = false;
+    }
+
+private:
+    std::string m_unit;
+    bool m_loaded = false;
+    bool m_destroyed = false;
+};
+
+class SandboxRewarded : public RewardedAd, public std::enable_shared_from_this<SandboxRewarded> {
+public:
+    explicit SandboxRewarded(std::string unit) : m_unit(std::move(unit)) {}
+
+    void LoadAd(const AdRequest& request) override {
+        sandbox::note("admob load rewarded video " + m_unit + describe(request));
+        sandbox::answer_load(
+            shared_from_this(), Network::Admob, Format::Rewarded,
+            [](SandboxRewarded& a) {
+                a.m_loaded = true;
+                a.OnAdLoaded.raise();
+            },
+            [](SandboxRewarded& a, const std::string& message) { a.OnAdFailedToLoad.raise(message); });
+    }
+    bool IsLoaded() const override { return m_loaded; }
+    void Show() override {
+        if (!m_loaded) {
+            sandbox::notify_later(shared_from_this(), [](SandboxRewarded& a) { a.OnAdFailedToShow.raise("Ad not ready"); });
+            return;
+        }
+        m_loaded = false;
+        sandbox::note("admob show rewarded video " + m_unit);
+        sandbox::notify_later(shared_from_this(), [](SandboxRewarded& a) { a.OnAdOpening.raise(); });
+        auto held = shared_from_this();
+        sandbox::AdScreen::show({Network::Admob, Format::Rewarded, m_unit, sandbox::settings().reward_seconds,
+                                 [held] {
+                                     if (auto a = held) a->OnUserEarnedReward.raise({10.0, "coins"});
+                                 },
+                                 [held](bool) {
+                                     if (auto a = held) a->OnAdClosed.raise();
+                                 }});
+    }
+
+private:
+    std::string m_unit;
+    bool m_loaded = false;
+};
+
+class SandboxNative : public NativeAd {
+public:
+    std::string GetIconTexture() const override { return "sandbox_ad_icon"; }
+    std::string GetAdChoicesLogoTexture() const override { return "sandbox_ad_choices"; }
+    std::string GetHeadlineText() const override { return "Sandbox Native Ad"; }
+    std::string GetCallToActionText() const override { return "Install"; }
+    std::string GetAdvertiserText() const override { return "Sandbox Advertiser"; }
+    bool RegisterIconImageGameObject(engine::Node* n) override { return record("icon", n); }
+    bool RegisterAdChoicesLogoGameObject(engine::Node* n) override { return record("ad choices", n); }
+    bool RegisterHeadlineTextGameObject(engine::Node* n) override { return record("headline", n); }
+    bool RegisterCallToActionGameObject(engine::Node* n) override { return record("call to action", n); }
+    bool RegisterAdvertiserTextGameObject(engine::Node* n) override { return record("advertiser", n); }
+
+private:
+    static bool record(const char* asset, engine::Node* n) {
+        sandbox::note(std::string("admob register native ") + asset + " " + (n ? n->name() : "(none)"));
+        return n != nullptr;
+    }
+};
+
+class SandboxLoader : public AdLoader, public std::enable_shared_from_this<SandboxLoader> {
+public:
+    explicit SandboxLoader(std::string unit) : m_unit(std::move(unit)) {}
+    void LoadAd(const AdRequest& request) override {
+        sandbox::note("admob load native " + m_unit + describe(request));
+        sandbox::answer_load(
+            shared_from_this(), Network::Admob, Format::Native,
+            [](SandboxLoader& l) { l.OnUnifiedNativeAdLoaded.raise(std::make_shared<SandboxNative>()); },
+            [](SandboxLoader& l, const std::string& message) { l.OnAdFailedToLoad.raise(message); });
+    }
+
+private:
+    std::string m_unit;
+};
+
+class SandboxSdk : public Sdk {
+public:
+    void Initialize(const std::string&) override { sandbox::note("admob initialise"); }
+    std::shared_ptr<BannerView> CreateBannerView(const std::string& unit, AdSize size, AdPosition position) override {
+        const Format f = size.width == 320 && size.height == 50 ? Format::Banner : Format::MediumRect;
+        return std::make_shared<SandboxBanner>(unit, size, position, f);
+    }
+    std::shared_ptr<InterstitialAd> CreateInterstitialAd(const std::string& unit) override {
+        return std::make_shared<SandboxInterstitial>(unit);
+    }
+    std::shared_ptr<RewardedAd> CreateRewardedAd(const std::string& unit) override {
+        return std::make_shared<SandboxRewarded>(unit);
+    }
+    std::shared_ptr<AdLoader> CreateAdLoader(const std::string& unit) override {
+        return std::make_shared<SandboxLoader>(unit);
+    }
+};
+
+sandbox::SdkSlot<Sdk, SandboxSdk>& slot() {
+    static sandbox::SdkSlot<Sdk, SandboxSdk> s;
+    return s;
+}
+
+} // namespace
+
+const char* to_string(AdPosition position) {
+    switch (position) {
+    case AdPosition::Custom: return "custom";
+    case AdPosition::Top: return "top";
+    case AdPosition::Bottom: return "bottom";
+    case AdPosition::TopLeft: return "top-left";
+    case AdPosition::TopRight: return "top-right";
+    case AdPosition::BottomLeft: return "bottom-left";
+    case AdPosition::BottomRight: return "bottom-right";
+    case AdPosition::Center: return "centre";
+    }
+    return "?";
+}
+
+Sdk& sdk() { return slot().get(); }
+void set_sdk(std::unique_ptr<Sdk> s) { slot().set(std::move(s)); }
+
+} // namespace game::ads::admob

@@ -1,0 +1,103 @@
+// The desktop's AppLovin: fills from the sandbox settings, shows over the game and sends
+// its event messages to the named scene object.
+
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "game/ads/networks/applovin.h"
+#include "game/ads/networks/sandbox.h"
+
+namespace game::ads::applovin {
+
+namespace {
+
+using sandbox::Format;
+using sandbox::Network;
+
+struct State {
+    std::string listener;
+    bool interstitial_ready = false;
+    bool rewarded_ready = false;
+};
+
+class SandboxSdk : public Sdk {
+public:
+    void InitializeSdk() override { sandbox::note("applovin initialise"); }
+    void SetUnityAdListener(const std::string& name) override { m_state->listener = name; }
+    void SetHasUserConsent(const std::string& consent) override { sandbox::note("applovin consent " + consent); }
+
+    void PreloadInterstitial() override {
+        sandbox::note("applovin preload interstitial");
+        sandbox::answer_load(
+            m_state, Network::AppLovin, Format::Interstitial,
+            [](State& s) {
+                s.interstitial_ready = true;
+                send(s, "LOADEDINTER");
+            },
+            [](State& s, const std::string&) { send(s, "LOADINTERFAILED"); });
+    }
+    bool HasPreloadedInterstitial() const override { return m_state->interstitial_ready; }
+    void ShowInterstitial() override {
+        if (!m_state->interstitial_ready) return;
+        m_state->interstitial_ready = false;
+        sandbox::note("applovin show interstitial");
+        sandbox::notify_later(m_state, [](State& s) { send(s, "DISPLAYEDINTER"); });
+        sandbox::AdScreen::show({Network::AppLovin, Format::Interstitial, "interstitial", 0, nullptr,
+                                 [weak = std::weak_ptr<State>(m_state)](bool) {
+                                     if (auto s = weak.lock()) send(*s, "HIDDENINTER");
+                                 }});
+    }
+
+    void LoadRewardedInterstitial() override {
+        sandbox::note("applovin load rewarded video");
+        sandbox::answer_load(
+            m_state, Network::AppLovin, Format::Rewarded,
+            [](State& s) {
+                s.rewarded_ready = true;
+                send(s, "LOADEDREWARDED");
+            },
+            [](State& s, const std::string&) { send(s, "LOADREWARDEDFAILED"); });
+    }
+    bool IsIncentInterstitialReady() const override { return m_state->rewarded_ready; }
+    void ShowRewardedInterstitial() override {
+        if (!m_state->rewarded_ready) return;
+        m_state->rewarded_ready = false;
+        sandbox::note("applovin show rewarded video");
+        sandbox::notify_later(m_state, [](State& s) { send(s, "DISPLAYEDREWARDED"); });
+        std::weak_ptr<State> weak = m_state;
+        sandbox::AdScreen::show({Network::AppLovin, Format::Rewarded, "rewarded", sandbox::settings().reward_seconds,
+                                 [weak] {
+                                     if (auto s = weak.lock()) send(*s, "REWARDAPPROVEDINFO");
+                                 },
+                                 [weak](bool) {
+                                     if (auto s = weak.lock()) send(*s, "HIDDENREWARDED");
+                                 }});
+    }
+
+private:
+    // Like the SDK, a message goes to every component of the named object that has the
+    // receiving operation; with no such object it is lost.
+    static void send(const State& s, const std::string& message) {
+        engine::Node* target = engine::Scene::find(s.listener);
+        if (!target) return;
+        for (const auto& c : target->components()) {
+            if (c->type().op("onAppLovinEventReceived")) c->call("onAppLovinEventReceived", message);
+        }
+    }
+
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+sandbox::SdkSlot<Sdk, SandboxSdk>& slot() {
+    static sandbox::SdkSlot<Sdk, SandboxSdk> s;
+    return s;
+}
+
+} // namespace
+
+Sdk& sdk() { return slot().get(); }
+void set_sdk(std::unique_ptr<Sdk> s) { slot().set(std::move(s)); }
+
+} // namespace game::ads::applovin

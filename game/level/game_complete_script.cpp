@@ -1,0 +1,99 @@
+#include "game/level/game_complete_script.h"
+
+#include "engine/core/log.h"
+#include "engine/core/stored_settings.h"
+#include "engine/core/time.h"
+#include "engine/platform/analytics.h"
+#include "game/ads/ads_manager.h"
+#include "game/state/constants.h"
+#include "game/state/game_manager.h"
+#include "game/state/game_utils.h"
+#include "game/state/stored_keys.h"
+
+namespace game {
+
+namespace {
+
+struct Choice {
+    int mode = 1;
+    int level = 1;
+};
+
+Choice chosen() {
+    GameManager* gm = GameManager::instance();
+    return gm ? Choice{gm->currentSelectedMode, gm->currentSelectedLevel} : Choice{};
+}
+
+} // namespace
+
+void GameCompleteScript::freeze(engine::Node* dialog) {
+    if (dialog) dialog->set_active(true);
+    engine::Time::set_scale(0);
+}
+
+void GameCompleteScript::LevelComplete() {
+    if (done) return;
+    done = true;
+    Constants::LevelOver = true;
+    if (LevelCompDialog) LevelCompDialog->set_active(true);
+
+    const Choice c = chosen();
+    // The last level of a mode pays its reward and shows the total like any other; there
+    // is no level after it to unlock.
+    engine::StoredSettings::set_int(keys::cash, engine::StoredSettings::get_int(keys::cash) + reward(c.mode));
+    if (TotalCash) TotalCash->set_text(std::to_string(engine::StoredSettings::get_int(keys::cash)));
+    if (c.level + 1 <= GameUtils::TOTAL_LEVELS) {
+        const char* unlock_key = c.mode == 1 ? keys::levels_unlocked : keys::challenge_levels_unlocked;
+        if (c.level == engine::StoredSettings::get_int(unlock_key)) {
+            if (GameManager* gm = GameManager::instance()) gm->LogDebug("Next Level Is Unlocked");
+            engine::StoredSettings::set_int(unlock_key, c.level + 1);
+        }
+    }
+
+    if (sound) sound->pauseSounds(false);
+    engine::Time::set_scale(0);
+    AdsManager* ads = AdsManager::instance();
+    if (ads && c.level % 2 == 1) ads->InAppReview();
+    if (ads) {
+        ads->Show_Priority_InterStitialAd(AdNetworkPriorities::Vendra);
+        ads->ShowNativeAd_Admob(true);
+    }
+    if (c.mode == 1) {
+        if (ads) ads->VendraAnalytics_levelComplete(c.level);
+    } else {
+        engine::Analytics::custom_event("level_complete2", {{"level_index", c.level}});
+    }
+}
+
+void GameCompleteScript::LevelFail() {
+    if (done) return;
+    engine::Log::info("level Fail");
+    freeze(LevelFailDialog.get());
+    done = true;
+    if (sound) sound->pauseSounds(false);
+    if (AdsManager* ads = AdsManager::instance()) {
+        ads->Show_Priority_InterStitialAd(AdNetworkPriorities::applovin);
+        ads->ShowNativeAd_Admob(true);
+    }
+}
+
+void GameCompleteScript::TimeUp() {
+    if (done) return;
+    engine::Log::info("Time up");
+    freeze(TimeUpDialog.get());
+    done = true;
+    if (sound) sound->pauseSounds(false);
+}
+
+BUSWAY_REGISTER(GameCompleteScript) {
+    type.field("LevelCompDialog", &GameCompleteScript::LevelCompDialog)
+        .field("LevelFailDialog", &GameCompleteScript::LevelFailDialog)
+        .field("TimeUpDialog", &GameCompleteScript::TimeUpDialog)
+        .field("TotalCash", &GameCompleteScript::TotalCash)
+        .field("sound", &GameCompleteScript::sound)
+        .op("LevelComplete", &GameCompleteScript::LevelComplete)
+        .op("LevelFail", &GameCompleteScript::LevelFail)
+        .op("TimeUp", &GameCompleteScript::TimeUp);
+}
+
+} // namespace game

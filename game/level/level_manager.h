@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/ui/text.h"
+
+namespace game {
+
+/// Prepares the chosen level when the gameplay scene loads: records its number, sends the
+/// level-start analytics, activates the level's objects, shows the objective dialog and
+/// the player's cash, and sets how many bay services win the level.
+class LevelManager : public engine::Component {
+    BUSWAY_COMPONENT(LevelManager)
+public:
+    engine::Ref<engine::Node> objectivedialoge;
+    engine::Ref<engine::Text> cashtext;
+    /// Child i - 1 is easy level i.
+    engine::Ref<engine::Node> easyModeLevels;
+    /// Child i - 1 is challenge level i.
+    engine::Ref<engine::Node> challengeModeLeves;
+
+    /// The level being played (set when the component wakes).
+    static inline int LevelNumber = 0;
+    /// Bay services after which the level is won.
+    static inline int TotalsParking = 0;
+    /// Passenger count input of the stand-alone bay handler.
+    static inline int passenger = 0;
+    /// The final bay of the stand-alone bay handler and of the passengers' walk-away.
+    static inline engine::Ref<engine::Node> lastparking;
+
+    void on_wake() override;
+    void on_start() override;
+
+    /// The container of the levels of `mode` (1 easy, anything else challenge).
+    engine::Node* levels_of(int mode) const;
+    /// `level` when the container of `mode` has it; else one error line and 1, so a
+    /// damaged or edited store never leaves the scene without a level.
+    int playable_level(int mode, int level) const;
+};
+
+/// Reloads the gameplay scene by its build index (bound to a button in the scene).
+class Restart : public engine::Component {
+    BUSWAY_COMPONENT(Restart)
+public:
+    void ReloadScene();
+};
+
+} // namespace game

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include "audio_fixture.h"
+#include "engine/core/blueprint.h"
+#include "engine/core/log.h"
+#include "engine/core/subsystem_registry.h"
+
+namespace test {
+namespace {
+
+using engine::AudioClips;
+using engine::AudioListener;
+using engine::AudioSource;
+
+TEST_F(AudioTest, AOneShotWhileTheClipPlaysLeavesTheClipPlaying) {
+    AudioSource* s = source("horn", true);
+    s->Play();
+    engine::VoiceId horn = s->voice();
+    s->PlayOneShot("click");
+    s->PlayOneShot("tick");
+    EXPECT_TRUE(s->is_playing());
+    EXPECT_EQ(s->voice(), horn);
+    EXPECT_EQ(s->one_shots_playing(), 2);
+    EXPECT_EQ(null().playing().size(), 3u);
+    play_for(0.2);
+    // The one-shots are over; the horn sounds on.
+    EXPECT_EQ(s->one_shots_playing(), 0);
+    EXPECT_TRUE(s->is_playing());
+    EXPECT_TRUE(null().is_playing(horn));
+}
+
+TEST_F(AudioTest, PlayingAgainRestartsTheClipButNotTheOneShots) {
+    AudioSource* s = source("door");
+    s->Play();
+    engine::VoiceId first = s->voice();
+    s->PlayOneShot("checkpoint");
+    play_for(0.3);
+    s->Play();
+    EXPECT_FALSE(null().is_playing(first));
+    EXPECT_TRUE(s->is_playing());
+    EXPECT_EQ(null().voice(s->voice())->played, 0.0);
+    EXPECT_EQ(s->one_shots_playing(), 1);
+    // Stop ends the own clip only.
+    s->Stop();
+    EXPECT_FALSE(s->is_playing());
+    EXPECT_EQ(s->one_shots_playing(), 1);
+}
+
+TEST_F(AudioTest, IsPlayingEndsWhenTheClipsLengthOfGameTimeHasPassed) {
+    struct Case {
+        const char* clip;
+        float pitch;
+        float time_scale;
+    };
+    const Case cases[] = {
+        {"door", 1, 1}, {"collision", 1, 1}, {"door", 2, 1}, {"door", 1, 2}, {"checkpoint", 0.5f, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clip << " pitch " << c.pitch << " time scale " << c.time_scale);
+        engine::Time::set_scale(c.time_scale);
+        AudioSource* s = source(c.clip);
+        s->pitch = c.pitch;
+        s->Play();
+        const double lasts = AudioClips::get(c.clip)->length() / c.pitch;
+        const double started = engine::Time::time();
+        int frames_playing = 0;
+        while (s->is_playing() && frames_playing < 1000) {
+            frames(1);
+            ++frames_playing;
+        }
+        double heard = engine::Time::time() - started;
+        // It ends in the first frame at which its length has passed, not a frame later.
+        EXPECT_GE(heard, lasts - 1e-6);
+        EXPECT_LT(heard, lasts + frame_time * c.time_scale + 1e-6);
+        engine::Time::set_scale(1);
+    }
+}
+
+TEST_F(AudioTest, ALoopingClipPlaysUntilStopped) {
+    AudioSource* s = source("engine", true);
+    s->Play();
+    play_for(10 * AudioClips::get("engine")->length());
+    EXPECT_TRUE(s->is_playing());
+    EXPECT_NEAR(null().voice(s->voice())->played, 10 * AudioClips::get("engine")->length(), frame_time);
+    engine::VoiceId v = s->voice();
+    s->Stop();
+    EXPECT_FALSE(s->is_playing());
+    EXPECT_FALSE(null().is_playing(v));
+    EXPECT_TRUE(null().playing().empty());
+}
+
+TEST_F(AudioTest, ADisabledSourcePlaysNothingAndDisablingSilencesIt) {
+    AudioSource* s = source("horn", true);
+    s->set_enabled(false);
+    s->Play();
+    s->PlayOneShot("click");
+    EXPECT_FALSE(s->is_playing());
+    EXPECT_TRUE(null().voices().empty());
+
+    s->set_enabled(true);
+    s->Play();
+    s->PlayOneShot("door");
+    ASSERT_EQ(null().playing().size(), 2u);
+    s->set_enabled(false);
+    EXPECT_TRUE(null().playing().empty()) << "a silenced source must not go on sounding";
+    EXPECT_FALSE(s->is_playing());
+}
+
+TEST_F(AudioTest, ASourceOnAnInactiveNodePlaysNothing) {
+    AudioSource* s = source("click");
+    s->node().set_active(false);
+    s->Play();
+    EXPECT_TRUE(null().voices().empty());
+}
+
+TEST_F(AudioTest, PlayOnStartPlaysAtStartAndOnEveryReEnable) {
+    auto* s = add_source(scene(), "Music", "radio1");
+    s->play_on_start = true;
+    frames(1);
+    EXPECT_TRUE(s->is_playing());
+    EXPECT_EQ(null().voices().size(), 1u);
+    s->set_enabled(false);
+    s->set_enabled(true);
+    EXPECT_TRUE(s->is_playing());
+    EXPECT_EQ(null().voices().size(), 2u);
+}
+
+TEST_F(AudioTest, TheMasterVolumeScalesEverythingHeard) {
+    AudioSource* s = source("horn", true);
+    s->volume = 0.5f;
+    s->Play();
+    s->play_one_shot("door", 0.5f);
+    engine::VoiceId shot = null().playing().back()->id;
+    struct Case {
+        float master;
+        float heard;
+    };
+    for (Case c : {Case{1, 0.5f}, Case{0.5f, 0.25f}, Case{0, 0}, Case{3, 0.5f}, Case{-1, 0}}) {
+        AudioListener::set_volume(c.master);
+        EXPECT_FLOAT_EQ(null().heard_volume(s->voice()), c.heard) << "master " << c.master;
+        EXPECT_FLOAT_EQ(null().heard_volume(shot), c.heard * 0.5f) << "master " << c.master;
+    }
+    // The master level carries over to a backend installed later (a scene reload, a device).
+    AudioListener::set_volume(0.3f);
+    engine::Audio::install(std::make_unique<engine::NullAudioBackend>());
+    EXPECT_FLOAT_EQ(null().master_volume(), 0.3f);
+}
+
+TEST_F(AudioTest, AVolumeChangeReachesWhatIsPlaying) {
+    AudioSource* s = source("horn", true);
+    s->Play();
+    s->PlayOneShot("door");
+    engine::VoiceId shot = null().playing().back()->id;
+    // As the sound manager damps its hit sound.
+    s->set_volume(0.35f);
+    EXPECT_FLOAT_EQ(null().heard_volume(s->voice()), 0.35f);
+    EXPECT_FLOAT_EQ(null().heard_volume(shot), 0.35f);
+    // Written straight to the field, it follows on the next frame.
+    s->volume = 0.8f;
+    frames(1);
+    EXPECT_FLOAT_EQ(null().heard_volume(s->voice()), 0.8f);
+    s->volume = 7;
+    frames(1);
+    EXPECT_FLOAT_EQ(null().heard_volume(s->voice()), 1.0f);
+}
+
+TEST_F(AudioTest, AnUnknownClipPlaysNothingAndIsReportedOnce) {
+    AudioSource* s = source("hron");
+    s->Play();
+    s->Play();
+    s->PlayOneShot("hron");
+    EXPECT_TRUE(null().voices().empty());
+    EXPECT_EQ(engine::Log::count("audio: /Speaker#AudioSource has no clip named \"hron\""), 1);
+}
+
+TEST_F(AudioTest, DestroyingTheNodeStopsItsSounds) {
+    AudioSource* s = source("engine", true);
+    s->Play();
+    s->PlayOneShot("door");
+    engine::destroy(&s->node());
+    frames(1);
+    EXPECT_TRUE(null().playing().empty());
+}
+
+TEST_F(AudioTest, ALongRunKeepsTheNullBackendsBooksBounded) {
+    AudioSource* s = source("engine", true);
+    s->Play();
+    for (int i = 0; i < 3000; ++i) {
+        s->PlayOneShot("click");
+        s->PlayOneShot("tick");
+        frames(1);
+    }
+    EXPECT_LT(null().voices().size(), 4096u + 1);
+    EXPECT_TRUE(s->is_playing()) << "a live voice is never forgotten";
+}
+
+TEST(AudioRegistration, TheAudioSubsystemIsRegistered) {
+    EXPECT_TRUE(engine::SubsystemRegistry::has("audio"));
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(AudioTest, SceneFilesNameTheirClipsAndAMisspeltOneIsReportedWhereItStands) {
+    std::string error;
+    auto good = engine::Blueprint::parse_scene(R"({"nodes": [{"name": "Sound", "components": [
+        {"type": "AudioSource", "clip": "horn", "loop": true, "volume": 0.5, "play_on_start": true}]}]})",
+                                               "good.json", error);
+    ASSERT_TRUE(good) << error;
+    for (auto& n : good->build())
+        scene().add_root(std::move(n));
+    frames(1);
+    auto* s = scene().find("Sound")->get_component<engine::AudioSource>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->clip, engine::ClipName("horn"));
+    EXPECT_TRUE(s->is_playing());
+    EXPECT_FLOAT_EQ(null().heard_volume(s->voice()), 0.5f);
+
+    struct Bad {
+        const char* clip;
+        const char* says;
+    };
+    for (Bad b :
+         {Bad{R"("hron")", "no clip named \"hron\" (clips: horn, click"}, Bad{"3", "expected a clip name"}}) {
+        std::string text =
+            std::string(R"({"nodes": [{"name": "Cab", "children": [{"name": "Speaker", "components": [
+            {"type": "AudioSource", "clip": )") +
+            b.clip + "}]}]}]}";
+        EXPECT_FALSE(engine::Blueprint::parse_scene(text, "bad.json", error));
+        EXPECT_NE(error.find("bad.json"), std::string::npos) << error;
+        EXPECT_NE(error.find("Cab/Speaker"), std::string::npos) << error;
+        EXPECT_NE(error.find("clip"), std::string::npos) << error;
+        EXPECT_NE(error.find(b.says), std::string::npos) << error;
+    }
+}
+
+} // namespace
+} // namespace test

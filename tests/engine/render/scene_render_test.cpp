@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "render_fixture.h"
+
+namespace {
+
+using engine::MeshKind;
+using test::RenderTest;
+
+TEST_F(RenderTest, RedBoxInFrontOfTheCameraFillsTheMiddle) {
+    sun({0.3f, -1.0f, -0.4f});
+    camera({0, 1, 5}, {0, 1, 0});
+    part(MeshKind::Box, {0, 1, 0}, {2, 2, 2}, {1, 0, 0});
+    engine::Picture image = frame();
+    ASSERT_EQ(image.width, width);
+    ASSERT_EQ(image.height, height);
+    glm::vec4 middle = image.mean(width / 2, height / 2, 4);
+    EXPECT_GT(middle.r, 0.5f);
+    EXPECT_LT(middle.g, 0.15f);
+    EXPECT_LT(middle.b, 0.15f);
+    // The corners show the sky, not the box.
+    glm::vec4 corner = image.mean(3, 3, 2);
+    EXPECT_GT(corner.b, corner.r);
+}
+
+} // namespace
+
+namespace {
+
+// The sun slants along +X, so a tall box throws its shadow onto the ground on its +X side.
+struct ShadowScene {
+    engine::Camera* camera;
+    glm::ivec2 under;  // ground in the box's shadow
+    glm::ivec2 beside; // open ground next to it
+};
+
+class ShadowTest : public RenderTest {
+protected:
+    ShadowScene build() {
+        sun({1.0f, -1.2f, 0.0f});
+        part(MeshKind::Box, {0, -0.5f, 0}, {40, 1, 40}, {0.5f, 0.7f, 0.4f});
+        part(MeshKind::Box, {0, 1.5f, 0}, {1, 3, 1}, {0.8f, 0.8f, 0.8f});
+        ShadowScene s;
+        s.camera = camera({0, 8, 9}, {1.5f, 0, 0});
+        s.under = pixel_of(s.camera, {1.6f, 0, 0});
+        s.beside = pixel_of(s.camera, {1.6f, 0, 2.5f});
+        return s;
+    }
+    float brightness(const engine::Picture& image, glm::ivec2 at) {
+        glm::vec4 c = image.mean(at.x, at.y, 2);
+        return (c.r + c.g + c.b) / 3.0f;
+    }
+};
+
+TEST_F(ShadowTest, ShadowsOnlyFromQualityFourAndTheSwitchActsAtOnce) {
+    ShadowScene s = build();
+    struct Case {
+        int level;
+        bool shadowed;
+    };
+    // Up and down again: each switch shows in the very next frame.
+    const Case cases[] = {{3, false}, {4, true}, {3, false}, {5, true}, {0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("quality " + std::to_string(c.level));
+        engine::Quality::set_level(c.level);
+        engine::Picture image = frame();
+        float under = brightness(image, s.under), beside = brightness(image, s.beside);
+        EXPECT_EQ(render().stats().shadow_pass, c.shadowed);
+        if (c.shadowed) {
+            EXPECT_GT(beside - under, 0.15f) << "beside " << beside << ", under " << under;
+        } else {
+            EXPECT_NEAR(beside, under, 0.02f);
+        }
+    }
+}
+
+TEST_F(ShadowTest, LightIntensityDrivesTheBrightness) {
+    ShadowScene s = build();
+    auto* light = engine::LiveList<engine::Light>::all().front();
+    float previous = -1.0f;
+    for (float intensity : {0.0f, 0.5f, 1.0f}) {
+        light->intensity = intensity;
+        float now = brightness(frame(), s.beside);
+        EXPECT_GT(now, previous + 0.05f) << "intensity " << intensity;
+        previous = now;
+    }
+}
+
+struct Rgb {
+    float r, g, b;
+};
+
+void expect_colour(const glm::vec4& got, Rgb want, const char* where) {
+    EXPECT_NEAR(got.r, want.r, 0.1f) << where;
+    EXPECT_NEAR(got.g, want.g, 0.1f) << where;
+    EXPECT_NEAR(got.b, want.b, 0.1f) << where;
+}
+
+TEST_F(RenderTest, CamerasDrawByDepthIntoTheirViewports) {
+    // A full-screen camera on an emissive red box and a corner camera that clears to
+    // green; the higher depth draws last, so it wins where the two overlap.
+    auto* red = part(MeshKind::Box, {0, 0, -50}, {200, 200, 1}, {0, 0, 0});
+    red->emissive = {1, 0, 0};
+    engine::Camera* full = camera({0, 0, 0}, {0, 0, -1}, "Full");
+    engine::Camera* corner = camera({0, 0, 0}, {0, 0, 1}, "Corner");
+    corner->viewport = {0.5f, 0.5f, 0.5f, 0.5f}; // the top right quarter
+    corner->clear = "color";
+    corner->clear_color = {0, 1, 0};
+    struct Case {
+        int full_depth, corner_depth;
+        Rgb top_right;
+    };
+    const Case cases[] = {{0, 1, {0, 1, 0}}, {2, 1, {1, 0, 0}}};
+    for (const Case& c : cases) {
+        full->depth = c.full_depth;
+        corner->depth = c.corner_depth;
+        engine::Picture image = frame();
+        SCOPED_TRACE("full depth " + std::to_string(c.full_depth));
+        expect_colour(image.mean(width * 3 / 4, height / 4, 3), c.top_right, "top right");
+        expect_colour(image.mean(width / 4, height * 3 / 4, 3), {1, 0, 0}, "bottom left");
+    }
+}
+
+TEST_F(RenderTest, WithoutAnActiveCameraTheScreenShowsTheHorizonAndSaysSo) {
+    part(MeshKind::Box, {0, 0, -3}, {1, 1, 1}, {1, 0, 0});
+    camera({0, 0, 0}, {0, 0, -1})->active = false;
+    engine::Picture image = frame();
+    frames(2);
+    const glm::vec3 h = render().environment().horizon;
+    expect_colour(image.mean(width / 2, height / 2, 2), {h.r, h.g, h.b}, "middle");
+    EXPECT_EQ(engine::Log::count("render: no active camera draws to the screen"), 1);
+}
+
+TEST_F(RenderTest, NodesThatShareAMeshGoOutInOneCall) {
+    camera({0, 5, 20}, {0, 0, 0});
+    for (int i = 0; i < 60; ++i) part(MeshKind::Box, {i % 10 - 5.0f, 0, i / 10 - 3.0f}, {0.5f, 0.5f, 0.5f}, {1, 0, 0});
+    for (int i = 0; i < 40; ++i) part(MeshKind::Sphere, {i % 10 - 5.0f, 2, i / 10 - 3.0f}, {0.5f, 0.5f, 0.5f}, {0, 0, 1});
+    frame();
+    EXPECT_EQ(render().stats().instances, 100);
+    EXPECT_EQ(render().stats().draw_calls, 1 + 2); // the sky, then one call per mesh
+}
+
+TEST_F(RenderTest, TransparentPartsBlendOverWhatIsBehind) {
+    auto* back = part(MeshKind::Box, {0, 0, -6}, {4, 4, 1}, {0, 0, 0});
+    back->emissive = {1, 0, 0};
+    auto* glass = part(MeshKind::Box, {0, 0, -3}, {1, 1, 0.1f}, {0, 0, 0});
+    glass->emissive = {0, 0, 1};
+    glass->transparency = 0.5f;
+    camera({0, 0, 0}, {0, 0, -1});
+    expect_colour(frame().mean(width / 2, height / 2, 2), {0.5f, 0, 0.5f}, "through the glass");
+}
+
+TEST_F(RenderTest, AnUnknownMeshIsReportedOnceAndTheRestStillDraws) {
+    part(MeshKind::Box, {0, 0, -3}, {1, 1, 1}, {0, 0, 0})->emissive = {1, 0, 0};
+    part(MeshKind::Box, {2, 0, -3}, {1, 1, 1}, {1, 1, 1})->mesh = "teapot";
+    camera({0, 0, 0}, {0, 0, -1});
+    engine::Picture image = frame();
+    frames(2);
+    expect_colour(image.mean(width / 2, height / 2, 2), {1, 0, 0}, "middle");
+    EXPECT_EQ(engine::Log::count("render: /box#MeshRenderer: unknown mesh \"teapot\" (box, plane, cylinder, sphere, "
+                                 "capsule, cone or quad); not drawn"),
+              1);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/render/minimap.h"
+#include "engine/render/textures.h"
+#include "render_fixture.h"
+
+namespace {
+
+using engine::MeshKind;
+using test::RenderTest;
+
+TEST_F(RenderTest, ACameraWithATargetDrawsIntoThatTextureAndNotTheScreen) {
+    part(MeshKind::Box, {0, 0, -4}, {2, 2, 1}, {0, 0, 0})->emissive = {1, 0, 0};
+    engine::Camera* screen = camera({0, 0, 0}, {0, 0, 1}, "Screen"); // looks away from the box
+    engine::Camera* map = camera({0, 0, 0}, {0, 0, -1}, "Map");
+    map->target = "map";
+    map->target_width = 64;
+    map->target_height = 48;
+    EXPECT_EQ(engine::Textures::imgui_id("map"), ImTextureID{});
+    engine::Picture shown = frame();
+
+    EXPECT_NE(engine::Textures::imgui_id("map"), ImTextureID{});
+    engine::Picture drawn = render().read_target("map");
+    ASSERT_EQ(drawn.width, 64);
+    ASSERT_EQ(drawn.height, 48);
+    glm::vec4 middle = drawn.mean(32, 24, 3);
+    EXPECT_GT(middle.r, 0.9f);
+    EXPECT_LT(middle.g, 0.1f);
+    // The screen's camera looks the other way: no red there.
+    EXPECT_LT(shown.mean(width / 2, height / 2, 3).r, 0.9f);
+    (void)screen;
+}
+
+class MinimapTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (IsSkipped()) return;
+        part(MeshKind::Box, {0, -0.5f, 0}, {400, 1, 400}, {0.3f, 0.6f, 0.3f});
+        bus = scene().create("Bus");
+        marker = part(MeshKind::Box, {0, 1, 0}, {3, 2, 3}, {0, 0, 0});
+        marker->emissive = {1, 0, 0};
+        map = scene().create("MiniMap")->add_component<engine::Minimap>();
+        map->size = 20.0f;
+        map->resolution = 64;
+        map->SetTarget(bus);
+        camera({0, 50, 50}, {0, 0, 0});
+    }
+    engine::Node* bus = nullptr;
+    engine::MeshRenderer* marker = nullptr;
+    engine::Minimap* map = nullptr;
+};
+
+TEST_F(MinimapTest, FollowsItsTargetWithTheHeadingUp) {
+    // Wherever the bus goes and whichever way it faces, a marker 10 m ahead of it shows
+    // straight above the middle of the map.
+    struct Case {
+        glm::vec3 position;
+        float yaw_degrees;
+    };
+    const Case cases[] = {{{0, 0, 0}, 0}, {{30, 0, -12}, 90}, {{-25, 0, 40}, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("yaw " + std::to_string(c.yaw_degrees));
+        bus->set_local_position(c.position);
+        bus->set_local_euler_degrees({0, c.yaw_degrees, 0});
+        marker->node().set_local_position(c.position + bus->forward() * 10.0f + glm::vec3(0, 1, 0));
+        frame();
+        EXPECT_NEAR(glm::distance(map->node().world_position(), c.position + glm::vec3(0, map->height, 0)), 0.0f, 1e-3f);
+        engine::Picture drawn = render().read_target("minimap");
+        ASSERT_EQ(drawn.width, 64);
+        // 10 m of a 20 m half-width is a quarter of the map above the middle.
+        glm::vec4 ahead = drawn.mean(32, 16, 1);
+        glm::vec4 behind = drawn.mean(32, 48, 1);
+        EXPECT_GT(ahead.r, 0.9f);
+        EXPECT_LT(behind.r, 0.5f);
+    }
+    EXPECT_NE(engine::Textures::imgui_id("minimap"), ImTextureID{});
+}
+
+TEST_F(MinimapTest, HoldsStillWithoutATarget) {
+    frame();
+    glm::vec3 before = map->node().world_position();
+    map->SetTarget(nullptr);
+    bus->set_local_position({100, 0, 0});
+    frame();
+    EXPECT_EQ(map->node().world_position(), before);
+}
+
+} // namespace

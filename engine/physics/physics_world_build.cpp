@@ -223,6 +223,17 @@ void PhysicsWorld::apply_settings(BodyRecord& r, const BodySettings& s) {
     auto free = [](bool frozen) { return frozen ? btScalar(0) : btScalar(1); };
     rb.setLinearFactor(btVector3(free(s.freeze_position_x), free(s.freeze_position_y), free(s.freeze_position_z)));
     rb.setAngularFactor(btVector3(free(s.freeze_rotation_x), free(s.freeze_rotation_y), free(s.freeze_rotation_z)));
+    // Bullet's factors only scale what is pushed from now on: a newly frozen axis must also
+    // lose its velocity and the forces already gathered for this step.
+    bool newly_frozen = (s.freeze_position_x && !r.applied.freeze_position_x) ||
+                        (s.freeze_position_y && !r.applied.freeze_position_y) ||
+                        (s.freeze_position_z && !r.applied.freeze_position_z) ||
+                        (s.freeze_rotation_x && !r.applied.freeze_rotation_x) ||
+                        (s.freeze_rotation_y && !r.applied.freeze_rotation_y) ||
+                        (s.freeze_rotation_z && !r.applied.freeze_rotation_z);
+    if (newly_frozen) rb.clearForces();
+    rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
+    rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());
     rb.updateInertiaTensor();
     rb.setDamping(damping_for(s.drag, Time::fixed_delta), damping_for(s.angular_drag, Time::fixed_delta));
     if (s.use_gravity) {

@@ -69,19 +69,23 @@ class Freezes : public Bodies, public testing::WithParamInterface<FreezeCase> {}
 TEST_P(Freezes, FrozenAxesNeitherMoveNorTurnUnderFullForce) {
     const FreezeCase& c = GetParam();
     RigidBody* rb = body("Bus", {0, 5, 0}, {2, 2, 6}, 12000);
+    steps(1);
+    // Already moving and spinning when the constraints go on: frozen axes stop at once.
+    rb->set_velocity({0, 0, -3});
+    rb->set_angular_velocity({0, 1, 0});
+    glm::vec3 start = rb->node().world_position();
+    glm::quat start_turn = rb->node().world_rotation();
     bool* flags[6] = {&rb->freeze_position_x, &rb->freeze_position_y, &rb->freeze_position_z,
                       &rb->freeze_rotation_x, &rb->freeze_rotation_y, &rb->freeze_rotation_z};
     for (int i = 0; i < 6; ++i) *flags[i] = c.freeze[i];
-    steps(1);
-    rb->set_velocity({0, 0, -3});
     for (int i = 0; i < 50; ++i) {
         rb->add_force({0, 0, -200000});
         rb->add_force_at({50000, 0, 0}, rb->node().world_position() + glm::vec3(0, 0, 3));
         rb->add_torque({0, 80000, 0});
         steps(1);
     }
-    float moved = glm::distance(rb->node().world_position(), glm::vec3(0, 5, 0));
-    float turned = glm::angle(rb->node().world_rotation());
+    float moved = glm::distance(rb->node().world_position(), start);
+    float turned = glm::angle(rb->node().world_rotation() * glm::conjugate(start_turn));
     if (c.moves) EXPECT_GT(moved, 1.0f);
     else EXPECT_EQ(moved, 0.0f);
     if (c.turns) EXPECT_GT(turned, 0.1f);

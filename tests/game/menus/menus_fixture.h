@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,12 +51,14 @@ protected:
     /// Loads `nodes` as build index `index` (the other indices are marker scenes), with the
     /// scene's sound manager added, and runs the frame in which it starts.
     void open(int index, nlohmann::json nodes) {
-        nodes.push_back(sound_node());
+        stage(index, std::move(nodes));
         std::vector<engine::SceneManager::Entry> entries;
         for (std::size_t i = 0; i < scene_names.size(); ++i) {
             const std::string& name = scene_names[i];
             nlohmann::json doc = {{"name", name}};
-            doc["nodes"] = static_cast<int>(i) == index ? nodes : nlohmann::json::array({{{"name", name + "Marker"}}});
+            auto staged = m_staged.find(static_cast<int>(i));
+            doc["nodes"] = staged != m_staged.end() ? staged->second
+                                                    : nlohmann::json::array({{{"name", name + "Marker"}}});
             const auto file = data_dir().path() / (name + ".json");
             std::ofstream(file) << doc.dump(2);
             entries.push_back({name, file});
@@ -63,6 +66,12 @@ protected:
         engine().scenes().set_build_list(entries);
         ASSERT_TRUE(engine().scenes().load_now(index)) << last_log_line();
         frames(1);
+    }
+
+    /// Puts `nodes` (with a sound manager) at build index `index` for later loads.
+    void stage(int index, nlohmann::json nodes) {
+        nodes.push_back(sound_node());
+        m_staged[index] = std::move(nodes);
     }
 
     /// The sound manager every menu's `sound` field points at ("/Sound#SoundManager").
@@ -98,6 +107,9 @@ protected:
     }
 
     void run_seconds(double seconds) { frames(static_cast<int>(seconds / frame_time + 0.5)); }
+
+private:
+    std::map<int, nlohmann::json> m_staged;
 };
 
 } // namespace test

@@ -189,17 +189,37 @@ TEST_F(VehicleSelectionTest, EveryWatchVideoPressWithAVideoReadyCredits500) {
     StoredSettings::set_int(game::keys::gdpr_policy, 1);
     engine::Platform::set_kind(engine::PlatformKind::Device);
     json ads = {{{"template", "Adsmanager"}, {"name", "Adsmanager"},
-                 {"overrides", {{"#AdsManager", {{"RewardedVideoActive", true}}}}}}};
+                 {"overrides",
+                  {{"#AdsManager",
+                    {{"RewardedVideoActive", true}, {"sceneLoadDelayTime", 0.1}, {"admob_Rewarded_AndroidId", "unit-rew"},
+                     {"FB_RewardedVideo_AndroidID", "fb-rew"}}}}}}};
     // With no manager yet, a press does nothing.
     vehicleSelection& first = screen();
     first.WatchVideo();
     EXPECT_EQ(cash(), 0);
 
+    // The manager comes from the splash, which moves on to the main menu once consent is
+    // known; the bus screen is opened from there.
+    // The networks answer through the main-thread queue, pumped here after each frame.
+    const auto run = [this](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / frame_time + 0.5); ++i) {
+            frames(1);
+            engine::MainThreadQueue::pump();
+        }
+    };
     scene().clear();
-    vehicleSelection& v = screen(ads);
-    run_seconds(2);
+    stage(2, bus_screen());
+    open(0, ads);
+    run(2);
+    engine::SceneManager::load(2);
+    run(2.0 / 60);
+    ASSERT_EQ(loaded(), "VehicleSelection");
+    vehicleSelection& v = *node("/Buses")->get_component<vehicleSelection>();
     game::AdsManager* manager = game::AdsManager::instance();
     ASSERT_NE(manager, nullptr);
+    // A video was ready as the screen started: the watch-video buttons show.
+    EXPECT_TRUE(active("/Video1"));
+    EXPECT_TRUE(active("/Video2"));
     int credited = 0;
     for (int press = 0; press < 3; ++press) {
         const int before = cash();
@@ -209,9 +229,9 @@ TEST_F(VehicleSelectionTest, EveryWatchVideoPressWithAVideoReadyCredits500) {
         EXPECT_EQ(cash() - before, ready ? 500 : 0) << "press " << press;
         EXPECT_EQ(clicks(), clicks_before);
         credited += ready;
-        run_seconds(1);
+        run(1);
     }
-    EXPECT_GE(credited, 1);
+    EXPECT_GE(credited, 2) << testing::PrintToString(game::ads::sandbox::journal());
     EXPECT_EQ(text("/Cash"), std::to_string(cash()));
 }
 

@@ -17,6 +17,9 @@ extern const char* const sky_fragment;
 /// Camera-facing particle quads (streaks for rain, soft puffs for fire).
 extern const char* const particle_vertex;
 extern const char* const particle_fragment;
+/// Coloured debug lines in world space.
+extern const char* const line_vertex;
+extern const char* const line_fragment;
 /// Dear ImGui's 2D triangles.
 extern const char* const ui_vertex;
 extern const char* const ui_fragment;

@@ -23,6 +23,7 @@ cases=(
   "script ends the run late|1|the run ended before the script did|--headless --frames 3 --script $root/tools/scripts/demo.json"
   "frames and seconds together|any|excludes|--headless --frames 3 --seconds 1"
   "negative frames|any|--frames|--headless --frames -3"
+  "screenshot without a window|2|--screenshot needs a window|--headless --frames 1 --screenshot shot.png"
 )
 
 for entry in "${cases[@]}"; do
@@ -44,5 +45,20 @@ for entry in "${cases[@]}"; do
 done
 
 total=${#cases[@]}
+
+# A windowed run (the offscreen driver: real GL frames, no screen) saves its last frame.
+total=$((total + 1))
+data=$(mktemp -d)
+output=$(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$busway" --data-dir "$data" --frames 3 --screenshot "$data/last.png" 2>&1)
+code=$?
+if [ "$code" -eq 0 ] && [ "$(head -c 8 "$data/last.png" 2>/dev/null | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ]; then
+  echo "ok: windowed run saves its last frame"
+else
+  echo "FAIL: windowed run saves its last frame: exit $code; output:"
+  echo "$output" | tail -n 5
+  failures=$((failures + 1))
+fi
+rm -rf "$data"
+
 echo "$((total - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

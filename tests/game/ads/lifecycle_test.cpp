@@ -223,3 +223,38 @@ TEST_F(AdsLifecycle, SplashSceneAgreesAndReachesTheNextScene) {
 }
 
 } // namespace
+
+namespace {
+
+// The keys and identifiers are configuration: none of them may reach the log, whatever the
+// debug switch says.
+TEST_F(AdsLifecycle, NoIdentifierOrKeyIsEverLogged) {
+    const nlohmann::json secrets = {
+        {"admob_Android_appId", "SECRET-admob-app"},       {"AdmobBanner_Android_Id", "SECRET-banner"},
+        {"Admob_MediumRectBanner_Android_Id", "SECRET-rect"}, {"admob_Interstitial_AndroidId", "SECRET-inter"},
+        {"admob_Rewarded_AndroidId", "SECRET-rew"},        {"admob_Native_AndroidId", "SECRET-native"},
+        {"chartboost_Android_Appid", "SECRET-cb-app"},     {"chartboost_Android_App_Signature", "SECRET-cb-sig"},
+        {"VendraAd_AndroidId", "SECRET-vendra"},           {"FB_Banner_AndroidID", "SECRET-fb-banner"},
+        {"FB_Interstitial_AndroidID", "SECRET-fb-inter"},  {"FB_RewardedVideo_AndroidID", "SECRET-fb-rew"},
+        {"applovinAndroidKey", std::string(86, 'K')},      {"debugLogEnable", true},
+        {"RewardedVideoActive", true}};
+    AdsManager& ads = load_manager(secrets, false);
+    run_seconds(1);
+    ads.SetGDPRActivation(true);
+    run_seconds(2);
+    for (int network = 0; network < 5; ++network) ads.Show_Priority_InterStitialAd_Index(network);
+    ads.CheckRewardedVideoIsAvailable();
+    ads.ShowRewardedVideo();
+    run_seconds(7);
+    game::ads::sandbox::AdScreen::close();
+    ads.HideBanner();
+    ads.ShowBanner(0);
+    run_seconds(2);
+    ASSERT_GT(engine::Log::captured().size(), 20u);
+    for (const engine::LogLine& line : engine::Log::captured()) {
+        EXPECT_EQ(line.text.find("SECRET"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("KKKKKKKK"), std::string::npos) << line.text;
+    }
+}
+
+} // namespace

@@ -144,6 +144,26 @@ void VehicleController::on_physics_step() {
     if (input) drive(input->forward_now(), input->reverse_now(), input->steering_now(), input->hand_brake_now());
     else drive(0, 0, 0, false);
     m_vehicle->updateVehicle(static_cast<btScalar>(Time::fixed_delta));
+    log_speed();
+}
+
+void VehicleController::log_speed() {
+    if (!(log_speed_step_kmh > 0)) return;
+    float kmh = std::abs(m_speed_kmh);
+    int reached = static_cast<int>(std::floor(kmh / log_speed_step_kmh + 1e-3f));
+    if (reached > m_logged_step) {
+        for (int s = m_logged_step + 1; s <= reached; ++s) {
+            Log::info("vehicle: " + node().name() + " at " + std::to_string(static_cast<int>(std::lround(s * log_speed_step_kmh))) +
+                      " km/h");
+        }
+        m_logged_rest = false;
+    }
+    m_logged_step = std::max(reached, kmh < log_speed_step_kmh * 0.5f ? 0 : m_logged_step);
+    if (kmh < 0.1f && !m_logged_rest) {
+        Log::info("vehicle: " + node().name() + " at rest");
+        m_logged_rest = true;
+        m_logged_step = 0;
+    }
 }
 
 void VehicleController::drive(float throttle, float reverse, float steer, bool hand_brake) {
@@ -274,7 +294,8 @@ BUSWAY_REGISTER(VehicleController) {
         .field("min_steer_degrees", &VehicleController::min_steer_degrees)
         .field("steer_fade_kmh", &VehicleController::steer_fade_kmh)
         .field("steer_rate_degrees", &VehicleController::steer_rate_degrees)
-        .field("speed_unit", &VehicleController::speed_unit);
+        .field("speed_unit", &VehicleController::speed_unit)
+        .field("log_speed_step_kmh", &VehicleController::log_speed_step_kmh);
 }
 
 } // namespace engine

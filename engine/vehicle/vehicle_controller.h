@@ -72,6 +72,10 @@ public:
     float steer_rate_degrees = 90.0f;
 
     SpeedUnit speed_unit = SpeedUnit::kmh;
+    /// When above 0, logs "vehicle: <node> at N km/h" each time the speed reaches a new
+    /// multiple of this, and "vehicle: <node> at rest" when it comes to a stop (scripts wait
+    /// for these lines).
+    float log_speed_step_kmh = 0;
 
     /// Road speed in km/h along the body's forward (-Z) axis: negative when reversing.
     float speed_kmh() const { return m_speed_kmh; }
@@ -96,6 +100,7 @@ private:
     bool build(btRigidBody& chassis);
     void release();
     void drive(float throttle, float reverse, float steer, bool hand_brake);
+    void log_speed();
 
     std::unique_ptr<VehicleRaycaster> m_raycaster;
     std::unique_ptr<btRaycastVehicle> m_vehicle;
@@ -106,6 +111,8 @@ private:
     float m_rpm = 0;
     int m_gear = 1;
     float m_steer = 0;
+    int m_logged_step = 0; ///< the multiple of log_speed_step_kmh last logged
+    bool m_logged_rest = true;
 };
 
 } // namespace engine

@@ -27,6 +27,7 @@ protected:
     }
     void TearDown() override {
         engine::Input::reset();
+        engine::VehicleInput::set_control_mode(engine::ControlMode::buttons);
         EngineTest::TearDown();
     }
 
@@ -252,6 +253,27 @@ TEST_F(Bus, KeyboardAndButtonsMergeInTheInputComponent) {
     input->steering = 0.5f;
     input->sample();
     EXPECT_EQ(input->steering_now(), 0.5f) << "devices off: only the buttons";
+}
+
+TEST_F(Bus, TiltModeSteersByTiltAndOtherModesIgnoreIt) {
+    make_bus();
+    struct Case {
+        engine::ControlMode mode;
+        float steering;
+    };
+    // Headless there is no accelerometer: tilt falls back to Q and E.
+    for (Case c : {Case{engine::ControlMode::buttons, 0}, Case{engine::ControlMode::wheel, 0},
+                   Case{engine::ControlMode::tilt, 1}}) {
+        engine::VehicleInput::set_control_mode(c.mode);
+        engine::Input::press_key(SDL_SCANCODE_E);
+        input->sample();
+        EXPECT_EQ(input->steering_now(), c.steering) << static_cast<int>(c.mode);
+        engine::Input::release_key(SDL_SCANCODE_E);
+    }
+    engine::Input::set_gravity({0.25f, -0.97f, 0}, engine::ScreenTurn::Landscape);
+    input->sample();
+    EXPECT_NE(input->steering_now(), 0.0f) << "an accelerometer reading steers in tilt mode";
+    EXPECT_LE(std::abs(input->steering_now()), 1.0f);
 }
 
 TEST_F(Bus, KeyboardDrivesTheBus) {

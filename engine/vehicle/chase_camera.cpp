@@ -27,9 +27,15 @@ void ChaseCamera::set_mode(CameraMode next) {
 
 void ChaseCamera::next_mode() {
     switch (mode) {
-    case CameraMode::behind: set_mode(CameraMode::cab); break;
-    case CameraMode::cab: set_mode(CameraMode::high); break;
-    case CameraMode::high: set_mode(CameraMode::behind); break;
+    case CameraMode::behind:
+        set_mode(CameraMode::cab);
+        break;
+    case CameraMode::cab:
+        set_mode(CameraMode::high);
+        break;
+    case CameraMode::high:
+        set_mode(CameraMode::behind);
+        break;
     }
 }
 

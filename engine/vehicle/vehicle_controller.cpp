@@ -62,11 +62,17 @@ bool driven(const VehicleController& v, int wheel) {
 
 VehicleController::VehicleController() = default;
 
-VehicleController::~VehicleController() { release(); }
+VehicleController::~VehicleController() {
+    release();
+}
 
-void VehicleController::on_enable() { m_chassis = nullptr; }
+void VehicleController::on_enable() {
+    m_chassis = nullptr;
+}
 
-void VehicleController::on_disable() { release(); }
+void VehicleController::on_disable() {
+    release();
+}
 
 void VehicleController::release() {
     m_vehicle.reset();
@@ -81,7 +87,8 @@ float VehicleController::speed() const {
 int VehicleController::wheels_on_ground() const {
     if (!m_vehicle) return 0;
     int n = 0;
-    for (int i = 0; i < m_vehicle->getNumWheels(); ++i) n += m_vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
+    for (int i = 0; i < m_vehicle->getNumWheels(); ++i)
+        n += m_vehicle->getWheelInfo(i).m_raycastInfo.m_isInContact;
     return n;
 }
 
@@ -108,14 +115,16 @@ bool VehicleController::build(btRigidBody& chassis) {
     m_vehicle->setCoordinateSystem(0, 1, 2);
     if (m_mounts.size() != mounts.size()) {
         m_mounts.clear();
-        for (Node* m : mounts) m_mounts.push_back(node().inverse_transform_point(m->world_position()));
+        for (Node* m : mounts)
+            m_mounts.push_back(node().inverse_transform_point(m->world_position()));
     }
     // Mounts in the body's frame, which sits at the centre of mass.
     glm::vec3 centre = body ? body->center_of_mass : glm::vec3(0.0f);
     for (std::size_t i = 0; i < mounts.size(); ++i) {
         bool front = static_cast<int>(i) < steered_wheels;
-        btWheelInfo& w = m_vehicle->addWheel(to_bt(m_mounts[i] - centre), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                             suspension_rest, wheel_radius, tuning, front);
+        btWheelInfo& w =
+            m_vehicle->addWheel(to_bt(m_mounts[i] - centre), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                suspension_rest, wheel_radius, tuning, front);
         w.m_wheelsDampingRelaxation = suspension_damping;
         w.m_wheelsDampingCompression = suspension_compression;
         w.m_rollInfluence = roll_influence;
@@ -129,7 +138,8 @@ void VehicleController::on_physics_step() {
     auto* world = PhysicsWorld::current();
     RigidBody* body = get_component<RigidBody>();
     if (!world || !body) return;
-    btRigidBody* chassis = world->bullet_body(*body);
+    // A kinematic (held) bus may be parked by the world; leave it there until it drives again.
+    btRigidBody* chassis = world->bullet_body(*body, !body->is_kinematic);
     if (!chassis) return;
     if (chassis != m_chassis) {
         // First step, or the body was rebuilt (a collider added, the centre of mass moved).
@@ -141,8 +151,10 @@ void VehicleController::on_physics_step() {
     m_speed_kmh = -static_cast<float>(m_vehicle->getCurrentSpeedKmHour());
     // A kinematic body is held by game code; Bullet's wheels would divide by its zero mass.
     if (body->is_kinematic) return;
-    if (input) drive(input->forward_now(), input->reverse_now(), input->steering_now(), input->hand_brake_now());
-    else drive(0, 0, 0, false);
+    if (input)
+        drive(input->forward_now(), input->reverse_now(), input->steering_now(), input->hand_brake_now());
+    else
+        drive(0, 0, 0, false);
     m_vehicle->updateVehicle(static_cast<btScalar>(Time::fixed_delta));
     log_speed();
 }
@@ -153,8 +165,8 @@ void VehicleController::log_speed() {
     int reached = static_cast<int>(std::floor(kmh / log_speed_step_kmh + 1e-3f));
     if (reached > m_logged_step) {
         for (int s = m_logged_step + 1; s <= reached; ++s) {
-            Log::info("vehicle: " + node().name() + " at " + std::to_string(static_cast<int>(std::lround(s * log_speed_step_kmh))) +
-                      " km/h");
+            Log::info("vehicle: " + node().name() + " at " +
+                      std::to_string(static_cast<int>(std::lround(s * log_speed_step_kmh))) + " km/h");
         }
         m_logged_rest = false;
     }
@@ -183,19 +195,25 @@ void VehicleController::drive(float throttle, float reverse, float steer, bool h
     float pedal = 0, brake = 0;
     if (automatic) {
         if (throttle > 0 && reverse == 0) {
-            if (kmh < -standing_kmh) brake = brake_force * throttle;
-            else want = 1, pedal = throttle;
+            if (kmh < -standing_kmh)
+                brake = brake_force * throttle;
+            else
+                want = 1, pedal = throttle;
         } else if (reverse > 0 && throttle == 0) {
-            if (kmh > standing_kmh) brake = brake_force * reverse;
-            else want = -1, pedal = reverse;
+            if (kmh > standing_kmh)
+                brake = brake_force * reverse;
+            else
+                want = -1, pedal = reverse;
         } else if (throttle > 0 && reverse > 0) {
             brake = brake_force * std::max(throttle, reverse);
         }
     } else {
         int lever = drive_forward ? 1 : -1;
         if (throttle > 0) {
-            if (kmh * lever < -standing_kmh) brake = brake_force * throttle;
-            else want = lever, pedal = throttle;
+            if (kmh * lever < -standing_kmh)
+                brake = brake_force * throttle;
+            else
+                want = lever, pedal = throttle;
         }
         brake += brake_force * reverse;
         if (reverse > 0) want = 0;
@@ -215,8 +233,10 @@ void VehicleController::drive(float throttle, float reverse, float steer, bool h
         return std::max(idle_rpm, wheel_rpm * ratio_of(gear) * final_drive);
     };
     if (m_gear > 0) {
-        if (m_gear < top_gear && rpm_at(m_gear) > shift_up_rpm) ++m_gear;
-        else if (m_gear > 1 && rpm_at(m_gear) < shift_down_rpm) --m_gear;
+        if (m_gear < top_gear && rpm_at(m_gear) > shift_up_rpm)
+            ++m_gear;
+        else if (m_gear > 1 && rpm_at(m_gear) < shift_down_rpm)
+            --m_gear;
     }
     m_rpm = rpm_at(m_gear);
 
@@ -231,7 +251,8 @@ void VehicleController::drive(float throttle, float reverse, float steer, bool h
     }
 
     int driven_count = 0;
-    for (int i = 0; i < count; ++i) driven_count += driven(*this, i);
+    for (int i = 0; i < count; ++i)
+        driven_count += driven(*this, i);
     driven_count = std::max(driven_count, 1);
     for (int i = 0; i < count; ++i) {
         bool is_driven = driven(*this, i);
@@ -249,7 +270,8 @@ void VehicleController::drive(float throttle, float reverse, float steer, bool h
 void VehicleController::on_late_frame() {
     if (!m_vehicle) return;
     // The wheel nodes show the wheels: down on their springs, steered and spinning.
-    std::size_t n = std::min({m_mounts.size(), wheels.size(), static_cast<std::size_t>(m_vehicle->getNumWheels())});
+    std::size_t n =
+        std::min({m_mounts.size(), wheels.size(), static_cast<std::size_t>(m_vehicle->getNumWheels())});
     glm::quat body = node().world_rotation();
     for (std::size_t i = 0; i < n; ++i) {
         Node* w = wheels[i].get();
@@ -258,7 +280,8 @@ void VehicleController::on_late_frame() {
         float drop = info.m_raycastInfo.m_suspensionLength;
         w->set_world_position(node().transform_point(m_mounts[i] - glm::vec3(0, drop, 0)));
         glm::quat steer(1, 0, 0, 0);
-        if (static_cast<int>(i) < steered_wheels) steer = glm::angleAxis(glm::radians(-m_steer), glm::vec3(0, 1, 0));
+        if (static_cast<int>(i) < steered_wheels)
+            steer = glm::angleAxis(glm::radians(-m_steer), glm::vec3(0, 1, 0));
         w->set_world_rotation(body * steer * glm::angleAxis(-info.m_rotation, glm::vec3(1, 0, 0)));
     }
 }

@@ -10,15 +10,21 @@ namespace engine {
 namespace {
 
 /// The one of two readings that is further from rest.
-float strongest(float a, float b) { return std::abs(a) >= std::abs(b) ? a : b; }
+float strongest(float a, float b) {
+    return std::abs(a) >= std::abs(b) ? a : b;
+}
 
 ControlMode g_mode = ControlMode::buttons;
 
 } // namespace
 
-ControlMode VehicleInput::control_mode() { return g_mode; }
+ControlMode VehicleInput::control_mode() {
+    return g_mode;
+}
 
-void VehicleInput::set_control_mode(ControlMode mode) { g_mode = mode; }
+void VehicleInput::set_control_mode(ControlMode mode) {
+    g_mode = mode;
+}
 
 void VehicleInput::sample() {
     float steer = std::clamp(steering, -1.0f, 1.0f);
@@ -33,7 +39,8 @@ void VehicleInput::sample() {
         float vertical = Input::device_axis("Vertical");
         ahead = std::max({ahead, vertical, Input::controller_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)});
         back = std::max({back, -vertical, Input::controller_axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT)});
-        brake = brake || Input::key_held(SDL_SCANCODE_SPACE) || Input::controller_button_held(SDL_CONTROLLER_BUTTON_A);
+        brake = brake || Input::key_held(SDL_SCANCODE_SPACE) ||
+                Input::controller_button_held(SDL_CONTROLLER_BUTTON_A);
     }
     m_steering = std::clamp(steer, -1.0f, 1.0f);
     m_forward = std::clamp(ahead, 0.0f, 1.0f);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -42,7 +42,8 @@ protected:
         chassis->center = {0, 1.9f, 0};
         input = bus->add_component<engine::VehicleInput>();
         auto* v = bus->add_component<engine::VehicleController>();
-        std::vector<float> axles = wheel_count == 6 ? std::vector<float>{-4, 2.5f, 4} : std::vector<float>{-4, 4};
+        std::vector<float> axles =
+            wheel_count == 6 ? std::vector<float>{-4, 2.5f, 4} : std::vector<float>{-4, 4};
         for (float z : axles) {
             for (float x : {-1.1f, 1.1f}) {
                 Node* w = bus->create_child("Wheel");
@@ -62,7 +63,8 @@ protected:
     int drive_up_to(float kmh, int limit = 1500) {
         input->forward = 1;
         int n = 0;
-        while (vehicle->speed_kmh() < kmh && n < limit) steps(1), ++n;
+        while (vehicle->speed_kmh() < kmh && n < limit)
+            steps(1), ++n;
         input->forward = 0;
         return n;
     }
@@ -106,7 +108,8 @@ TEST_F(Bus, RollsOnWhenLetGoAndStopsUnderTheHandBrake) {
     float z0 = bus->world_position().z;
     input->hand_brake = 1;
     int n = 0;
-    while (vehicle->speed_kmh() > 0.1f && n < 500) steps(1), ++n;
+    while (vehicle->speed_kmh() > 0.1f && n < 500)
+        steps(1), ++n;
     float stopped_in = std::abs(bus->world_position().z - z0);
     EXPECT_GT(stopped_in, 4.0f) << "it brakes over metres, not on the spot";
     EXPECT_LT(stopped_in, 30.0f);
@@ -168,7 +171,8 @@ TEST_P(BusTurns, FullLockTurnsTheWaySteeredWithoutTipping) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bus, BusTurns,
-                         testing::Values(TurnCase{"four_wheels_right", 4, 1}, TurnCase{"four_wheels_left", 4, -1},
+                         testing::Values(TurnCase{"four_wheels_right", 4, 1},
+                                         TurnCase{"four_wheels_left", 4, -1},
                                          TurnCase{"six_wheels_right", 6, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -302,7 +306,8 @@ TEST_F(Chase, ModesRememberTheLastAndGoBack) {
     chase->target = bus;
     chase->follow_rate = 0;
     steps(2);
-    EXPECT_NEAR(cam->world_position().z, bus->world_position().z + chase->distance, 0.01f) << "behind the bus";
+    EXPECT_NEAR(cam->world_position().z, bus->world_position().z + chase->distance, 0.01f)
+        << "behind the bus";
     EXPECT_GT(cam->world_position().y, bus->world_position().y + 2);
 
     chase->set_mode(engine::CameraMode::cab);

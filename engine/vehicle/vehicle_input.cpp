@@ -27,14 +27,19 @@ bool space_or_button_held() {
     return Input::key_held(SDL_SCANCODE_SPACE) || Input::controller_button_held(SDL_CONTROLLER_BUTTON_A);
 }
 
+/// The written steering and whatever the mobile mode adds to it.
+float written_and_mode_steer(float written) {
+    float v = sane(written, -1, 1);
+    if (g_mode == MobileInputMode::Tilt) v = strongest(v, sane(Input::tilt() * g_tilt_sensitivity, -1, 1));
+    if (g_mode == MobileInputMode::SteeringWheel) v = strongest(v, g_wheel);
+    return v;
+}
+
 } // namespace
 
 float VehicleInput::steer() const {
-    float v = sane(steering, -1, 1);
-    if (!read_devices) return v;
-    if (g_mode == MobileInputMode::Tilt) v = strongest(v, sane(Input::tilt() * g_tilt_sensitivity, -1, 1));
-    if (g_mode == MobileInputMode::SteeringWheel) v = strongest(v, g_wheel);
-    return strongest(v, Input::device_axis("Horizontal"));
+    if (!read_devices) return sane(steering, -1, 1);
+    return strongest(written_and_mode_steer(steering), Input::device_axis("Horizontal"));
 }
 
 float VehicleInput::throttle() const {
@@ -69,10 +74,7 @@ float VehicleInput::wheel_steering() { return g_wheel; }
 void VehicleInput::on_frame() {
     if (!read_devices) return;
     // Only what the buttons and the mobile mode add: the devices already feed the axis.
-    float v = sane(steering, -1, 1);
-    if (g_mode == MobileInputMode::Tilt) v = strongest(v, sane(Input::tilt() * g_tilt_sensitivity, -1, 1));
-    if (g_mode == MobileInputMode::SteeringWheel) v = strongest(v, g_wheel);
-    Input::set_virtual_axis("Horizontal", v);
+    Input::set_virtual_axis("Horizontal", written_and_mode_steer(steering));
 }
 
 void VehicleInput::on_disable() {

@@ -127,7 +127,11 @@ TEST_F(AdsLifecycle, InAnEditorAudienceAndApplovinDoNotStart) {
 
 TEST_F(AdsLifecycle, AccessorMakesAManagerFromTheTemplateWhenNoneExists) {
     answered(1);
-    engine::SceneManager::current().set_build_list({{"a", data_dir() / "a.json"}, {"b", data_dir() / "b.json"}});
+    std::ofstream(data_dir() / "menu.json") << R"({"name": "menu", "nodes": [{"name": "Menu"}]})";
+    engine::SceneManager::current().set_build_list(
+        {{"first", data_dir() / "menu.json"}, {"menu", data_dir() / "menu.json"}});
+    ASSERT_TRUE(engine().scenes().load_now(0));
+    engine::Log::clear_capture();
     AdsManager* made = AdsManager::instance();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(log_lines(true), (test::Lines{"instance not created********"}));
@@ -139,6 +143,9 @@ TEST_F(AdsLifecycle, AccessorMakesAManagerFromTheTemplateWhenNoneExists) {
     // It runs the same start step: the answer is known, so it moves on.
     frames(1);
     EXPECT_FALSE(journal_of("admob load interstitial").empty());
+    run_seconds(3.1);
+    EXPECT_EQ(engine::SceneManager::active_index(), 1);
+    EXPECT_EQ(AdsManager::instance(), made);
 }
 
 TEST_F(AdsLifecycle, ASecondManagerRemovesItselfAndTheFirstKeepsRunning) {

@@ -49,9 +49,12 @@ protected:
         if (!m_render || !m_render->has_window())
             GTEST_SKIP() << "no GL context here: " << (m_render ? m_render->error() : "no renderer");
         if (auto* ui = engine::ui::UiSubsystem::current()) ui->set_screen_size({width, height});
+    }
 
-        // The demo scene's world with the ad manager on top, consent already given.
-        engine::StoredSettings::set_int(game::keys::gdpr_policy, 1);
+    /// The demo scene's world with the ad manager on top; `answer` is the stored consent
+    /// (-1: a first run).
+    void load(int answer) {
+        if (answer != -1) engine::StoredSettings::set_int(game::keys::gdpr_policy, answer);
         nlohmann::json scene = nlohmann::json::parse(std::ifstream(engine::Assets::scenes() / "demo.json"));
         // The demo's greeter belongs to the program, not to this test.
         for (auto& node : scene["nodes"])
@@ -91,7 +94,17 @@ bool near(glm::vec4 a, glm::vec3 b, float tolerance = 0.08f) {
     return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance && std::abs(a.b - b.b) < tolerance;
 }
 
+TEST_F(AdScreens, TheConsentDialogIsUpOnAFirstRun) {
+    load(-1);
+    const engine::Picture image = shot("consent");
+    // The agree button's green, right of the middle, under the message.
+    const float scale = width / 1280.0f * 0.5f + height / 720.0f * 0.5f;
+    const glm::vec4 agree = image.mean(width / 2 + static_cast<int>(150 * scale), height / 2 + static_cast<int>(120 * scale), 2);
+    EXPECT_GT(agree.g, agree.r + 0.2f) << agree.r << " " << agree.g;
+}
+
 TEST_F(AdScreens, AnInterstitialCoversTheWholeFrame) {
+    load(1);
     m_ads->ShowInterstitial_Admob();
     frames(1);
     const engine::Picture image = shot("interstitial");
@@ -105,6 +118,7 @@ TEST_F(AdScreens, AnInterstitialCoversTheWholeFrame) {
 }
 
 TEST_F(AdScreens, ARewardedVideoCoversTheFrameWhileItCountsDown) {
+    load(1);
     game::ads::sandbox::settings().of(game::ads::sandbox::Network::Admob).latency = 0;
     m_ads->ShowAdmob_RewardAd(); // nothing loaded yet: this requests one
     frames(5);
@@ -119,6 +133,7 @@ TEST_F(AdScreens, ARewardedVideoCoversTheFrameWhileItCountsDown) {
 }
 
 TEST_F(AdScreens, TheBannerDrawsAtTheTopAndTheNativePanelAtTheBottom) {
+    load(1);
     m_ads->ShowNativeAd_Admob(true);
     frames(1);
     const engine::Picture image = shot("banner_and_native");

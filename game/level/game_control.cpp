@@ -235,8 +235,6 @@ void GameControl::BusDoor() {
     engine::Time::set_scale(2);
 }
 
-void GameControl::on_start() {}
-
 BUSWAY_REGISTER(GameControl) {
     type.field("sound", &GameControl::sound)
         .field("pauseDialoge", &GameControl::pauseDialoge)
@@ -281,7 +279,26 @@ BUSWAY_REGISTER(GameControl) {
         .op("feedBack", &GameControl::feedBack)
         .op("CameraSwitchPressed", &GameControl::CameraSwitchPressed)
         .op("CameraSwitchReleased", &GameControl::CameraSwitchReleased)
-        .op("ButtonReleased", &GameControl::ButtonReleased);
+        .op("ButtonReleased", &GameControl::ButtonReleased)
+        .op("setDefaultControls", &GameControl::setDefaultControls)
+        .op("VehicleControlsActive", &GameControl::VehicleControlsActive)
+        .op("RaceButtonPressed", &GameControl::RaceButtonPressed)
+        .op("RaceButtonReleased", &GameControl::RaceButtonReleased)
+        .op("ReverseButtonPressed", &GameControl::ReverseButtonPressed)
+        .op("ReverseButtonReleased", &GameControl::ReverseButtonReleased)
+        .op("BreakButtonPressed", &GameControl::BreakButtonPressed)
+        .op("BreakButtonReleased", &GameControl::BreakButtonReleased)
+        .op("LeftButtonPressed", &GameControl::LeftButtonPressed)
+        .op("LeftButtonReleased", &GameControl::LeftButtonReleased)
+        .op("RightButtonPressed", &GameControl::RightButtonPressed)
+        .op("RightButtonReleased", &GameControl::RightButtonReleased)
+        .op("DriveGearPress", &GameControl::DriveGearPress)
+        .op("ReverseGearPress", &GameControl::ReverseGearPress)
+        .op("DriveGearActivePress", &GameControl::DriveGearActivePress)
+        .op("ReverseActivePress", &GameControl::ReverseActivePress)
+        .op("TiltControl", &GameControl::TiltControl)
+        .op("SteeringControl", &GameControl::SteeringControl)
+        .op("ButtonControl", &GameControl::ButtonControl);
 }
 
 } // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
+#include "engine/vehicle/vehicle_input.h"
 #include "game/sound/sound_manager.h"
 #include "game/state/door_events.h"
 
@@ -90,6 +91,33 @@ public:
     void CameraSwitchReleased(engine::Node* obj);
     void ButtonReleased(engine::Node* obj);
 
+    // Driving.
+    /// Attaches a bus: its input component, its "backlights" and "carsignals". Safe to call
+    /// before the panel has started, again for another bus, and with a bus lacking any of them.
+    void setDefaultControls(engine::Node* bus);
+    void VehicleControlsActive(bool isActive);
+    void RaceButtonPressed();
+    void RaceButtonReleased();
+    void ReverseButtonPressed();
+    void ReverseButtonReleased();
+    /// The hand brake; also pulled by the stand-alone bay handler.
+    void BreakButtonPressed();
+    void BreakButtonReleased();
+    void LeftButtonPressed(engine::Node* obj);
+    void LeftButtonReleased(engine::Node* obj);
+    void RightButtonPressed(engine::Node* obj);
+    void RightButtonReleased(engine::Node* obj);
+    void DriveGearPress(engine::Node* obj);
+    void ReverseGearPress(engine::Node* obj);
+    void DriveGearActivePress(engine::Node* obj);
+    void ReverseActivePress(engine::Node* obj);
+    /// The control-mode choice: each starts the fuel countdown and closes the dialog.
+    void TiltControl();
+    void SteeringControl();
+    void ButtonControl();
+
+    /// The attached bus's input component, or null.
+    engine::VehicleInput* vehicle_input() const { return vehiclecontrols.get(); }
     /// True while the pause dialog is up (what the back key toggles).
     bool paused() const;
 
@@ -103,6 +131,14 @@ private:
     /// Puts out the signals without touching the switch's meaning: off stays off.
     void switch_signals_off();
     void click();
+    void choose_control_mode(engine::MobileInputMode mode);
+    /// Shows or hides the brake lights, when the bus has them.
+    void brake_lights(bool on);
+    void reverse_pedal(bool down);
+    /// With "transmission" 2 (manual) the gear icons decide what the pedals do.
+    static bool manual_gearbox();
+
+    engine::Ref<engine::VehicleInput> vehiclecontrols;
 };
 
 } // namespace game

@@ -58,7 +58,12 @@ protected:
             {"name": "LeftLit", "active": false},
             {"name": "RightLit", "active": false},
             {"name": "HazardLit", "active": false},
-            {"name": "Bus", "tag": "Player", "children": [
+            {"name": "Driving", "children": [
+                {"name": "HandBrake"},
+                {"name": "GearBox", "children": [
+                    {"name": "Drive"}, {"name": "Reverse", "active": false},
+                    {"name": "DriveActive", "active": false}, {"name": "ReverseActive"}]}]},
+            {"name": "Bus", "tag": "Player", "components": [{"type": "VehicleInput"}], "children": [
                 {"name": "carsignals", "children": [
                     {"name": "RightLamp", "active": false}, {"name": "LeftLamp", "active": false}]},
                 {"name": "backlights", "active": false}]},
@@ -68,7 +73,11 @@ protected:
                  "carsignals": "/Bus/carsignals", "leftSignalActiveBtn": "/LeftLit",
                  "rightSignalActiveBtn": "/RightLit", "parkingSignalActiveBtn": "/HazardLit",
                  "busdoorbtn": "/DoorButton", "fuelDialoge": "/Fuel", "fuelDialogeWarningText": "/Fuel/Warning",
-                 "rateUsDialoge": "/RateUs", "backlights": "/Bus/backlights"}]}
+                 "rateUsDialoge": "/RateUs", "backlights": "/Bus/backlights",
+                 "vehicleUiControls": "/Driving", "HandBrake": "/Driving/HandBrake", "GearBox": "/Driving/GearBox",
+                 "gearDrive": "/Driving/GearBox/Drive", "gearReverse": "/Driving/GearBox/Reverse",
+                 "gearDriveActive": "/Driving/GearBox/DriveActive",
+                 "gearReverseActive": "/Driving/GearBox/ReverseActive"}]}
         ])");
     }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include "engine/render/debug_lines.h"
+#include "engine/render/window.h"
 #include "render_fixture.h"
 
 namespace {
@@ -160,6 +164,36 @@ TEST_F(RenderTest, AnUnknownMeshIsReportedOnceAndTheRestStillDraws) {
     EXPECT_EQ(engine::Log::count("render: /box#MeshRenderer: unknown mesh \"teapot\" (box, plane, cylinder, sphere, "
                                  "capsule, cone or quad); not drawn"),
               1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RenderTest, TheDebugViewDrawsSuppliedLinesWhileItIsOn) {
+    camera({0, 0, 5}, {0, 0, 0});
+    engine::DebugLines::set_source([](std::vector<engine::DebugSegment>& out) {
+        for (int i = -5; i <= 5; ++i) out.push_back({{-3, i * 0.01f, 0}, {3, i * 0.01f, 0}, {1, 0, 1}});
+    });
+    SDL_Event f3{};
+    f3.type = SDL_KEYDOWN;
+    f3.key.keysym.sym = SDLK_F3;
+    struct Case {
+        bool on;
+        int lines;
+    };
+    // Off at first; F3 turns it on and off again.
+    const Case cases[] = {{false, 0}, {true, 11}, {false, 0}};
+    for (const Case& c : cases) {
+        if (c.on != engine::DebugLines::visible()) {
+            ASSERT_TRUE(render().window()->handle(f3));
+        }
+        glm::vec4 middle = frame().mean(width / 2, height / 2, 1);
+        EXPECT_EQ(render().stats().debug_lines, c.lines);
+        EXPECT_EQ(middle.r > 0.9f && middle.g < 0.1f, c.on) << "view " << (c.on ? "on" : "off");
+    }
+    EXPECT_EQ(engine::Log::count("render: debug view on"), 1);
+    engine::DebugLines::set_source(nullptr);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/path_mover.h"
 #include "engine/nav/waypoint_path.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 
 namespace {
 
@@ -18,8 +20,8 @@ engine::Node* ring_route(engine::Scene& scene, int index, float radius, int poin
     route->set_local_position(glm::vec3(index * 50.0f, 0, 0));
     for (int i = 0; i < points; ++i) {
         float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(points);
-        route->create_child("P" + std::to_string(i))
-            ->set_local_position(glm::vec3(std::cos(a), 0, std::sin(a)) * radius);
+        // Point names need not differ: the route goes by child order.
+        route->create_child("Point")->set_local_position(glm::vec3(std::cos(a), 0, std::sin(a)) * radius);
     }
     route->add_component<engine::WaypointPath>()->loop = true;
     return route;
@@ -27,7 +29,15 @@ engine::Node* ring_route(engine::Scene& scene, int index, float radius, int poin
 
 void BM_MoversFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
+    const bool on_ground = state.range(1) != 0;
     engine::Engine eng;
+    if (on_ground) {
+        // The cars then cast a ground ray each a frame.
+        eng.add_subsystem(std::make_unique<engine::PhysicsWorld>());
+        engine::Node* ground = eng.scene().create("Ground");
+        ground->set_local_position(glm::vec3(0, -0.5f, 0));
+        ground->add_component<engine::BoxCollider>()->size = glm::vec3(100000, 1, 1000);
+    }
     for (int i = 0; i < count; ++i) {
         engine::Node* car = eng.scene().create("Car" + std::to_string(i));
         auto* mover = car->add_component<engine::PathMover>();
@@ -46,9 +56,12 @@ void BM_MoversFrame(benchmark::State& state) {
     eng.frame(1.0 / 60.0);
     for (auto _ : state)
         eng.frame(1.0 / 60.0);
-    state.SetLabel(std::to_string(count) + " cars on agents + " + std::to_string(count) + " walkers");
+    std::string label = std::to_string(count);
+    label += " cars on agents and as many walkers";
+    if (on_ground) label += ", ground rays";
+    state.SetLabel(label);
 }
-BENCHMARK(BM_MoversFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoversFrame)->Args({100, 0})->Args({100, 1})->Args({1000, 0})->Unit(benchmark::kMicrosecond);
 
 void BM_EmptyFrame(benchmark::State& state) {
     engine::Engine eng;

@@ -118,7 +118,10 @@ const std::string& Animator::current_state_name(int layer) {
 
 float Animator::current_state_length(int layer) {
     const LayerState* ls = layer_state(layer);
-    return ls ? m_controller->layers()[layer].states[ls->state].length : 0.0f;
+    if (!ls) return 0.0f;
+    float length = m_controller->layers()[layer].states[ls->state].length;
+    // What callers wait out is game time: a faster animator gets through sooner.
+    return speed > 0.0f ? length / speed : length;
 }
 
 float Animator::normalized_time(int layer) {

@@ -29,8 +29,9 @@ public:
     bool get_bool(std::string_view name);
     bool has_parameter(std::string_view name);
 
-    /// The current state of `layer`: its name ("" with no controller), its length in
-    /// seconds (0 with none), and how many lengths have played since it was entered.
+    /// The current state of `layer`: its name ("" with no controller), how long it plays in
+    /// game seconds at this animator's speed (0 with none), and how many of its lengths
+    /// have played since it was entered.
     const std::string& current_state_name(int layer = 0);
     float current_state_length(int layer = 0);
     float normalized_time(int layer = 0);

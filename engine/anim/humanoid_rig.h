@@ -7,6 +7,9 @@ class Node;
 /// The figure every passenger and the driver share: a tree of joints built from the
 /// template assets/templates/HumanoidRig.json. The root stands on the ground at the
 /// figure's feet, facing -Z; joint names are what animator tracks and HandIK look for.
+/// Each joint has a "<Joint>Mesh" child drawn as a box, capsule or sphere (scenes recolour
+/// them through overrides). The root carries an Animator (the "passenger" controller; the
+/// driver's scene names "driver"), an idle ClipPlayer over the same clips, and a HandIK.
 ///
 ///   Hips > Spine > Chest > Neck > Head
 ///                  Chest > LeftUpperArm > LeftLowerArm > LeftHand > LeftFingers (and Right...)

@@ -5,12 +5,15 @@
 
 #include "engine/core/time.h"
 #include "engine/nav/heading.h"
+#include "engine/physics/physics.h"
 
 namespace engine {
 
 namespace {
 /// Closer than this counts as there, whatever the stopping distance.
 constexpr float arrive_epsilon = 1e-4f;
+/// How far below its feet an agent looks for the ground (a kerb, a slope, a dip).
+constexpr float ground_search_depth = 5.0f;
 } // namespace
 
 void NavAgent::set_destination(const glm::vec3& point, bool stop_there) {
@@ -66,7 +69,7 @@ void NavAgent::on_frame() {
         // Nowhere to go: brake to a stand along the last way of travel.
         m_speed = acceleration > 0 ? std::max(0.0f, m_speed - acceleration * dt) : 0.0f;
         m_velocity = m_heading_dir * m_speed;
-        node().set_world_position(pos + m_velocity * dt);
+        if (m_speed > 0) node().set_world_position(on_ground(pos + m_velocity * dt));
         return;
     }
 
@@ -95,9 +98,9 @@ void NavAgent::on_frame() {
     float room = m_stop_there ? std::max(distance - stopping_distance, 0.0f) : distance;
     float step = std::min(m_speed * dt, room);
     if (step >= distance) {
-        node().set_world_position(glm::vec3(goal->x, pos.y, goal->z));
+        node().set_world_position(on_ground(glm::vec3(goal->x, pos.y, goal->z)));
     } else {
-        node().set_world_position(glm::vec3(pos.x + dir.x * step, pos.y, pos.z + dir.z * step));
+        node().set_world_position(on_ground(glm::vec3(pos.x + dir.x * step, pos.y, pos.z + dir.z * step)));
     }
     m_heading_dir = dir;
     m_velocity = dir * m_speed;
@@ -111,12 +114,45 @@ void NavAgent::on_frame() {
     }
 }
 
+glm::vec3 NavAgent::on_ground(glm::vec3 p) {
+    if (!follow_ground) return p;
+    if (!m_ground_offset) {
+        // The first ground found sets how high above it the node rides (a car's origin
+        // may sit at its axles, a walker's at its feet).
+        auto ground = ground_below(p + glm::vec3(0, step_height, 0), step_height + ground_search_depth);
+        if (!ground) return p;
+        m_ground_offset = p.y - *ground;
+    }
+    float feet = p.y - *m_ground_offset;
+    auto ground = ground_below(glm::vec3(p.x, feet + step_height, p.z), step_height + ground_search_depth);
+    if (ground) p.y = *ground + *m_ground_offset;
+    return p;
+}
+
+std::optional<float> NavAgent::ground_below(const glm::vec3& origin, float depth) const {
+    // Its own body is not ground: a low skirt under a car would have it climb itself.
+    auto own = [this](const RaycastHit& hit) {
+        Node* n = hit.node.get();
+        return n && (n == &node() || n->is_descendant_of(&node()));
+    };
+    const glm::vec3 down(0, -1, 0);
+    auto nearest = Physics::raycast(origin, down, depth, false);
+    if (!nearest) return std::nullopt;
+    if (!own(*nearest)) return nearest->point.y;
+    for (const RaycastHit& hit : Physics::raycast_all(origin, down, depth, false)) {
+        if (!own(hit)) return hit.point.y;
+    }
+    return std::nullopt;
+}
+
 BUSWAY_REGISTER(NavAgent) {
     type.field("speed", &NavAgent::speed)
         .field("acceleration", &NavAgent::acceleration)
         .field("angular_speed", &NavAgent::angular_speed)
         .field("stopping_distance", &NavAgent::stopping_distance)
         .field("target", &NavAgent::target)
+        .field("follow_ground", &NavAgent::follow_ground)
+        .field("step_height", &NavAgent::step_height)
         .op("SetSpeed", &NavAgent::set_speed)
         .op("Stop", &NavAgent::clear_destination);
 }

@@ -9,8 +9,10 @@
 namespace engine {
 
 /// Drives its node over the ground toward a destination: it speeds up at `acceleration`
-/// up to `speed`, turns toward where it goes at `angular_speed`, and keeps the height the
-/// node stands at (movement is in x and z only). Traffic cars carry one under their
+/// up to `speed` and turns toward where it goes at `angular_speed`. It moves in x and z;
+/// its height follows the ground found by a ray down through the physics world, keeping
+/// the height above it that the node had when it first found ground, and stays as it is
+/// where there is no ground or no physics world. Traffic cars carry one under their
 /// PathMover, which hands it one waypoint after another.
 ///
 /// It moves in on_frame, in game time: it is not a physics body, so it has no business in
@@ -30,6 +32,11 @@ public:
     float stopping_distance = 0.0f;
     /// A node to follow, when set: its position is the destination, every frame.
     Ref<Node> target;
+    /// Keeps to the ground's height as it moves (with a physics world to find it in).
+    bool follow_ground = true;
+    /// The highest rise in the ground it steps up in one move; a higher one is a wall the
+    /// ground ray starts inside of, so it keeps to the ground below.
+    float step_height = 0.5f;
 
     /// Heads for `point`. With `stop_there` it brakes to stand at the point; without, it
     /// runs through it at speed (a waypoint with another one after it).
@@ -55,6 +62,11 @@ private:
     /// The speed to drive at this frame, given how far there is left to go.
     float next_speed(float distance, float dt) const;
     void turn_toward(const glm::vec3& direction, float dt);
+    /// `p` with its height set from the ground under it, when there is ground to find.
+    glm::vec3 on_ground(glm::vec3 p);
+    /// The height of the first ground below `origin` within `depth`, not counting the
+    /// node's own colliders.
+    std::optional<float> ground_below(const glm::vec3& origin, float depth) const;
 
     std::optional<glm::vec3> m_destination;
     bool m_stop_there = true;
@@ -63,6 +75,7 @@ private:
     float m_speed = 0;
     glm::vec3 m_heading_dir{0.0f}; ///< last direction of travel, for braking without a destination
     glm::vec3 m_velocity{0.0f};
+    std::optional<float> m_ground_offset; ///< the node's height above the ground
 };
 
 } // namespace engine

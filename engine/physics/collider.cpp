@@ -28,6 +28,20 @@ void fit_margin(btConvexInternalShape& shape, const btVector3& half) {
 
 float largest(float a, float b) { return std::max(std::abs(a), std::abs(b)); }
 
+/// The endless ground, with a bounding box of 50 km each way instead of Bullet's 1e18:
+/// boxes that big turn the broadphase's tree arithmetic to infinities, and with them its
+/// rebuilds and its balance. Nothing in a level comes near the edge.
+class GroundPlaneShape : public btStaticPlaneShape {
+public:
+    GroundPlaneShape() : btStaticPlaneShape(btVector3(0, 1, 0), 0) {}
+    void getAabb(const btTransform& t, btVector3& lo, btVector3& hi) const override {
+        btStaticPlaneShape::getAabb(t, lo, hi);
+        const btVector3 edge(50000, 50000, 50000);
+        lo.setMax(-edge);
+        hi.setMin(edge);
+    }
+};
+
 bool shape_error(const Collider& c, const std::string& what) {
     Log::error("physics: " + std::string(c.type().name()) + " on " + c.node().path() + ": " + what);
     return false;
@@ -173,7 +187,7 @@ std::unique_ptr<OwnedShape> PlaneCollider::build_shape(const glm::vec3& scale) c
         shape_error(*this, "size must not be below 0");
         return nullptr;
     }
-    if (size.x == 0 || size.y == 0) return own(new btStaticPlaneShape(btVector3(0, 1, 0), 0));
+    if (size.x == 0 || size.y == 0) return own(new GroundPlaneShape());
     // A bounded plane is a slab one metre deep whose top face is the plane.
     auto out = std::make_unique<OwnedShape>();
     btVector3 half(size.x * std::abs(scale.x) * 0.5f, 0.5f, size.y * std::abs(scale.z) * 0.5f);

@@ -64,9 +64,9 @@ void PhysicsWorld::gather_contacts() {
     m_scratch_pairs.clear();
     btAlignedObjectArray<btPersistentManifold*> manifolds;
     btOverlappingPairCache* world_pairs = m_world->getPairCache();
-    for (auto& up : m_colliders) {
-        ColliderRecord& r = *up;
-        if (r.kind != Kind::trigger || !r.object) continue;
+    for (ColliderRecord* rp : loose_colliders()) {
+        ColliderRecord& r = *rp;
+        if (r.kind != Kind::trigger) continue;
         auto* ghost = static_cast<btPairCachingGhostObject*>(r.object.get());
         btBroadphasePairArray& pairs = ghost->getOverlappingPairCache()->getOverlappingPairArray();
         for (int i = 0; i < pairs.size(); ++i) {

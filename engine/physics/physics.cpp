@@ -113,6 +113,10 @@ const std::vector<DebugLine>& PhysicsWorld::debug_lines() {
     flush();
     m_debug->lines.clear();
     m_world->debugDrawWorld();
+    // Parked bodies are in the broadphase only, where the world's own drawing does not look.
+    for (const auto& r : m_bodies) {
+        if (r->parked) m_world->debugDrawObject(r->rigid->getWorldTransform(), r->rigid->getCollisionShape(), btVector3(0, 1, 0));
+    }
     return m_debug->lines;
 }
 

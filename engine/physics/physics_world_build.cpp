@@ -62,6 +62,7 @@ void PhysicsWorld::resolve(ColliderRecord& r) {
     if (r.world && r.object) r.world->removeCollisionObject(r.object.get());
     r.world = nullptr;
     r.object.reset();
+    m_loose_dirty = true;
     r.shape.reset();
     r.shape_failed = false;
 
@@ -115,16 +116,17 @@ void PhysicsWorld::build_standalone(ColliderRecord& r) {
     object->setUserPointer(&r);
     object->setUserIndex(static_cast<int>(Owner::collider));
     r.pose = world_pose(c.node());
-    object->setWorldTransform(physics_detail::to_bt(r.pose) * offset(c.center * scale));
+    r.offset = offset(c.center * scale);
+    object->setWorldTransform(physics_detail::to_bt(r.pose) * r.offset);
     m_world->addCollisionObject(object.get(), group, mask);
     r.object = std::move(object);
     r.world = m_world.get();
+    m_loose_dirty = true;
 }
 
 void PhysicsWorld::rebuild_body(BodyRecord& r) {
-    RigidBody* b = r.component.get();
-    if (!b) return;
-    Node& node = b->node();
+    RigidBody* b = r.owner;
+    Node& node = *r.node;
     const BodySettings settings = b->settings();
 
     // The parts, in a stable order: this node's colliders, then its children's, depth first.
@@ -203,7 +205,7 @@ void PhysicsWorld::apply_settings(BodyRecord& r, const BodySettings& s) {
     remove_from_world(r);
     bool switched = s.is_kinematic != r.applied.is_kinematic;
     if (s.mass < min_mass && r.applied.mass != s.mass) {
-        Log::warn("physics: RigidBody on " + r.component->node().path() + ": mass " + std::to_string(s.mass) +
+        Log::warn("physics: RigidBody on " + r.node->path() + ": mass " + std::to_string(s.mass) +
                   " is too small; using " + std::to_string(min_mass));
     }
     float mass = std::max(s.mass, min_mass);
@@ -221,6 +223,17 @@ void PhysicsWorld::apply_settings(BodyRecord& r, const BodySettings& s) {
     auto free = [](bool frozen) { return frozen ? btScalar(0) : btScalar(1); };
     rb.setLinearFactor(btVector3(free(s.freeze_position_x), free(s.freeze_position_y), free(s.freeze_position_z)));
     rb.setAngularFactor(btVector3(free(s.freeze_rotation_x), free(s.freeze_rotation_y), free(s.freeze_rotation_z)));
+    // Bullet's factors only scale what is pushed from now on: a newly frozen axis must also
+    // lose its velocity and the forces already gathered for this step.
+    bool newly_frozen = (s.freeze_position_x && !r.applied.freeze_position_x) ||
+                        (s.freeze_position_y && !r.applied.freeze_position_y) ||
+                        (s.freeze_position_z && !r.applied.freeze_position_z) ||
+                        (s.freeze_rotation_x && !r.applied.freeze_rotation_x) ||
+                        (s.freeze_rotation_y && !r.applied.freeze_rotation_y) ||
+                        (s.freeze_rotation_z && !r.applied.freeze_rotation_z);
+    if (newly_frozen) rb.clearForces();
+    rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
+    rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());
     rb.updateInertiaTensor();
     rb.setDamping(damping_for(s.drag, Time::fixed_delta), damping_for(s.angular_drag, Time::fixed_delta));
     if (s.use_gravity) {
@@ -244,6 +257,7 @@ void PhysicsWorld::apply_settings(BodyRecord& r, const BodySettings& s) {
 }
 
 void PhysicsWorld::add_to_world(BodyRecord& r) {
+    m_lists_dirty = true;
     if (r.world || !r.rigid) return;
     if (r.kinematic()) m_world->addRigidBody(r.rigid.get(), kinematic_group, kinematic_mask);
     else m_world->addRigidBody(r.rigid.get(), dynamic_group, dynamic_mask);
@@ -251,6 +265,8 @@ void PhysicsWorld::add_to_world(BodyRecord& r) {
 }
 
 void PhysicsWorld::remove_from_world(BodyRecord& r) {
+    m_lists_dirty = true;
+    r.drop_parked_proxy();
     if (!r.world || !r.rigid) return;
     r.world->removeRigidBody(r.rigid.get());
     r.world = nullptr;

@@ -107,6 +107,8 @@ TEST_F(AnimatorTest, StateLengthIsTheClipLengthAndFollowsTheParameterAtOnce) {
     EXPECT_EQ(a->current_state_name(), "Open");
     EXPECT_FLOAT_EQ(a->current_state_length(), 2.0f);
     EXPECT_FLOAT_EQ(a->current_state_length(1), 0.0f) << "no layer 1";
+    a->speed = 4;
+    EXPECT_FLOAT_EQ(a->current_state_length(), 0.5f) << "played four times as fast";
 }
 
 TEST_F(AnimatorTest, PoseFollowsTheKeysAndGoesBackToRestOutsideThem) {

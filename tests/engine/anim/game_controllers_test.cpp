@@ -5,6 +5,7 @@
 #include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/render/light.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
 };
 
 TEST_F(GameControllersTest, EveryControllerReads) {
-    for (const char* name : {"passenger", "driver", "door", "fuel_panel", "wiper", "effects"}) {
+    for (const char* name : {"passenger", "driver", "door", "fuel_panel", "wiper", "effects", "day_light"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(engine::AnimatorController::load(name), nullptr);
     }
@@ -69,6 +70,26 @@ TEST_F(GameControllersTest, TheFuelPanelsStateLengthCoversItsAnimation) {
     // The next pump sets "open" again while "close" is still on.
     panel->set_bool("open", true);
     EXPECT_EQ(panel->current_state_name(), "Opening");
+}
+
+TEST_F(GameControllersTest, RainDimsTheSunAndDryWeatherBringsItBack) {
+    Node* sun = scene().create("directionalLight");
+    auto* light = sun->add_component<engine::Light>();
+    auto* a = sun->add_component<Animator>();
+    a->controller = "day_light";
+    frames(1);
+    EXPECT_FLOAT_EQ(light->intensity, 1.0f);
+    a->set_bool("islight", false);
+    a->set_bool("isdim", true);
+    frames(120);
+    EXPECT_FLOAT_EQ(light->intensity, 0.35f);
+    a->set_bool("islight", true);
+    a->set_bool("isdim", false);
+    frames(45);
+    EXPECT_GT(light->intensity, 0.4f);
+    EXPECT_LT(light->intensity, 1.0f) << "a gradual change";
+    frames(60);
+    EXPECT_FLOAT_EQ(light->intensity, 1.0f);
 }
 
 TEST_F(GameControllersTest, FlippingEveryWiperTwiceParksThemAgain) {

@@ -127,16 +127,19 @@ TEST_F(HumanoidRigTest, TheDriverSitsAndOpensEachHand) {
     EXPECT_LT(std::abs(glm::dot(fingers->local_rotation(), gripped)), 0.95f) << "the fingers moved";
 }
 
-TEST_F(HumanoidRigTest, TheWalkerPlaysItsWalkClip) {
-    m_rig = HumanoidRig::build();
-    m_rig->get_component<Animator>()->set_enabled(false);
-    auto* player = m_rig->add_component<engine::ClipPlayer>();
-    player->clips = "passenger";
-    glm::vec3 before = world(HumanoidRig::left_foot);
+TEST_F(HumanoidRigTest, TheWalkClipTakesOverFromTheStateMachineWhilePlaying) {
+    Animator* a = figure("passenger");
+    auto* player = m_rig->get_component<engine::ClipPlayer>();
+    frames(2);
+    glm::vec3 standing = world(HumanoidRig::left_foot);
     EXPECT_TRUE(player->play("Move_Walk225"));
     frames(30);
     EXPECT_TRUE(player->is_playing("Move_Walk225"));
-    EXPECT_GT(glm::distance(world(HumanoidRig::left_foot), before), 0.1f);
+    EXPECT_EQ(a->current_state_name(), "Idle") << "the state machine carries on underneath";
+    EXPECT_GT(glm::distance(world(HumanoidRig::left_foot), standing), 0.1f);
+    player->stop();
+    frames(2);
+    EXPECT_LT(glm::distance(world(HumanoidRig::left_foot), standing), 0.01f) << "idle again";
 }
 
 TEST(AnimationSubsystem, IsRegisteredAsAnim) {

@@ -69,19 +69,23 @@ class Freezes : public Bodies, public testing::WithParamInterface<FreezeCase> {}
 TEST_P(Freezes, FrozenAxesNeitherMoveNorTurnUnderFullForce) {
     const FreezeCase& c = GetParam();
     RigidBody* rb = body("Bus", {0, 5, 0}, {2, 2, 6}, 12000);
+    steps(1);
+    // Already moving and spinning when the constraints go on: frozen axes stop at once.
+    rb->set_velocity({0, 0, -3});
+    rb->set_angular_velocity({0, 1, 0});
+    glm::vec3 start = rb->node().world_position();
+    glm::quat start_turn = rb->node().world_rotation();
     bool* flags[6] = {&rb->freeze_position_x, &rb->freeze_position_y, &rb->freeze_position_z,
                       &rb->freeze_rotation_x, &rb->freeze_rotation_y, &rb->freeze_rotation_z};
     for (int i = 0; i < 6; ++i) *flags[i] = c.freeze[i];
-    steps(1);
-    rb->set_velocity({0, 0, -3});
     for (int i = 0; i < 50; ++i) {
         rb->add_force({0, 0, -200000});
         rb->add_force_at({50000, 0, 0}, rb->node().world_position() + glm::vec3(0, 0, 3));
         rb->add_torque({0, 80000, 0});
         steps(1);
     }
-    float moved = glm::distance(rb->node().world_position(), glm::vec3(0, 5, 0));
-    float turned = glm::angle(rb->node().world_rotation());
+    float moved = glm::distance(rb->node().world_position(), start);
+    float turned = glm::angle(rb->node().world_rotation() * glm::conjugate(start_turn));
     if (c.moves) EXPECT_GT(moved, 1.0f);
     else EXPECT_EQ(moved, 0.0f);
     if (c.turns) EXPECT_GT(turned, 0.1f);
@@ -264,6 +268,56 @@ TEST_F(Bodies, MeshColliderIsSolidFromItsFrontAndHitFromAbove) {
     EXPECT_NEAR(rb->node().world_position().y, 1.5f, 0.05f);
     auto from_below = engine::Physics::raycast({1.5f, -1, 1.5f}, {0, 1, 0}, 10);
     EXPECT_FALSE(from_below) << "a face is not hit from behind";
+}
+
+} // namespace
+
+namespace {
+
+// A kinematic body left still falls asleep and is parked out of the per-step work; it must
+// behave as if it were there all along.
+TEST_F(Bodies, ParkedKinematicBodyStillMeetsEverythingAndWakesWhenMovedOrSwitched) {
+    ground();
+    RigidBody* car = body("Car", {0, 0.75f, 0}, {2, 1.5f, 4}, 1000, true);
+    RigidBody* far = body("Far", {20, 0.75f, 0}, {2, 1.5f, 4}, 1000, true);
+    steps(120);
+    ASSERT_TRUE(world().is_parked(*car));
+    ASSERT_TRUE(world().is_parked(*far));
+    EXPECT_TRUE(car->is_sleeping());
+
+    auto hit = engine::Physics::raycast({0, 10, 0}, {0, -1, 0}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->node->name(), "Car") << "rays find a parked body";
+
+    Node* sweep = box("Sweep", {-6, 1, 0}, {1, 1, 1}, true);
+    sweep->add_component<ContactLog>();
+    for (int i = 0; i < 30; ++i) {
+        sweep->set_local_position({-6 + i * 0.4f, 1, 0});
+        steps(1);
+    }
+    EXPECT_EQ(ContactLog::count("Sweep.enter:Car"), 1) << "a moving trigger reports it";
+    EXPECT_EQ(ContactLog::count("Sweep.exit:Car"), 1);
+
+    RigidBody* crate = body("Crate", {0, 4, 0});
+    float lowest = 10;
+    for (int i = 0; i < 300; ++i) {
+        steps(1);
+        if (i > 60) lowest = std::min(lowest, crate->node().world_position().y);
+    }
+    EXPECT_NEAR(crate->node().world_position().y, 2.0f, 0.02f) << "a box dropped on it lands on it";
+    EXPECT_GT(lowest, 1.98f) << "and does not sag while the car sleeps under it";
+
+    far->node().set_local_position({25, 5, 0});
+    steps(1);
+    auto moved = engine::Physics::raycast({25, 10, 0}, {0, -1, 0}, 20);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->node->name(), "Far") << "moving its node moves it";
+    steps(150);
+    EXPECT_TRUE(world().is_parked(*far));
+    EXPECT_NEAR(far->node().world_position().y, 5.0f, 1e-4f) << "held in the air while parked";
+    far->is_kinematic = false;
+    steps(80);
+    EXPECT_NEAR(far->node().world_position().y, 0.75f, 0.05f) << "switched to dynamic it falls";
 }
 
 } // namespace

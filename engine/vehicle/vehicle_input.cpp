@@ -1,0 +1,96 @@
+#include "engine/vehicle/vehicle_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/type_registry.h"
+#include "engine/input/input.h"
+
+namespace engine {
+
+namespace {
+
+MobileInputMode g_mode = MobileInputMode::TouchButtons;
+float g_tilt_sensitivity = 1.0f;
+float g_wheel = 0.0f;
+
+/// A written value made safe: NaN counts as nothing, the rest is clamped.
+float sane(float v, float lo, float hi) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, lo, hi);
+}
+
+float strongest(float a, float b) {
+    return std::abs(b) > std::abs(a) ? b : a;
+}
+
+bool space_or_button_held() {
+    return Input::key_held(SDL_SCANCODE_SPACE) || Input::controller_button_held(SDL_CONTROLLER_BUTTON_A);
+}
+
+/// The written steering and whatever the mobile mode adds to it.
+float written_and_mode_steer(float written) {
+    float v = sane(written, -1, 1);
+    if (g_mode == MobileInputMode::Tilt) v = strongest(v, sane(Input::tilt() * g_tilt_sensitivity, -1, 1));
+    if (g_mode == MobileInputMode::SteeringWheel) v = strongest(v, g_wheel);
+    return v;
+}
+
+} // namespace
+
+float VehicleInput::steer() const {
+    if (!read_devices) return sane(steering, -1, 1);
+    return strongest(written_and_mode_steer(steering), Input::device_axis("Horizontal"));
+}
+
+float VehicleInput::throttle() const {
+    float v = sane(forward_throttle, 0, 1);
+    if (!read_devices) return v;
+    v = std::max(v, Input::device_axis("Vertical"));
+    return std::max(v, Input::controller_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+}
+
+float VehicleInput::reverse() const {
+    float v = sane(reverse_throttle, 0, 1);
+    if (!read_devices) return v;
+    v = std::max(v, -Input::device_axis("Vertical"));
+    return std::max(v, Input::controller_axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+}
+
+float VehicleInput::brake() const {
+    float v = sane(hand_brake, 0, 1);
+    if (read_devices && space_or_button_held()) v = 1;
+    return v;
+}
+
+void VehicleInput::set_mode(MobileInputMode mode) { g_mode = mode; }
+MobileInputMode VehicleInput::mode() { return g_mode; }
+void VehicleInput::set_tilt_sensitivity(float sensitivity) {
+    g_tilt_sensitivity = std::isnan(sensitivity) ? 1.0f : std::max(0.0f, sensitivity);
+}
+float VehicleInput::tilt_sensitivity() { return g_tilt_sensitivity; }
+void VehicleInput::set_wheel_steering(float value) { g_wheel = sane(value, -1, 1); }
+float VehicleInput::wheel_steering() { return g_wheel; }
+
+void VehicleInput::on_frame() {
+    if (!read_devices) return;
+    // Only what the buttons and the mobile mode add: the devices already feed the axis.
+    Input::set_virtual_axis("Horizontal", written_and_mode_steer(steering));
+}
+
+void VehicleInput::on_disable() {
+    if (read_devices) Input::set_virtual_axis("Horizontal", 0);
+}
+
+BUSWAY_REGISTER(VehicleInput) {
+    type.field("steering", &VehicleInput::steering)
+        .field("forward_throttle", &VehicleInput::forward_throttle)
+        .field("reverse_throttle", &VehicleInput::reverse_throttle)
+        .field("hand_brake", &VehicleInput::hand_brake)
+        .field("read_devices", &VehicleInput::read_devices)
+        .op("SetSteering", &VehicleInput::SetSteering)
+        .op("SetForward", &VehicleInput::SetForward)
+        .op("SetReverse", &VehicleInput::SetReverse)
+        .op("SetHandBrake", &VehicleInput::SetHandBrake);
+}
+
+} // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+
+// The bus's input component: what the driving controls ask of the bus this step. The game's
+// on-screen buttons write its four fields; the keyboard, a game controller and the chosen
+// mobile input mode (tilt or an on-screen wheel) are merged in when they are read, so the
+// bus can be driven on a desktop without touching a button.
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+/// How a phone player steers: the on-screen buttons, tilting the device, or an on-screen
+/// steering wheel. One mode for the whole game.
+enum class MobileInputMode { TouchButtons, Tilt, SteeringWheel };
+
+class VehicleInput : public Component {
+    BUSWAY_COMPONENT(VehicleInput)
+public:
+    // Written by the game's buttons (and scripts); they stay until written again.
+    /// -1 full left, 0 straight, +1 full right.
+    float steering = 0;
+    /// 0..1 (the buttons write 0 or 1).
+    float forward_throttle = 0;
+    float reverse_throttle = 0;
+    float hand_brake = 0;
+    /// Merge the keyboard, controller and mobile mode: on for the player's bus; off for a
+    /// bus driven only by code.
+    bool read_devices = true;
+
+    /// Steering after merging, -1..1: the largest magnitude of the buttons, the mobile mode
+    /// and the devices.
+    float steer() const;
+    /// Forward throttle after merging, 0..1.
+    float throttle() const;
+    /// Reverse throttle after merging, 0..1.
+    float reverse() const;
+    /// Hand brake after merging, 0..1.
+    float brake() const;
+
+    // The global mobile input mode and its settings (the settings screen and the control-
+    // mode dialog set them).
+    static void set_mode(MobileInputMode mode);
+    static MobileInputMode mode();
+    /// Multiplies the tilt reading before it is clamped to -1..1; 1 by default.
+    static void set_tilt_sensitivity(float sensitivity);
+    static float tilt_sensitivity();
+    /// The on-screen wheel's turn, -1..1, written by the interface while the wheel mode is on.
+    static void set_wheel_steering(float value);
+    static float wheel_steering();
+
+    void SetSteering(float v) { steering = v; }
+    void SetForward(float v) { forward_throttle = v; }
+    void SetReverse(float v) { reverse_throttle = v; }
+    void SetHandBrake(float v) { hand_brake = v; }
+
+    /// Feeds the merged steering into the "Horizontal" axis so the cab's wheel follows
+    /// the on-screen controls too.
+    void on_frame() override;
+    void on_disable() override;
+};
+
+} // namespace engine

@@ -18,7 +18,8 @@ void press_scale(engine::Node* button, float scale) {
 
 void CameraController::SetDefaultCam(engine::Node* obj) {
     if (!obj) {
-        engine::Log::error("CameraController: SetDefaultCam was given no bus; the camera positions stay as they were");
+        engine::Log::error(
+            "CameraController: SetDefaultCam was given no bus; the camera positions stay as they were");
         return;
     }
     engine::Node* holder = obj->find_child("campos");
@@ -70,8 +71,12 @@ void CameraController::CamBtnClick() {
     }
 }
 
-void CameraController::cambtnpressed(engine::Node* obj) { press_scale(obj, 0.8f); }
-void CameraController::cambtnUnpressed(engine::Node* obj) { press_scale(obj, 1.0f); }
+void CameraController::cambtnpressed(engine::Node* obj) {
+    press_scale(obj, 0.8f);
+}
+void CameraController::cambtnUnpressed(engine::Node* obj) {
+    press_scale(obj, 1.0f);
+}
 
 BUSWAY_REGISTER(CameraController) {
     type.field("smooth", &CameraController::smooth)

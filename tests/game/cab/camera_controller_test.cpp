@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/blueprint.h"
 #include "engine/core/log.h"
@@ -37,7 +37,8 @@ protected:
         std::string error;
         auto bp = engine::Blueprint::parse_scene(scene_text, "camera test scene", error);
         EXPECT_TRUE(bp) << error;
-        for (auto& n : bp->build()) scene().add_root(std::move(n));
+        for (auto& n : bp->build())
+            scene().add_root(std::move(n));
         CameraController& c = *root("Cameras")->get_component<CameraController>();
         c.SetDefaultCam(root("Bus"));
         frames(1);
@@ -60,7 +61,8 @@ TEST_F(CameraControllerTest, TheCameraButtonStepsThroughTheFixedViewAndTheFollow
         bool fixed_view, follow;
         int target; // the follow camera's camera position, -1 for none yet
     };
-    const Step steps[] = {{1, true, false, -1}, {2, false, true, 2}, {0, false, true, 0}, {1, true, false, 0}};
+    const Step steps[] = {
+        {1, true, false, -1}, {2, false, true, 2}, {0, false, true, 0}, {1, true, false, 0}};
     for (const Step& s : steps) {
         SCOPED_TRACE("position " + std::to_string(s.camnum));
         c.CamBtnClick();
@@ -81,9 +83,10 @@ TEST_F(CameraControllerTest, TheCameraButtonStepsThroughTheFixedViewAndTheFollow
     frames(300);
     const glm::vec3 point = position(2)->world_position();
     EXPECT_NEAR(root("Follow")->world_position().y, point.y + 3, 0.05f);
-    EXPECT_NEAR(glm::distance(glm::vec2(root("Follow")->world_position().x, root("Follow")->world_position().z),
-                              glm::vec2(point.x, point.z)),
-                7, 0.05f);
+    EXPECT_NEAR(
+        glm::distance(glm::vec2(root("Follow")->world_position().x, root("Follow")->world_position().z),
+                      glm::vec2(point.x, point.z)),
+        7, 0.05f);
 }
 
 TEST_F(CameraControllerTest, TheDoorCutReturnsToTheChaseModeFromBeforeIt) {

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/stored_settings.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/vehicle/chase_camera.h"
 #include "game/state/game_manager.h"
 #include "game/state/stored_keys.h"
 
@@ -19,7 +20,13 @@ int VehicleManager::playable_bus(int index) const {
 void VehicleManager::drive(engine::Node* bus) {
     bus->set_active(true);
     bus->set_tag("Player");
-    if (campos) campos->SetDefaultCam(bus);
+    if (!campos) return;
+    campos->SetDefaultCam(bus);
+    // The chase camera follows the bus on the road from its first frame.
+    if (engine::ChaseCamera* chase = campos->chaseCam.get()) {
+        chase->target = bus;
+        chase->Snap();
+    }
 }
 
 void VehicleManager::on_start() {

@@ -9,6 +9,8 @@
 #include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/nav/path_mover.h"
+#include "engine/core/time.h"
+#include "game/level/game_control.h"
 #include "game/level/level_manager.h"
 #include "game/state/bus_links.h"
 #include "game/state/door_events.h"
@@ -141,6 +143,26 @@ TEST_F(Passengers, AFigureWalksInSitsOnceAndWalksOutFromWhereTheBusStandsNow) {
     EXPECT_NEAR(glm::length(fig->world_position() - spot_now), 0.0f, 1e-3f)
         << "it gets off beside the bus at the final bay, not back at the station";
     EXPECT_NEAR(fig->local_euler_degrees().y, -90.0f, 1e-3f);
+}
+
+TEST_F(Passengers, TheControlPanelsDoorCallsThePickedFiguresInAndThenOutInGameTime) {
+    load(json::parse(R"([{"name": "Panel", "components": [{"type": "GameControl"}]}])"));
+    frames(1);
+    auto* panel = at("/Panel")->get_component<game::GameControl>();
+    pc("P1")->ActiveNow = true;
+    panel->BusDoor();
+    EXPECT_FLOAT_EQ(engine::Time::scale(), 2) << "boarding runs at double speed";
+    int guard = 0;
+    while (!pc("P1")->sitAlready && guard++ < 600) frames(1);
+    ASSERT_TRUE(pc("P1")->sitAlready);
+    EXPECT_EQ(params("P2"), "1000");
+
+    panel->BusDoor(); // the second door step lets them off
+    EXPECT_EQ(params("P1"), "0001");
+    frames(frames_for(1.5) - 2); // 3 game seconds at double speed
+    EXPECT_FALSE(pc("P1")->exitedPerson);
+    frames(4);
+    EXPECT_TRUE(pc("P1")->exitedPerson);
 }
 
 TEST_F(Passengers, TheSetOfTheChosenBusIsShown) {

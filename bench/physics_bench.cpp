@@ -4,8 +4,6 @@
 //
 // Prints the medians of five repetitions and checks them against the step budget.
 
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/engine.h"
@@ -139,8 +138,10 @@ struct EngineStreet {
 
     void step() {
         engine::Time::set_in_physics_step(true);
-        if (by_hooks) engine.scene().physics_step_hooks();
-        else drive();
+        if (by_hooks)
+            engine.scene().physics_step_hooks();
+        else
+            drive();
         world->physics_step(engine::Time::fixed_delta);
         engine::Time::set_in_physics_step(false);
     }
@@ -148,12 +149,14 @@ struct EngineStreet {
 
 void engine_step(benchmark::State& state) {
     EngineStreet street(static_cast<int>(state.range(0)), true);
-    for (auto _ : state) street.step();
+    for (auto _ : state)
+        street.step();
 }
 
 void world_step(benchmark::State& state) {
     EngineStreet street(static_cast<int>(state.range(0)), false);
-    for (auto _ : state) street.step();
+    for (auto _ : state)
+        street.step();
 }
 
 // --- Straight in Bullet -------------------------------------------------------------------------
@@ -189,7 +192,8 @@ struct BulletStreet {
 
         bus_shape = std::make_unique<btCompoundShape>();
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(1.25f, 1.25f, 5.5f)));
-        bus_shape->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.95f, 0)), shapes.back().get());
+        bus_shape->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.95f, 0)),
+                                 shapes.back().get());
         for (float x : {-1.1f, 1.1f}) {
             for (float z : {-4.0f, 4.0f}) {
                 shapes.push_back(std::make_unique<btCylinderShapeX>(btVector3(0.15f, 0.5f, 0.5f)));
@@ -223,19 +227,23 @@ struct BulletStreet {
         for (int i = 0; i < sleepers; ++i) {
             auto p = std::make_unique<btRigidBody>(0, nullptr, car_shape);
             p->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
-            p->setWorldTransform(btTransform(btQuaternion::getIdentity(),
-                                             btVector3(1000.0f + float(i % 40) * 10, 0.75f, 1000.0f + float(i / 40) * 10)));
+            p->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(),
+                            btVector3(1000.0f + float(i % 40) * 10, 0.75f, 1000.0f + float(i / 40) * 10)));
             world.addRigidBody(p.get(), kinematic_group, kinematic_mask);
             parked.push_back(std::move(p));
         }
         move_cars();
-        for (auto& z : zones) world.updateSingleAabb(z.get());
-        for (int i = 0; i < 150; ++i) step();
+        for (auto& z : zones)
+            world.updateSingleAabb(z.get());
+        for (int i = 0; i < 150; ++i)
+            step();
     }
 
     ~BulletStreet() {
         // Out of the world in reverse order of going in, before anything is freed.
-        for (auto it = parked.rbegin(); it != parked.rend(); ++it) world.removeRigidBody(it->get());
+        for (auto it = parked.rbegin(); it != parked.rend(); ++it)
+            world.removeRigidBody(it->get());
         for (int i = car_count - 1; i >= 0; --i) {
             world.removeCollisionObject(zones[i].get());
             world.removeRigidBody(cars[i].get());
@@ -268,7 +276,8 @@ struct BulletStreet {
 
 void bullet_step(benchmark::State& state) {
     BulletStreet street(static_cast<int>(state.range(0)));
-    for (auto _ : state) street.step();
+    for (auto _ : state)
+        street.step();
 }
 
 void with_sleepers(benchmark::internal::Benchmark* b) {
@@ -314,19 +323,23 @@ int main(int argc, char** argv) {
     double engine_us = get("engine_step/0"), bullet_us = get("bullet_step/0");
     double engine_sleepers_us = get("engine_step/1000"), bullet_sleepers_us = get("bullet_step/1000");
     double world_us = get("world_step/0"), world_sleepers_us = get("world_step/1000");
-    if (engine_us <= 0 || bullet_us <= 0 || world_us <= 0 || world_sleepers_us <= 0) return 0; // a filtered run
+    if (engine_us <= 0 || bullet_us <= 0 || world_us <= 0 || world_sleepers_us <= 0)
+        return 0; // a filtered run
     bool ok = true;
     auto line = [&](const char* what, double value, double limit, const char* unit) {
         bool pass = limit <= 0 || value <= limit;
         ok &= pass;
-        if (limit > 0) std::printf("%-58s %8.3f %-2s (limit %.2f) %s\n", what, value, unit, limit, pass ? "ok" : "OVER");
-        else std::printf("%-58s %8.3f %-2s\n", what, value, unit);
+        if (limit > 0)
+            std::printf("%-58s %8.3f %-2s (limit %.2f) %s\n", what, value, unit, limit, pass ? "ok" : "OVER");
+        else
+            std::printf("%-58s %8.3f %-2s\n", what, value, unit);
     };
     std::printf("\nmedians of 5 repetitions\n");
     line("step: bus, 100 cars, their path movers", engine_us / 1000.0, 0.5, "ms");
     line("  against Bullet's own step of the same bodies", engine_us / bullet_us, 1.5, "x");
     line("physics world's step with 1,000 sleepers / without", world_sleepers_us / world_us, 1.10, "x");
-    line("  the whole step, hooks of their 2,000 components included", engine_sleepers_us / engine_us, 0, "x");
+    line("  the whole step, hooks of their 2,000 components included", engine_sleepers_us / engine_us, 0,
+         "x");
     line("  Bullet's own step with them as plain sleeping bodies", bullet_sleepers_us / bullet_us, 0, "x");
     return ok ? 0 : 1;
 }

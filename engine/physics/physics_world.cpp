@@ -47,9 +47,12 @@ Collider* BodyRecord::part(int child_index) const {
 /// The body a Bullet object belongs to, for telling a body's own triggers from strangers.
 const void* body_behind(const btCollisionObject* o) {
     switch (static_cast<Owner>(o->getUserIndex())) {
-    case Owner::body: return o->getUserPointer();
-    case Owner::collider: return static_cast<const ColliderRecord*>(o->getUserPointer())->body;
-    case Owner::none: break;
+    case Owner::body:
+        return o->getUserPointer();
+    case Owner::collider:
+        return static_cast<const ColliderRecord*>(o->getUserPointer())->body;
+    case Owner::none:
+        break;
     }
     return nullptr;
 }
@@ -91,8 +94,10 @@ namespace {
 
 PhysicsWorld* g_world = nullptr;
 
-[[maybe_unused]] const bool registered = SubsystemRegistry::add(
-    "physics", 200, [](Engine&, const RunMode&) -> std::unique_ptr<Subsystem> { return std::make_unique<PhysicsWorld>(); });
+[[maybe_unused]] const bool registered =
+    SubsystemRegistry::add("physics", 200, [](Engine&, const RunMode&) -> std::unique_ptr<Subsystem> {
+        return std::make_unique<PhysicsWorld>();
+    });
 
 /// Drops the record at `slot`, moving the last one into its place.
 template <class R> void swap_remove(std::vector<std::unique_ptr<R>>& records, std::size_t slot) {
@@ -109,7 +114,8 @@ void register_live(PhysicsWorld& world, Node& node) {
         if (auto* body = dynamic_cast<RigidBody*>(c.get())) world.body_enabled(*body);
         if (auto* collider = dynamic_cast<Collider*>(c.get())) world.collider_enabled(*collider);
     }
-    for (std::size_t i = 0; i < node.child_count(); ++i) register_live(world, *node.child(i));
+    for (std::size_t i = 0; i < node.child_count(); ++i)
+        register_live(world, *node.child(i));
 }
 
 } // namespace
@@ -127,8 +133,8 @@ PhysicsWorld::PhysicsWorld() {
     m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_filter.get());
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_debug = std::make_unique<DebugDrawer>();
-    m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
-                                                        m_config.get());
+    m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
+                                                        m_solver.get(), m_config.get());
     m_world->setGravity(btVector3(0, btScalar(-9.81), 0));
     // Sleeping and static objects keep their boxes; whatever we move gets its box updated.
     m_world->setForceUpdateAllAabbs(false);
@@ -145,7 +151,9 @@ PhysicsWorld::~PhysicsWorld() {
     if (g_world == this) g_world = nullptr;
 }
 
-PhysicsWorld* PhysicsWorld::current() { return g_world; }
+PhysicsWorld* PhysicsWorld::current() {
+    return g_world;
+}
 
 // --- Records ----------------------------------------------------------------------------------
 
@@ -159,7 +167,9 @@ PhysicsWorld::BodyRecord* PhysicsWorld::find(const RigidBody& b) const {
     return it == m_body_index.end() ? nullptr : it->second;
 }
 
-bool PhysicsWorld::contains(const Collider& c) const { return find(c) != nullptr; }
+bool PhysicsWorld::contains(const Collider& c) const {
+    return find(c) != nullptr;
+}
 
 RigidBody* PhysicsWorld::body_of(const Collider& c) const {
     const_cast<PhysicsWorld*>(this)->flush();
@@ -198,7 +208,8 @@ void PhysicsWorld::mark_subtree_dirty(Node& node) {
             if (ColliderRecord* r = find(*collider)) mark_dirty(*r);
         }
     }
-    for (std::size_t i = 0; i < node.child_count(); ++i) mark_subtree_dirty(*node.child(i));
+    for (std::size_t i = 0; i < node.child_count(); ++i)
+        mark_subtree_dirty(*node.child(i));
 }
 
 void PhysicsWorld::collider_enabled(Collider& c) {
@@ -284,8 +295,10 @@ void PhysicsWorld::refresh_lists() {
     m_parked.clear();
     for (auto& r : m_bodies) {
         if (!r->rigid) continue;
-        if (r->parked) m_parked.push_back({r->owner, r->node, r.get(), r->pose, r->applied.center_of_mass});
-        else m_awake.push_back(r.get());
+        if (r->parked)
+            m_parked.push_back({r->owner, r->node, r.get(), r->pose, r->applied.center_of_mass});
+        else
+            m_awake.push_back(r.get());
     }
     m_lists_dirty = false;
 }
@@ -317,8 +330,10 @@ void PhysicsWorld::sync_from_nodes() {
         bool moved = pose != r.pose;
         bool changed = !(s == r.applied);
         if (changed) {
-            if (s.center_of_mass != r.applied.center_of_mass) rebuild_body(r);
-            else apply_settings(r, s);
+            if (s.center_of_mass != r.applied.center_of_mass)
+                rebuild_body(r);
+            else
+                apply_settings(r, s);
         }
         btRigidBody& rb = *r.rigid;
         if (moved) {
@@ -341,8 +356,9 @@ void PhysicsWorld::sync_from_nodes() {
             // A collider seen to move once is moving from now on: it also meets triggers.
             r.moving = true;
             m_world->removeCollisionObject(r.object.get());
-            r.object->setCollisionFlags((r.object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                                        btCollisionObject::CF_KINEMATIC_OBJECT);
+            r.object->setCollisionFlags(
+                (r.object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                btCollisionObject::CF_KINEMATIC_OBJECT);
             r.object->forceActivationState(DISABLE_DEACTIVATION);
             m_world->addCollisionObject(r.object.get(), kinematic_group, kinematic_mask);
         }
@@ -412,8 +428,8 @@ void PhysicsWorld::park(BodyRecord& r) {
     btVector3 lo, hi;
     rb.getCollisionShape()->getAabb(rb.getWorldTransform(), lo, hi);
     btVector3 margin(park_margin, park_margin, park_margin);
-    r.parked = m_broadphase->createProxy(lo - margin, hi + margin, rb.getCollisionShape()->getShapeType(), &rb,
-                                         kinematic_group, kinematic_mask, m_dispatcher.get());
+    r.parked = m_broadphase->createProxy(lo - margin, hi + margin, rb.getCollisionShape()->getShapeType(),
+                                         &rb, kinematic_group, kinematic_mask, m_dispatcher.get());
     r.parked_in = m_broadphase.get();
     r.parked_dispatcher = m_dispatcher.get();
     rb.setBroadphaseHandle(r.parked);
@@ -432,7 +448,8 @@ void PhysicsWorld::wake_parked() {
     while (!m_wake.empty()) {
         std::vector<BodyRecord*> wake;
         wake.swap(m_wake);
-        for (BodyRecord* r : wake) unpark(*r); // may find more parked bodies near this one
+        for (BodyRecord* r : wake)
+            unpark(*r); // may find more parked bodies near this one
     }
 }
 

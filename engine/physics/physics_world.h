@@ -131,7 +131,7 @@ private:
     std::unordered_map<std::uint64_t, ColliderRecord*> m_collider_index;
     std::vector<ObjectId> m_dirty_colliders;
     std::vector<ObjectId> m_dirty_bodies;
-    std::vector<BodyRecord*> m_wake;            ///< parked bodies something came near
+    std::vector<BodyRecord*> m_wake; ///< parked bodies something came near
     /// A parked body as the per-step check reads it: its component and node, and where the
     /// node was when it was parked.
     struct ParkedWatch {
@@ -141,10 +141,10 @@ private:
         physics_detail::Pose pose;
         glm::vec3 center_of_mass;
     };
-    std::vector<BodyRecord*> m_awake;           ///< built bodies not parked
+    std::vector<BodyRecord*> m_awake; ///< built bodies not parked
     std::vector<ParkedWatch> m_parked;
     bool m_lists_dirty = true;
-    std::vector<ColliderRecord*> m_loose;       ///< colliders with objects of their own
+    std::vector<ColliderRecord*> m_loose; ///< colliders with objects of their own
     bool m_loose_dirty = true;
     int m_rebalance_in = 0; ///< steps until the broadphase's resting tree is rebuilt
 

@@ -66,7 +66,8 @@ void RigidBody::add_force(const glm::vec3& force) {
 }
 
 void RigidBody::add_force_at(const glm::vec3& force, const glm::vec3& point) {
-    if (btRigidBody* rb = awake(*this)) rb->applyForce(to_bt(force), to_bt(point) - rb->getCenterOfMassPosition());
+    if (btRigidBody* rb = awake(*this))
+        rb->applyForce(to_bt(force), to_bt(point) - rb->getCenterOfMassPosition());
 }
 
 void RigidBody::add_impulse(const glm::vec3& impulse) {
@@ -92,7 +93,9 @@ bool RigidBody::is_sleeping() const {
     return rb && rb->getActivationState() == ISLAND_SLEEPING;
 }
 
-void RigidBody::wake_up() { awake(*this); }
+void RigidBody::wake_up() {
+    awake(*this);
+}
 
 BUSWAY_REGISTER(RigidBody) {
     type.field("mass", &RigidBody::mass)

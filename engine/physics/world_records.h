@@ -57,13 +57,19 @@ inline Pose world_pose(const Node& node) {
 }
 btTransform to_bt(const Pose& pose);
 Pose to_pose(const btTransform& t);
-inline btVector3 to_bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-inline glm::vec3 to_glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btVector3 to_bt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec3 to_glm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
 
 /// What a Bullet object's user index says its user pointer is.
 enum class Owner : int { none = 0, body = 1, collider = 2 };
 
-inline std::uint64_t key_of(ObjectId id) { return (std::uint64_t(id.generation) << 32) | id.index; }
+inline std::uint64_t key_of(ObjectId id) {
+    return (std::uint64_t(id.generation) << 32) | id.index;
+}
 
 struct BodyRecord;
 
@@ -109,7 +115,7 @@ struct BodyRecord {
     btDiscreteDynamicsWorld* world = nullptr; ///< set while `rigid` is in it
     std::unique_ptr<btRigidBody> rigid;
     BodySettings applied;
-    Pose pose; ///< the node's pose as last read or written
+    Pose pose;                                            ///< the node's pose as last read or written
     btTransform mass_offset = btTransform::getIdentity(); ///< from the node to the centre of mass
     btVector3 pre_step_velocity{0, 0, 0};
     btVector3 pre_step_angular{0, 0, 0};

@@ -8,6 +8,17 @@
 
 namespace game {
 
+namespace {
+
+/// The traffic car a hit part belongs to (its body is a child of the car), or nullptr.
+const engine::Node* traffic_car_of(const engine::Node* n) {
+    for (int up = 0; n && up < 3; ++up, n = n->parent())
+        if (n->compare_tag("trafic")) return n;
+    return nullptr;
+}
+
+} // namespace
+
 void DetectPlayerAhead::on_start() {
     if (auto* agent = get_component<engine::NavAgent>()) prevspeed = agent->speed;
 }
@@ -23,14 +34,22 @@ void DetectPlayerAhead::on_frame() {
     auto* mover = get_component<engine::PathMover>();
     if (!first) {
         if (playerdetected) release();
+        else if (m_queued) drive_on();
         return;
     }
     hit = *first;
+    const engine::Node* car_ahead = traffic_car_of(hit.node.get());
     if (hit.node && hit.node->compare_tag("Player")) {
         playerdetected = true;
         if (mover) mover->set_speed(0);
     } else if (playerdetected) {
         release();
+    } else if (car_ahead && car_ahead != &node() && glm::dot(car_ahead->forward(), node().forward()) > 0.5f) {
+        // Queue behind a car going our way (at a red light, behind a car halted by the bus)
+        // instead of driving into it. Crossing and oncoming cars are not waited for, so two
+        // cars can never hold each other up for good.
+        m_queued = true;
+        if (mover && mover->speed != 0) mover->set_speed(0);
     } else {
         drive_on();
     }
@@ -44,6 +63,7 @@ void DetectPlayerAhead::release() {
 }
 
 void DetectPlayerAhead::drive_on() {
+    m_queued = false;
     auto* mover = get_component<engine::PathMover>();
     if (!mover) return;
     auto* lights = get_component<checkSignals>();

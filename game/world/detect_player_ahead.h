@@ -7,7 +7,7 @@ namespace game {
 
 /// A traffic car's eyes: three forward sensors (centre, left, right). When the first of
 /// them that sees anything sees the bus, the car stands; as soon as that is no longer so
-/// it drives on at its cruising speed.
+/// it drives on at its cruising speed. It also queues behind a traffic car going its way.
 class DetectPlayerAhead : public engine::Component {
     BUSWAY_COMPONENT(DetectPlayerAhead)
 public:
@@ -32,6 +32,8 @@ private:
     void release();
     /// The cruising speed, or 0 while the car waits at a red light.
     void drive_on();
+
+    bool m_queued = false; ///< standing behind another traffic car
 };
 
 } // namespace game

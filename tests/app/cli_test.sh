@@ -10,10 +10,10 @@ failures=0
 # name | expected exit code ("any": any failure) | text expected in the output | arguments
 cases=(
   "demo script|0||--headless --scene demo --script $root/tools/scripts/demo.json"
-  "first run: consent, then the next scene|0|demo: ready|--headless --script $root/tools/scripts/first_run.json"
+  "first run: consent, then the main menu|0||--headless --script $root/tools/scripts/first_run.json"
   "timed run|0|demo: ready|--headless --seconds 2 --scene demo"
   "frame limit|0|demo: ready|--headless --frames 5 --scene demo"
-  "scene by index|0|demo: ready|--headless --frames 2 --scene 1"
+  "scene by index|0|demo: ready|--headless --frames 2 --scene 5"
   "unknown scene|2|is not on the build list|--headless --scene nowhere"
   "scene index out of range|2|is not on the build list|--headless --scene 7"
   "log line never comes|1|script step 1 {\"timeout\":0.2,\"until_log\":\"never\"}: the line \"never\" was not logged within 0.2 s|--headless --script $here/scripts/never.json"

@@ -18,7 +18,8 @@ TEST_F(Bodies, BoxFallsRestsAndSleepsWithOneCollisionEnterEachSide) {
     RigidBody* rb = body("Box", {0, 3, 0});
     auto* log = rb->node().add_component<ContactLog>();
     steps(150);
-    for (int i = 0; i < 150 && !rb->is_sleeping(); ++i) steps(1);
+    for (int i = 0; i < 150 && !rb->is_sleeping(); ++i)
+        steps(1);
     EXPECT_NEAR(rb->node().world_position().y, 0.5f, 0.02f);
     EXPECT_NEAR(glm::length(rb->velocity()), 0.0f, 0.01f);
     EXPECT_EQ(ContactLog::count("Box.collision:Ground"), 1);
@@ -77,7 +78,8 @@ TEST_P(Freezes, FrozenAxesNeitherMoveNorTurnUnderFullForce) {
     glm::quat start_turn = rb->node().world_rotation();
     bool* flags[6] = {&rb->freeze_position_x, &rb->freeze_position_y, &rb->freeze_position_z,
                       &rb->freeze_rotation_x, &rb->freeze_rotation_y, &rb->freeze_rotation_z};
-    for (int i = 0; i < 6; ++i) *flags[i] = c.freeze[i];
+    for (int i = 0; i < 6; ++i)
+        *flags[i] = c.freeze[i];
     for (int i = 0; i < 50; ++i) {
         rb->add_force({0, 0, -200000});
         rb->add_force_at({50000, 0, 0}, rb->node().world_position() + glm::vec3(0, 0, 3));
@@ -86,18 +88,23 @@ TEST_P(Freezes, FrozenAxesNeitherMoveNorTurnUnderFullForce) {
     }
     float moved = glm::distance(rb->node().world_position(), start);
     float turned = glm::angle(rb->node().world_rotation() * glm::conjugate(start_turn));
-    if (c.moves) EXPECT_GT(moved, 1.0f);
-    else EXPECT_EQ(moved, 0.0f);
-    if (c.turns) EXPECT_GT(turned, 0.1f);
-    else EXPECT_NEAR(turned, 0.0f, 1e-6f);
+    if (c.moves)
+        EXPECT_GT(moved, 1.0f);
+    else
+        EXPECT_EQ(moved, 0.0f);
+    if (c.turns)
+        EXPECT_GT(turned, 0.1f);
+    else
+        EXPECT_NEAR(turned, 0.0f, 1e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bodies, Freezes,
-                         testing::Values(FreezeCase{"every_axis", {true, true, true, true, true, true}, false, false},
-                                         FreezeCase{"position_only", {true, true, true, false, false, false}, false, true},
-                                         FreezeCase{"rotation_only", {false, false, false, true, true, true}, true, false},
-                                         FreezeCase{"none", {false, false, false, false, false, false}, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, Freezes,
+    testing::Values(FreezeCase{"every_axis", {true, true, true, true, true, true}, false, false},
+                    FreezeCase{"position_only", {true, true, true, false, false, false}, false, true},
+                    FreezeCase{"rotation_only", {false, false, false, true, true, true}, true, false},
+                    FreezeCase{"none", {false, false, false, false, false, false}, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Bodies, ChildCollidersFormOneShapeAndReportThroughTheBodyNode) {
     ground()->add_component<ContactLog>();
@@ -122,7 +129,8 @@ TEST_F(Bodies, ChildCollidersFormOneShapeAndReportThroughTheBodyNode) {
     // Resting on the wheels: deck centre 0.5 above their centres, which sit 0.3 up.
     EXPECT_NEAR(deck.world_position().y, 0.8f, 0.03f);
     EXPECT_NEAR(glm::angle(deck.world_rotation()), 0.0f, 0.02f);
-    EXPECT_EQ(deck.find_child("WheelL")->get_component<engine::SphereCollider>()->attached_rigid_body(), cart);
+    EXPECT_EQ(deck.find_child("WheelL")->get_component<engine::SphereCollider>()->attached_rigid_body(),
+              cart);
     EXPECT_EQ(trailer_box->attached_rigid_body(), trailer_body);
     EXPECT_EQ(ContactLog::count("WheelL.collision:Ground"), 1);
     EXPECT_EQ(ContactLog::count("Cart.collision:Ground"), 2) << "once for each wheel";
@@ -192,7 +200,8 @@ TEST_F(Bodies, BodyDestroyedInTheMiddleOfAContactLeavesSafely) {
     RigidBody* upper = body("Upper", {0, 1.6f, 0});
     upper->node().add_component<ContactLog>();
     // Three steps a frame: the destroy waits for the frame's end while contacts go on.
-    for (int i = 0; i < 40; ++i) frames(1, 3 * engine::Time::fixed_delta);
+    for (int i = 0; i < 40; ++i)
+        frames(1, 3 * engine::Time::fixed_delta);
     EXPECT_EQ(scene().find_node("Lower"), nullptr);
     EXPECT_NEAR(upper->node().world_position().y, 0.5f, 0.05f) << "the upper box fell to the ground";
     EXPECT_EQ(ContactLog::count("Upper.collision:Ground"), 1);
@@ -209,7 +218,8 @@ TEST_F(Bodies, SceneFileBuildsBodiesAndCollidersFromTheirFields) {
     std::string error;
     auto blueprint = engine::Blueprint::parse_scene(text, "crate.json", error);
     ASSERT_TRUE(blueprint) << error;
-    for (auto& n : blueprint->build()) scene().add_root(std::move(n));
+    for (auto& n : blueprint->build())
+        scene().add_root(std::move(n));
     steps(120);
     Node* crate = scene().find_node("Crate");
     ASSERT_TRUE(crate);
@@ -233,10 +243,9 @@ TEST_P(BadShapes, AreReportedWithTheNodeAndBuildNothing) {
     Node* n = scene().create("Road");
     GetParam().add(*n);
     steps(1);
-    EXPECT_EQ(engine::Log::count(GetParam().error), 1) << "log was:\n"
-                                                         << (engine::Log::captured().empty()
-                                                                 ? std::string("(empty)")
-                                                                 : engine::Log::captured().back().text);
+    EXPECT_EQ(engine::Log::count(GetParam().error), 1)
+        << "log was:\n"
+        << (engine::Log::captured().empty() ? std::string("(empty)") : engine::Log::captured().back().text);
     EXPECT_FALSE(engine::Physics::raycast({0, 10, 0}, {0, -1, 0}, 20));
 }
 
@@ -245,24 +254,32 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadShape{"mesh_index_out_of_range",
                  [](Node& n) {
-                     n.add_component<engine::MeshCollider>()->set_mesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 7});
+                     n.add_component<engine::MeshCollider>()->set_mesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+                                                                       {0, 1, 7});
                  },
                  "physics: MeshCollider on /Road: index 2 is 7, but there are 3 vertices"},
-        BadShape{"mesh_partial_triangle",
-                 [](Node& n) { n.add_component<engine::MeshCollider>()->set_mesh({{0, 0, 0}, {1, 0, 0}}, {0, 1}); },
-                 "physics: MeshCollider on /Road: indices must hold three vertex numbers per triangle, found 2"},
-        BadShape{"flat_box", [](Node& n) { n.add_component<engine::BoxCollider>()->size = {1, 0, 1}; },
+        BadShape{
+            "mesh_partial_triangle",
+            [](Node& n) {
+                n.add_component<engine::MeshCollider>()->set_mesh({{0, 0, 0}, {1, 0, 0}}, {0, 1});
+            },
+            "physics: MeshCollider on /Road: indices must hold three vertex numbers per triangle, found 2"},
+        BadShape{"flat_box",
+                 [](Node& n) {
+                     n.add_component<engine::BoxCollider>()->size = {1, 0, 1};
+                 },
                  "physics: BoxCollider on /Road: size must be above 0 on every axis"},
-        BadShape{"bare_collider", [](Node& n) { n.add_component<engine::Collider>(); },
-                 "physics: Collider on /Road: a bare Collider has no shape; use a box, sphere, capsule, cylinder, "
-                 "mesh or plane"}),
+        BadShape{
+            "bare_collider", [](Node& n) { n.add_component<engine::Collider>(); },
+            "physics: Collider on /Road: a bare Collider has no shape; use a box, sphere, capsule, cylinder, "
+            "mesh or plane"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Bodies, MeshColliderIsSolidFromItsFrontAndHitFromAbove) {
     Node* ramp = scene().create("Ramp");
     // One square at height 1, wound counter-clockwise seen from above.
     ramp->add_component<engine::MeshCollider>()->set_mesh({{-2, 1, -2}, {-2, 1, 2}, {2, 1, 2}, {2, 1, -2}},
-                                                           {0, 1, 2, 0, 2, 3});
+                                                          {0, 1, 2, 0, 2, 3});
     RigidBody* rb = body("Box", {0, 4, 0});
     steps(100);
     EXPECT_NEAR(rb->node().world_position().y, 1.5f, 0.05f);

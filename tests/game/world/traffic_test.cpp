@@ -71,6 +71,37 @@ TEST_F(Traffic, OnlyTheFirstSensorThatSeesSomethingCounts) {
     }
 }
 
+TEST_F(Traffic, ACarQueuesBehindACarGoingItsWayButNotForCrossingTraffic) {
+    struct Case {
+        const char* name;
+        float yaw_of_other; // 0: the same way
+        bool queues;
+    };
+    const Case cases[] = {{"standing car ahead, same way", 0, true},
+                          {"car crossing ahead", 90, false},
+                          {"oncoming car", 180, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene().clear();
+        frames(1);
+        load(traffic_car());
+        engine::Node* other = scene().create("Other");
+        other->set_tag("trafic");
+        other->set_local_position({0, 0, -9});
+        other->set_local_euler_degrees({0, c.yaw_of_other, 0});
+        engine::Node* body = other->create_child("Body");
+        auto* box = body->add_component<engine::BoxCollider>();
+        box->center = {0, 0.85f, 0};
+        box->size = {1.8f, 1.3f, 4.2f};
+        frames(3);
+        EXPECT_FLOAT_EQ(mover()->speed, c.queues ? 0.0f : 5.0f);
+        EXPECT_FALSE(at("/Car")->get_component<game::DetectPlayerAhead>()->playerdetected);
+        other->set_local_position({40, 0, -9}); // it drives off
+        frames(1, engine::Time::fixed_delta);
+        EXPECT_FLOAT_EQ(mover()->speed, 5.0f);
+    }
+}
+
 TEST_F(Traffic, ACarStoppedForTheBusMovesOnTheFrameAfterTheBusLeavesItsSensors) {
     load(traffic_car());
     engine::Node* b = bus({0, 1.5f, -20});

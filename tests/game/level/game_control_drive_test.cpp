@@ -6,6 +6,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/stored_settings.h"
+#include "engine/core/templates.h"
+#include "engine/physics/physics_world.h"
 #include "engine/vehicle/vehicle_input.h"
 #include "game/state/constants.h"
 #include "game/state/stored_keys.h"
@@ -230,6 +232,53 @@ TEST_F(GameControlDriveTest, AttachingABusTakesItsLampsAndLeavesTheLastBusDark) 
                   "GameControl: setDefaultControls was given no bus; the driving buttons stay as they were"),
               1);
     EXPECT_EQ(q.vehicle_input(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The whole way from the panel's buttons to the road: the game's bus on real physics,
+// attached as the bus placement does before the first frame.
+class PanelDrivesTheBusTest : public test::PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        engine::Templates::clear_cache();
+        engine().add_subsystem(std::make_unique<engine::PhysicsWorld>());
+    }
+};
+
+TEST_F(PanelDrivesTheBusTest, ThrottleAndSteeringButtonsDriveTheAttachedBus) {
+    json nodes = PanelTest::panel_nodes();
+    nodes.push_back(json::parse(R"({"name": "Ground", "components": [{"type": "PlaneCollider"}]})"));
+    nodes.push_back(json::parse(R"({"template": "Bus", "name": "CityBus", "position": [0, 0.5, 0]})"));
+    GameControl& p = load_panel(nodes);
+    engine::Node* bus = node("CityBus");
+    ASSERT_NE(bus, nullptr);
+    p.setDefaultControls(bus);
+    frames(60); // settle on the wheels
+    const glm::vec3 start = bus->world_position();
+
+    p.ButtonControl();
+    p.RaceButtonPressed();
+    run_seconds(3.0);
+    const glm::vec3 ahead = bus->world_position();
+    // Forward is -Z.
+    EXPECT_LT(ahead.z, start.z - 2.0f);
+
+    p.LeftButtonPressed(nullptr);
+    run_seconds(2.0);
+    p.LeftButtonReleased(nullptr);
+    p.RaceButtonReleased();
+    // Steering left turns the nose toward -X.
+    EXPECT_LT(bus->forward().x, -0.05f);
+
+    // The bus's own lamps answer the panel.
+    p.leftSignal(nullptr);
+    EXPECT_TRUE(bus->find_path("carsignals/LeftLamp")->active_self());
+    p.BreakButtonPressed();
+    EXPECT_TRUE(bus->find_child("backlights")->active_self());
 }
 
 } // namespace

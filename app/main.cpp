@@ -19,6 +19,7 @@
 #include "engine/core/subsystem_registry.h"
 #include "engine/platform/data_dir.h"
 #include "engine/render/render_subsystem.h"
+#include "game/state/game_manager.h"
 
 namespace {
 
@@ -42,6 +43,11 @@ int main(int argc, char** argv) {
     CLI::App cli{"Busway: drive the bus, pick up the passengers, bring them to the final stop."};
     app::add_options(cli, options);
     CLI11_PARSE(cli, argc, argv);
+    if (options.play) {
+        // Straight into a level: the gameplay scene's GameManager takes the choice.
+        game::GameManager::start_choice = game::GameManager::StartChoice{options.mode, options.level};
+        if (options.scene.empty()) options.scene = "gameplay";
+    }
 
     if (!options.headless && !has_display())
         return fail_start("no display found. Run ./play --headless to play without a window.");

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/core/scene_manager.h"
+#include "game/state/game_utils.h"
 
 namespace app {
 
@@ -18,6 +19,12 @@ void add_options(CLI::App& cli, Options& options) {
     cli.add_option("--frame-time", options.frame_time, "Seconds one headless frame counts (default 1/60)")
         ->check(CLI::PositiveNumber);
     cli.add_option("--screenshot", options.screenshot, "Save the run's last frame to this PNG file (needs a window)");
+
+    CLI::App* play = cli.add_subcommand("play", "Start a level directly, skipping the menus");
+    play->fallthrough();
+    play->add_option("--mode", options.mode, "1 = easy, 2 = challenge")->check(CLI::Range(1, 2));
+    play->add_option("--level", options.level, "Level of the mode, 1 to 10")->check(CLI::Range(1, game::GameUtils::TOTAL_LEVELS));
+    play->callback([&options] { options.play = true; });
 }
 
 std::optional<int> start_scene(const engine::SceneManager& scenes, const std::string& scene) {

@@ -206,6 +206,9 @@ void AdsManager::SetGDPRActivation(bool isAgree) {
 }
 
 void AdsManager::SceneLoad() {
+    // Moving on is the splash's business. A manager made on a later scene (a level started
+    // straight from the command line) must not carry the player off to the next scene.
+    if (engine::SceneManager::active_index() != 0) return;
     debug("splash deactive");
     engine::SceneManager::load(engine::SceneManager::active_index() + 1);
 }

@@ -44,6 +44,11 @@ void GameManager::on_wake() {
     }
     currentSelectedMode = 1;
     currentSelectedLevel = 1;
+    if (start_choice && s_instance.get() == this) {
+        currentSelectedMode = start_choice->mode;
+        currentSelectedLevel = start_choice->level;
+        start_choice.reset();
+    }
 }
 
 void GameManager::on_start() { engine::Screen::keep_awake(); }

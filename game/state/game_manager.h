@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -21,6 +22,14 @@ public:
     /// The registered instance; when none is, the first GameManager in the scene becomes it
     /// (and is kept across loads). Null when the scene has none.
     static GameManager* instance();
+
+    /// A mode and level asked for from outside the menus (the command line's direct start):
+    /// the first GameManager to wake takes them instead of mode 1, level 1.
+    struct StartChoice {
+        int mode = 1;
+        int level = 1;
+    };
+    static inline std::optional<StartChoice> start_choice;
 
     void LogDebug(const std::string& message);
     void LogErrorDebug(const std::string& message);

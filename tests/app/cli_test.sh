@@ -11,9 +11,11 @@ failures=0
 cases=(
   "demo script|0||--headless --scene demo --script $root/tools/scripts/demo.json"
   "first run: consent, then the main menu|0||--headless --script $root/tools/scripts/first_run.json"
+  "a level started directly, driven with the panel and completed|0|vehicle: Bus at rest|--headless play --mode 2 --level 3 --script $root/tools/scripts/drive_level.json"
+  "a level outside the mode is refused|any|--level|--headless play --mode 1 --level 11"
   "timed run|0|demo: ready|--headless --seconds 2 --scene demo"
   "frame limit|0|demo: ready|--headless --frames 5 --scene demo"
-  "scene by index|0|demo: ready|--headless --frames 2 --scene 5"
+  "scene by index|0|demo: ready|--headless --frames 2 --scene 6"
   "unknown scene|2|is not on the build list|--headless --scene nowhere"
   "scene index out of range|2|is not on the build list|--headless --scene 7"
   "log line never comes|1|script step 1 {\"timeout\":0.2,\"until_log\":\"never\"}: the line \"never\" was not logged within 0.2 s|--headless --script $here/scripts/never.json"

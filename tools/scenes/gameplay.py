@@ -111,7 +111,7 @@ def hud():
     def signal(name, x, icon, op, highlight):
         hl = {"name": highlight, "active": False,
               "components": [stretch(), {"type": "Image", "color": [1, 0.65, 0.1, 0.9]}]}
-        return button(name, rect([0.5, 0], [x, 20], [90, 70], [0.5, 0]), icon, size=36,
+        return button(name, rect([0.5, 0], [x, 70], [90, 70], [0.5, 0]), icon, size=36,
                       click=[call(op, "self")], release=feedback_release, children=[hl])
 
     top = [
@@ -256,6 +256,9 @@ def scene():
              "gearReverseActive": "/Canvas/VehicleUiControls/GearBox/gearReverseActive",
              "vehicleUiControls": "/Canvas/VehicleUiControls"}]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": hud() + dialogs()},
+        {"name": "PanelKeys", "components": [
+            {"type": "PanelKeys", "panel": PANEL,
+             "camera_button": [call("CamBtnClick", target="/Cameras#CameraController")]}]},
     ]
     return {"name": "gameplay",
             "environment": {"sky": [0.45, 0.68, 0.92], "fog": {"start": 120, "end": 380}},

@@ -18,6 +18,7 @@
 #include "engine/core/stored_settings.h"
 #include "engine/core/subsystem_registry.h"
 #include "engine/platform/data_dir.h"
+#include "engine/render/render_subsystem.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
 
     if (!options.headless && !has_display())
         return fail_start("no display found. Run ./play --headless to play without a window.");
+    if (options.headless && !options.screenshot.empty())
+        return fail_start("--screenshot needs a window: leave out --headless.");
     if (!options.headless && !engine::SubsystemRegistry::has("render"))
         return fail_start("this build has no window yet. Run ./play --headless to play without a window.");
 
@@ -68,6 +71,11 @@ int main(int argc, char** argv) {
         mode.headless = options.headless;
         mode.data_dir = *data_dir;
         engine::SubsystemRegistry::install(engine, mode);
+        engine::RenderSubsystem* render = engine::RenderSubsystem::current();
+        if (!options.headless && (!render || !render->has_window()))
+            return fail_start("cannot open the window (" + (render ? render->error() : std::string("no renderer")) +
+                              "). Run ./play --headless to play without a window.");
+        if (!options.screenshot.empty()) render->keep_last_frame(true);
         // After every other subsystem's input phase, so the steps see this frame's input.
         engine::ScriptRunner* runner = script ? engine.add_subsystem(std::make_unique<engine::ScriptRunner>(std::move(*script))) : nullptr;
 
@@ -84,6 +92,15 @@ int main(int argc, char** argv) {
         std::optional<double> fixed;
         if (options.headless) fixed = options.frame_time;
         code = engine::run_main_loop(engine, limits, fixed);
+        if (!options.screenshot.empty()) {
+            std::string error;
+            if (render->save_last_frame(options.screenshot, error)) {
+                engine::Log::info("render: screenshot saved to " + options.screenshot);
+            } else {
+                std::cerr << "busway: " << error << "\n";
+                if (code == 0) code = 1;
+            }
+        }
 
         if (runner && runner->failed()) {
             std::cerr << "busway: " << runner->failure() << "\n";

@@ -17,6 +17,7 @@ void add_options(CLI::App& cli, Options& options) {
     cli.add_option("--script", options.script, "Run the steps of this JSON script")->check(CLI::ExistingFile);
     cli.add_option("--frame-time", options.frame_time, "Seconds one headless frame counts (default 1/60)")
         ->check(CLI::PositiveNumber);
+    cli.add_option("--screenshot", options.screenshot, "Save the run's last frame to this PNG file (needs a window)");
 }
 
 std::optional<int> start_scene(const engine::SceneManager& scenes, const std::string& scene) {

@@ -20,6 +20,7 @@ struct Options {
     std::string scene;
     std::string script;
     double frame_time = 1.0 / 60.0;
+    std::string screenshot; ///< PNG file for the last frame of a windowed run
 };
 
 /// Declares the command's options on `cli`.

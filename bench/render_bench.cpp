@@ -25,6 +25,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particles.h"
 #include "engine/render/quality.h"
 #include "engine/render/render_subsystem.h"
 #include "engine/render/window.h"
@@ -45,7 +46,7 @@ struct Stage {
 };
 
 Stage* g_stage = nullptr;
-double g_bare_median = 0;
+double g_bare_median[2] = {0, 0}; // by finish mode
 
 void add(engine::Scene& scene, int& count, MeshKind mesh, glm::vec3 pos, glm::vec3 size, glm::vec3 color) {
     engine::Node* n = scene.create(engine::to_string(mesh));
@@ -122,6 +123,7 @@ Stage* stage() {
         std::exit(1);
     }
     s->ui = ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
     ImGui::GetIO().Fonts->AddFontDefault();
     ImGui::GetIO().Fonts->Build();
     build_town(s->engine->scene(), s->primitives);
@@ -134,14 +136,18 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void frame(Stage& s) {
+// finish = 0: like the game's loop, the driver may work on one frame while the next is
+// prepared, and holds the caller back when it falls behind (throughput). finish = 1: each
+// frame waits until its pixels are done (the whole cost of one frame on its own).
+void frame(Stage& s, bool finish) {
     draw_ui();
     s.engine->frame(1.0 / 60.0);
-    glFinish();
+    if (finish) glFinish();
 }
 
 void BM_BareClearAndSwap(benchmark::State& state) {
     Stage& s = *stage();
+    const bool finish = state.range(0) != 0;
     std::vector<double> times;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -150,49 +156,71 @@ void BM_BareClearAndSwap(benchmark::State& state) {
         glClearColor(0.5f, 0.6f, 0.8f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         s.render->window()->swap();
-        glFinish();
+        if (finish) glFinish();
         times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    g_bare_median = median(times);
-    state.counters["median_ms"] = g_bare_median * 1e3;
+    g_bare_median[finish] = median(times);
+    state.counters["median_ms"] = g_bare_median[finish] * 1e3;
 }
 
 void BM_TownFrame(benchmark::State& state) {
     Stage& s = *stage();
     engine::Quality::set_level(state.range(0) ? 4 : 3);
-    frame(s); // the shadow map is made on the first frame that needs it
+    const bool finish = state.range(1) != 0;
+    frame(s, true); // the shadow map is made on the first frame that needs it
     std::vector<double> times;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        frame(s);
+        frame(s, finish);
         times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     double m = median(times);
     state.counters["median_ms"] = m * 1e3;
     state.counters["fps"] = m > 0 ? 1.0 / m : 0;
-    state.counters["ratio_to_bare"] = g_bare_median > 0 ? m / g_bare_median : 0;
+    state.counters["ratio_to_bare"] = g_bare_median[finish] > 0 ? m / g_bare_median[finish] : 0;
     state.counters["primitives"] = s.primitives;
     state.counters["draw_calls"] = s.render->stats().draw_calls;
     state.counters["shadow_pass"] = s.render->stats().shadow_pass;
 }
 
-BENCHMARK(BM_BareClearAndSwap)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_TownFrame)->Arg(0)->Arg(1)->ArgName("shadows")->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareClearAndSwap)->Arg(0)->Arg(1)->ArgName("finish")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TownFrame)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"shadows", "finish"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 int save_shots(const char* dir) {
     Stage& s = *stage();
     for (int level : {3, 4}) {
         engine::Quality::set_level(level);
-        frame(s);
+        frame(s, true);
         int ticket = s.render->request_screenshot(std::string(dir) + (level >= 4 ? "/render-shadows.png" : "/render-no-shadows.png"));
-        frame(s);
+        frame(s, true);
         auto result = s.render->screenshot_result(ticket);
         if (!result || !result->empty()) {
             std::fprintf(stderr, "render_bench: %s\n", result ? result->c_str() : "no screenshot");
             return 1;
         }
     }
-    return 0;
+    // The same street in the rain, with a fire by the road.
+    engine::Scene& scene = s.engine->scene();
+    engine::Node* rain = scene.create("Rain");
+    rain->set_local_position({0, 6, 5});
+    rain->add_component<engine::ParticleEmitter>()->rate = 3000;
+    engine::Node* fire = scene.create("Fire");
+    fire->set_local_position({3.5f, 0, 2});
+    auto* flames = fire->add_component<engine::ParticleEmitter>();
+    flames->kind = "fire";
+    flames->rate = 120;
+    flames->size = 0.7f;
+    flames->speed = 1.6f;
+    flames->color = {1, 1, 1, 0.5f};
+    for (int i = 0; i < 90; ++i) frame(s, false);
+    int ticket = s.render->request_screenshot(std::string(dir) + "/render-weather.png");
+    frame(s, true);
+    auto result = s.render->screenshot_result(ticket);
+    return result && result->empty() ? 0 : 1;
 }
 
 } // namespace

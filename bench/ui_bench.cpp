@@ -1,10 +1,11 @@
 // How much of a frame the interface costs: a HUD-sized canvas of 200 widgets laid out,
 // hit-tested by two fingers and drawn into ImGui's draw lists, per frame.
 
-#include <benchmark/benchmark.h>
-
 #include <memory>
 #include <string>
+
+#include <benchmark/benchmark.h>
+#include <imgui.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -18,8 +19,6 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_subsystem.h"
-
-#include <imgui.h>
 
 namespace {
 

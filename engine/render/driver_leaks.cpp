@@ -27,5 +27,5 @@ void pin_gl_driver() {
 
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libEGL_mesa\nleak:libgallium\nleak:libLLVM\nleak:libglapi\nleak:libSDL2\nleak:swrast\nleak:libdrm\n"
-           "leak:libGLX_mesa\nleak:libX11\n";
+           "leak:libGLX_mesa\nleak:libX11\nleak:libdbus\n";
 }

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::array<const char*, mesh_kind_count> kind_names = {"box",     "plane", "cylinder", "sphere",
                                                                  "capsule", "cone",  "quad"};
-constexpr int segments = 24;
+constexpr int segments = 20;
 
 void add_quad(MeshData& m, glm::vec3 origin, glm::vec3 u, glm::vec3 v) {
     const glm::vec3 n = glm::normalize(glm::cross(u, v));
@@ -119,14 +119,14 @@ MeshData build_mesh(MeshKind kind) {
     }
     case MeshKind::Sphere: {
         std::vector<glm::vec2> profile, normals;
-        add_arc(profile, normals, 0.5f, 0.0f, -half_pi, half_pi, 16);
+        add_arc(profile, normals, 0.5f, 0.0f, -half_pi, half_pi, 12);
         add_lathe(m, profile, normals);
         break;
     }
     case MeshKind::Capsule: {
         std::vector<glm::vec2> profile, normals;
-        add_arc(profile, normals, 0.5f, -0.5f, -half_pi, 0.0f, 8);
-        add_arc(profile, normals, 0.5f, 0.5f, 0.0f, half_pi, 8);
+        add_arc(profile, normals, 0.5f, -0.5f, -half_pi, 0.0f, 5);
+        add_arc(profile, normals, 0.5f, 0.5f, 0.0f, half_pi, 5);
         add_lathe(m, profile, normals);
         break;
     }

@@ -25,7 +25,7 @@ bool Quality::shadows() { return g_level >= 4; }
 
 int Quality::shadow_map_size() {
     if (!shadows()) return 0;
-    return g_level >= 5 ? 4096 : 2048;
+    return g_level >= 5 ? 2048 : 1024;
 }
 
 } // namespace engine

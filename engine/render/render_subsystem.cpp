@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/script.h"
+#include "engine/render/debug_lines.h"
 #include "engine/core/scene_manager.h"
 #include "engine/render/imgui_renderer.h"
 #include "engine/render/screenshot.h"
@@ -42,10 +43,17 @@ RenderSubsystem::RenderSubsystem(const RunMode& mode, bool vsync) : m_data_dir(m
     }
     m_window->on_close = [] { Engine::current().request_quit(0); };
     m_window->on_screenshot_key = [this] { request_screenshot(key_screenshot_path(m_data_dir)); };
+    m_window->on_debug_key = [] {
+        DebugLines::set_visible(!DebugLines::visible());
+        Log::info(std::string("render: debug view ") + (DebugLines::visible() ? "on" : "off"));
+    };
 #ifdef BUSWAY_HAS_INPUT
     m_window->forward = [](const SDL_Event& e) { Input::handle_event(e); };
+    Input::set_window_size(m_window->width(), m_window->height());
     Input::set_event_pump([this] {
-        if (m_window) m_window->pump();
+        if (!m_window) return;
+        m_window->pump();
+        Input::set_window_size(m_window->width(), m_window->height());
     });
 #endif
     Log::info("render: window " + std::to_string(m_window->width()) + "x" + std::to_string(m_window->height()) +

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.h"
+#include "engine/render/debug_lines.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/minimap.h"
@@ -40,7 +41,41 @@ void instance_attributes(GLuint first, std::initializer_list<std::pair<int, std:
     }
 }
 
+// The per-instance inputs of the lit and shadow shaders, from the bound array buffer.
+void lit_instance_attributes() {
+    using Instance = SceneRenderer::Instance;
+    instance_attributes(3,
+                        {{4, offsetof(Instance, model)},
+                         {4, offsetof(Instance, model) + 16},
+                         {4, offsetof(Instance, model) + 32},
+                         {4, offsetof(Instance, model) + 48},
+                         {4, offsetof(Instance, color)},
+                         {4, offsetof(Instance, emissive)},
+                         {3, offsetof(Instance, normal)},
+                         {3, offsetof(Instance, normal) + 12},
+                         {3, offsetof(Instance, normal) + 24}},
+                        sizeof(Instance));
+}
+
+void particle_instance_attributes() { instance_attributes(3, {{4, 0}, {4, 16}, {4, 32}}, 3 * sizeof(glm::vec4)); }
+
 glm::vec3 forward_of(const glm::mat4& view) { return -glm::vec3(glm::inverse(view)[2]); }
+
+// The six planes of a view-projection's frustum, facing inwards.
+std::array<glm::vec4, 6> frustum_planes(const glm::mat4& m) {
+    auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    std::array<glm::vec4, 6> planes = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                                       row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (auto& p : planes) p /= glm::length(glm::vec3(p));
+    return planes;
+}
+
+bool sphere_visible(const std::array<glm::vec4, 6>& planes, const glm::vec4& sphere) {
+    for (const auto& p : planes) {
+        if (glm::dot(glm::vec3(p), glm::vec3(sphere)) + p.w < -sphere.w) return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -50,17 +85,21 @@ bool SceneRenderer::init(std::string& error) {
         const char* label;
         const char* vs;
         const char* fs;
+        const char* defines = "#define SHADOWS 0\n";
     };
     const Source sources[] = {{&m_lit, "lit", shaders::lit_vertex, shaders::lit_fragment},
+                              {&m_lit_shadowed, "lit with shadows", shaders::lit_vertex, shaders::lit_fragment,
+                               "#define SHADOWS 1\n"},
                               {&m_shadow, "shadow", shaders::shadow_vertex, shaders::shadow_fragment},
                               {&m_sky, "sky", shaders::sky_vertex, shaders::sky_fragment},
-                              {&m_particle, "particle", shaders::particle_vertex, shaders::particle_fragment}};
+                              {&m_particle, "particle", shaders::particle_vertex, shaders::particle_fragment},
+                              {&m_line, "debug line", shaders::line_vertex, shaders::line_fragment}};
     for (const auto& s : sources) {
-        GLuint p = gl::build_program(s.label, s.vs, s.fs, error);
+        GLuint p = gl::build_program(s.label, s.vs, s.fs, error, s.defines);
         if (!p) return false;
         *s.out = gl::own_program(p);
     }
-    m_instance_buffer = gl::make_buffer();
+    for (auto& b : m_instance_ring) b = gl::make_buffer();
     m_empty_vao = gl::make_vertex_array();
     for (int k = 0; k < mesh_kind_count; ++k) {
         MeshData data = build_mesh(static_cast<MeshKind>(k));
@@ -82,18 +121,6 @@ bool SceneRenderer::init(std::string& error) {
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-        glBindBuffer(GL_ARRAY_BUFFER, m_instance_buffer.id);
-        instance_attributes(3,
-                            {{4, offsetof(Instance, model)},
-                             {4, offsetof(Instance, model) + 16},
-                             {4, offsetof(Instance, model) + 32},
-                             {4, offsetof(Instance, model) + 48},
-                             {4, offsetof(Instance, color)},
-                             {4, offsetof(Instance, emissive)},
-                             {3, offsetof(Instance, normal)},
-                             {3, offsetof(Instance, normal) + 12},
-                             {3, offsetof(Instance, normal) + 24}},
-                            sizeof(Instance));
     }
     // Particles: the quad's corners with centre, axis and colour per particle.
     m_particle_vao = gl::make_vertex_array();
@@ -103,15 +130,41 @@ bool SceneRenderer::init(std::string& error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad.indices.id);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
-    glBindBuffer(GL_ARRAY_BUFFER, m_instance_buffer.id);
-    instance_attributes(3, {{4, 0}, {4, 16}, {4, 32}}, 3 * sizeof(glm::vec4));
+    // Debug lines: position and colour, interleaved.
+    m_line_vao = gl::make_vertex_array();
+    m_line_buffer = gl::make_buffer();
+    glBindVertexArray(m_line_vao.id);
+    glBindBuffer(GL_ARRAY_BUFFER, m_line_buffer.id);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec3), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec3), reinterpret_cast<void*>(sizeof(glm::vec3)));
     glBindVertexArray(0);
     return true;
 }
 
+void SceneRenderer::draw_debug_lines(const View& view) {
+    if (!view.target.empty()) return; // the screen only, not the maps
+    const auto& lines = DebugLines::collect();
+    if (lines.empty()) return;
+    m_line_data.clear();
+    for (const DebugSegment& l : lines) m_line_data.insert(m_line_data.end(), {l.from, l.color, l.to, l.color});
+    glUseProgram(m_line.id);
+    set_mat4(m_line.id, "u_view_proj", view.projection * view.view);
+    glBindVertexArray(m_line_vao.id);
+    glBindBuffer(GL_ARRAY_BUFFER, m_line_buffer.id);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_line_data.size() * sizeof(glm::vec3)), m_line_data.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size() * 2));
+    ++m_stats.draw_calls;
+    m_stats.debug_lines += static_cast<int>(lines.size());
+}
+
 void SceneRenderer::upload(const void* data, std::size_t bytes) {
-    glBindBuffer(GL_ARRAY_BUFFER, m_instance_buffer.id);
-    // A fresh store each time lets the driver keep drawing from the old one.
+    // Each upload goes to the next buffer of a ring, so the driver never has to wait for
+    // the draws still reading the last one before it can take new data.
+    GLuint buffer = m_instance_ring[m_ring_next++ % m_instance_ring.size()].id;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
 }
 
@@ -122,16 +175,22 @@ void SceneRenderer::gather() {
     for (MeshRenderer* r : MeshRenderer::all()) {
         auto kind = r->kind();
         if (!kind || r->transparency >= 1.0f) continue;
-        Instance in;
+        Item item;
+        Instance& in = item.instance;
         in.model = r->node().world_matrix();
         glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(in.model)));
         for (int i = 0; i < 3; ++i) in.normal[i] = normal[i];
         in.color = glm::vec4(glm::vec3(r->color), 1.0f - std::max(0.0f, r->transparency));
         in.emissive = glm::vec4(r->emissive, 0.0f);
+        // Every primitive fits a unit box but the capsule, which is two tall.
+        glm::vec3 half(glm::length(glm::vec3(in.model[0])), glm::length(glm::vec3(in.model[1])),
+                       glm::length(glm::vec3(in.model[2])));
+        if (*kind == MeshKind::Capsule) half.y *= 2.0f;
+        item.sphere = glm::vec4(glm::vec3(in.model[3]), 0.5f * glm::length(half));
         int k = static_cast<int>(*kind);
-        if (r->transparency > 0.0f) m_transparent.push_back({*kind, in});
-        else m_opaque[k].push_back(in);
-        if (r->cast_shadows && r->transparency < 0.5f) m_casters[k].push_back(in);
+        if (r->transparency > 0.0f) m_transparent.push_back({*kind, item});
+        else m_opaque[k].push_back(item);
+        if (r->cast_shadows && r->transparency < 0.5f) m_casters[k].push_back(item);
     }
 }
 
@@ -195,22 +254,44 @@ void SceneRenderer::shadow_pass(const Sun& sun) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
+    // Only the sides facing the sun: half the fragments, and closed shapes lose nothing.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glUseProgram(m_shadow.id);
     set_mat4(m_shadow.id, "u_light_view_proj", sun.view_proj);
-    for (int k = 0; k < mesh_kind_count; ++k) {
-        if (!m_casters[k].empty()) draw_batch(static_cast<MeshKind>(k), m_casters[k].data(), m_casters[k].size());
-    }
+    // The light looks along its direction; its "eye" for sorting is far behind the box.
+    glm::vec3 light_eye = glm::vec3(glm::inverse(sun.view_proj) * glm::vec4(0, 0, -1, 1));
+    for (int k = 0; k < mesh_kind_count; ++k) draw_visible(static_cast<MeshKind>(k), m_casters[k], sun.view_proj, light_eye);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
     m_stats.shadow_pass = true;
 }
 
 void SceneRenderer::draw_batch(MeshKind kind, const Instance* instances, std::size_t count) {
     const GpuMesh& m = m_meshes[static_cast<int>(kind)];
-    upload(instances, count * sizeof(Instance));
     glBindVertexArray(m.vao.id);
+    upload(instances, count * sizeof(Instance));
+    lit_instance_attributes();
     glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     ++m_stats.draw_calls;
     m_stats.instances += static_cast<int>(count);
+}
+
+void SceneRenderer::draw_visible(MeshKind kind, const std::vector<Item>& items, const glm::mat4& view_proj,
+                                 const glm::vec3& eye) {
+    if (items.empty()) return;
+    const auto planes = frustum_planes(view_proj);
+    m_order.clear();
+    for (const Item& item : items) {
+        if (sphere_visible(planes, item.sphere))
+            m_order.emplace_back(glm::distance(glm::vec3(item.sphere), eye) - item.sphere.w, &item);
+    }
+    if (m_order.empty()) return;
+    // Near first: the depth test then spares the driver shading what is hidden behind.
+    std::sort(m_order.begin(), m_order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_staging.clear();
+    for (const auto& [distance, item] : m_order) m_staging.push_back(item->instance);
+    draw_batch(kind, m_staging.data(), m_staging.size());
 }
 
 void SceneRenderer::draw(const Environment& env, int screen_width, int screen_height, Textures& textures) {
@@ -272,10 +353,7 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     switch (view.clear) {
-    case ClearMode::Sky:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        draw_sky(view, env, sun);
-        break;
+    case ClearMode::Sky: glClear(GL_DEPTH_BUFFER_BIT); break; // the sky fills what the scene leaves
     case ClearMode::Color:
         glClearColor(view.clear_color.r, view.clear_color.g, view.clear_color.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -288,18 +366,19 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glUseProgram(m_lit.id);
+    m_lit_current = sun.shadows ? m_lit_shadowed.id : m_lit.id;
+    glUseProgram(m_lit_current);
     set_lit_uniforms(view, env, sun);
-    for (int k = 0; k < mesh_kind_count; ++k) {
-        if (!m_opaque[k].empty()) draw_batch(static_cast<MeshKind>(k), m_opaque[k].data(), m_opaque[k].size());
-    }
+    const glm::mat4 view_proj = view.projection * view.view;
+    for (int k = 0; k < mesh_kind_count; ++k) draw_visible(static_cast<MeshKind>(k), m_opaque[k], view_proj, view.position);
+    if (view.clear == ClearMode::Sky) draw_sky(view, env, sun);
     draw_particles(view, env);
     if (!m_transparent.empty()) {
-        glUseProgram(m_lit.id);
+        glUseProgram(m_lit_current);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        auto distance = [&](const Transparent& t) { return glm::distance(glm::vec3(t.instance.model[3]), view.position); };
+        auto distance = [&](const Transparent& t) { return glm::distance(glm::vec3(t.item.sphere), view.position); };
         std::stable_sort(m_transparent.begin(), m_transparent.end(),
                          [&](const Transparent& a, const Transparent& b) { return distance(a) > distance(b); });
         // Neighbours in the sorted order that share a mesh still go out together.
@@ -308,18 +387,19 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
             std::size_t j = i;
             m_staging.clear();
             while (j < m_transparent.size() && m_transparent[j].kind == m_transparent[i].kind)
-                m_staging.push_back(m_transparent[j++].instance);
+                m_staging.push_back(m_transparent[j++].item.instance);
             draw_batch(m_transparent[i].kind, m_staging.data(), m_staging.size());
             i = j;
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    draw_debug_lines(view);
     glDisable(GL_CULL_FACE);
 }
 
 void SceneRenderer::set_lit_uniforms(const View& view, const Environment& env, const Sun& sun) {
-    GLuint p = m_lit.id;
+    GLuint p = m_lit_current;
     set_mat4(p, "u_view_proj", view.projection * view.view);
     set_mat4(p, "u_light_view_proj", sun.view_proj);
     set_vec3(p, "u_to_light", sun.to_light);
@@ -331,7 +411,6 @@ void SceneRenderer::set_lit_uniforms(const View& view, const Environment& env, c
     set_vec3(p, "u_fog_color", env.fog_color);
     glUniform2f(uniform(p, "u_fog_range"), env.fog_start, env.fog_end);
     glUniform1i(uniform(p, "u_fog"), env.fog && view.fog ? 1 : 0);
-    glUniform1i(uniform(p, "u_shadows"), sun.shadows ? 1 : 0);
     glUniform1f(uniform(p, "u_shadow_texel"), m_shadow_size > 0 ? 1.0f / static_cast<float>(m_shadow_size) : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sun.shadows ? m_shadow_texture.id : 0);
@@ -339,15 +418,17 @@ void SceneRenderer::set_lit_uniforms(const View& view, const Environment& env, c
 }
 
 void SceneRenderer::draw_sky(const View& view, const Environment& env, const Sun& sun) {
-    glDisable(GL_DEPTH_TEST);
+    // Drawn at the far plane after the opaque parts, so only uncovered pixels pay for it.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     glUseProgram(m_sky.id);
     GLuint p = m_sky.id;
     // The sky turns with the camera but does not move with it.
     glm::mat4 rotation_only = view.view;
     rotation_only[3] = glm::vec4(0, 0, 0, 1);
     set_mat4(p, "u_inverse_view_proj", glm::inverse(view.projection * rotation_only));
-    set_vec3(p, "u_camera", glm::vec3(0.0f));
     set_vec3(p, "u_sky", env.sky);
     set_vec3(p, "u_horizon", env.horizon);
     set_vec3(p, "u_to_light", sun.to_light);
@@ -356,6 +437,8 @@ void SceneRenderer::draw_sky(const View& view, const Environment& env, const Sun
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++m_stats.draw_calls;
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(m_lit_current);
 }
 
 void SceneRenderer::draw_particles(const View& view, const Environment& env) {
@@ -390,6 +473,7 @@ void SceneRenderer::draw_particles(const View& view, const Environment& env) {
         if (e->additive()) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         upload(m_particle_data.data(), m_particle_data.size() * sizeof(glm::vec4));
+        particle_instance_attributes();
         glDrawElementsInstanced(GL_TRIANGLES, m_meshes[static_cast<int>(MeshKind::Quad)].count, GL_UNSIGNED_INT,
                                 nullptr, static_cast<GLsizei>(list.size()));
         ++m_stats.draw_calls;

@@ -22,6 +22,7 @@ struct RenderStats {
     int draw_calls = 0;
     int instances = 0;
     int particles = 0;
+    int debug_lines = 0;
     bool shadow_pass = false;
 };
 
@@ -49,9 +50,14 @@ private:
         gl::Owned vao, vertices, indices;
         GLsizei count = 0;
     };
+    /// An instance with its bounding sphere (centre, radius) for culling and sorting.
+    struct Item {
+        Instance instance;
+        glm::vec4 sphere;
+    };
     struct Transparent {
         MeshKind kind;
-        Instance instance;
+        Item item;
     };
     struct Sun {
         glm::vec3 to_light{0, 1, 0};
@@ -67,19 +73,28 @@ private:
     void draw_sky(const View& view, const Environment& env, const Sun& sun);
     void set_lit_uniforms(const View& view, const Environment& env, const Sun& sun);
     void draw_batch(MeshKind kind, const Instance* instances, std::size_t count);
+    /// Draws the items inside `view_proj`'s frustum, nearest to `eye` first.
+    void draw_visible(MeshKind kind, const std::vector<Item>& items, const glm::mat4& view_proj, const glm::vec3& eye);
     void draw_particles(const View& view, const Environment& env);
+    void draw_debug_lines(const View& view);
     void upload(const void* data, std::size_t bytes);
 
     std::array<GpuMesh, mesh_kind_count> m_meshes;
-    gl::Owned m_lit, m_shadow, m_sky, m_particle;
-    gl::Owned m_instance_buffer, m_empty_vao, m_particle_vao;
+    gl::Owned m_lit, m_lit_shadowed, m_shadow, m_sky, m_particle, m_line;
+    GLuint m_lit_current = 0; ///< the lit program of the view being drawn
+    gl::Owned m_line_vao, m_line_buffer;
+    std::vector<glm::vec3> m_line_data;
+    std::array<gl::Owned, 48> m_instance_ring;
+    std::size_t m_ring_next = 0;
+    gl::Owned m_empty_vao, m_particle_vao;
     gl::Owned m_shadow_framebuffer, m_shadow_texture;
     int m_shadow_size = 0;
 
     // This frame's instances: opaque ones by mesh, then shadow casters by mesh.
-    std::array<std::vector<Instance>, mesh_kind_count> m_opaque, m_casters;
+    std::array<std::vector<Item>, mesh_kind_count> m_opaque, m_casters;
     std::vector<Transparent> m_transparent;
     std::vector<Instance> m_staging;
+    std::vector<std::pair<float, const Item*>> m_order;
     std::vector<glm::vec4> m_particle_data;
     RenderStats m_stats;
     bool m_warned_no_camera = false;

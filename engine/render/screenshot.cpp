@@ -11,7 +11,8 @@ namespace engine {
 
 std::optional<std::filesystem::path> screenshot_path(const std::filesystem::path& data_dir, std::string_view name,
                                                      std::string& error) {
-    const std::string quoted = "\"" + std::string(name) + "\"";
+    std::string quoted(1, '"');
+    quoted.append(name).push_back('"');
     std::filesystem::path relative(name);
     if (name.empty()) {
         error = "a screenshot needs a file name";

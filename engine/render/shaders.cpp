@@ -34,12 +34,14 @@ layout(location = 9) in vec3 i_normal0;
 layout(location = 10) in vec3 i_normal1;
 layout(location = 11) in vec3 i_normal2;
 uniform mat4 u_view_proj;
+#if SHADOWS
 uniform mat4 u_light_view_proj;
+out vec4 v_light_pos;
+#endif
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_color;
 out vec3 v_emissive;
-out vec4 v_light_pos;
 void main() {
     mat4 model = instance_model();
     vec4 world = model * vec4(a_position, 1.0);
@@ -47,7 +49,9 @@ void main() {
     v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
     v_color = i_color;
     v_emissive = i_emissive.rgb;
+#if SHADOWS
     v_light_pos = u_light_view_proj * world;
+#endif
     gl_Position = u_view_proj * world;
 }
 )";
@@ -57,32 +61,35 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
 in vec3 v_emissive;
-in vec4 v_light_pos;
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
 uniform float u_ambient;
-uniform int u_shadows;
-uniform float u_shadow_texel;
-uniform sampler2DShadow u_shadow_map;
 out vec4 o_color;
 
+#if SHADOWS
+in vec4 v_light_pos;
+uniform float u_shadow_texel;
+uniform sampler2DShadow u_shadow_map;
+
 float sun_visibility(float n_dot_l) {
-    if (u_shadows == 0 || n_dot_l <= 0.0) return 1.0;
+    if (n_dot_l <= 0.0) return 1.0;
     vec3 p = v_light_pos.xyz / v_light_pos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // Steeper surfaces need more bias against self-shadowing.
     float bias = u_shadow_texel * (1.0 + 2.0 * sqrt(1.0 - n_dot_l * n_dot_l) / max(n_dot_l, 0.2));
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y) {
-        for (int x = -1; x <= 1; ++x) {
-            vec2 offset = vec2(float(x), float(y)) * u_shadow_texel;
-            sum += texture(u_shadow_map, vec3(p.xy + offset, p.z - bias));
-        }
-    }
-    return sum / 9.0;
+    // Four filtered taps half a texel apart: a soft edge over a 3×3 texel footprint.
+    float h = 0.5 * u_shadow_texel;
+    float sum = texture(u_shadow_map, vec3(p.xy + vec2(-h, -h), p.z - bias));
+    sum += texture(u_shadow_map, vec3(p.xy + vec2(h, -h), p.z - bias));
+    sum += texture(u_shadow_map, vec3(p.xy + vec2(-h, h), p.z - bias));
+    sum += texture(u_shadow_map, vec3(p.xy + vec2(h, h), p.z - bias));
+    return sum * 0.25;
 }
+#else
+float sun_visibility(float n_dot_l) { return 1.0; }
+#endif
 
 void main() {
     vec3 n = normalize(v_normal);
@@ -106,31 +113,33 @@ void main() { o_color = vec4(1.0); }
 )";
 
 const char* const sky_vertex = R"(
-out vec2 v_ndc;
+uniform mat4 u_inverse_view_proj;
+out vec3 v_direction;
 void main() {
-    // One triangle that covers the screen.
+    // One triangle that covers the screen; the view ray is linear across it, so the
+    // corners' rays are enough.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    v_ndc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    vec4 far_point = u_inverse_view_proj * vec4(p, 1.0, 1.0);
+    v_direction = far_point.xyz / far_point.w;
+    gl_Position = vec4(p, 1.0, 1.0); // on the far plane
 }
 )";
 
 const char* const sky_fragment = R"(
-in vec2 v_ndc;
-uniform mat4 u_inverse_view_proj;
-uniform vec3 u_camera;
+in vec3 v_direction;
 uniform vec3 u_sky;
 uniform vec3 u_horizon;
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
 out vec4 o_color;
 void main() {
-    vec4 far_point = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
-    vec3 dir = normalize(far_point.xyz / far_point.w - u_camera);
-    float up = clamp(dir.y, 0.0, 1.0);
-    vec3 color = mix(u_horizon, u_sky, pow(up, 0.55));
+    vec3 dir = normalize(v_direction);
+    vec3 color = mix(u_horizon, u_sky, sqrt(clamp(dir.y, 0.0, 1.0)));
     float sun = max(dot(dir, u_to_light), 0.0);
-    color += u_light_color * (pow(sun, 400.0) * 0.9 + pow(sun, 12.0) * 0.12);
+    float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+    float s256 = s16 * s16;
+    // A small bright disc (sun^512) in a wide glow (sun^12).
+    color += u_light_color * (s256 * s256 * 0.9 + s8 * s4 * 0.12);
     o_color = vec4(color, 1.0);
 }
 )";
@@ -171,6 +180,23 @@ void main() {
     if (u_soft == 1) alpha *= 1.0 - smoothstep(0.1, 0.5, length(v_uv - 0.5));
     o_color = vec4(v_color.rgb, alpha);
 }
+)";
+
+const char* const line_vertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_color;
+uniform mat4 u_view_proj;
+out vec3 v_color;
+void main() {
+    v_color = a_color;
+    gl_Position = u_view_proj * vec4(a_position, 1.0);
+}
+)";
+
+const char* const line_fragment = R"(
+in vec3 v_color;
+out vec4 o_color;
+void main() { o_color = vec4(v_color, 1.0); }
 )";
 
 const char* const ui_vertex = R"(

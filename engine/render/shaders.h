@@ -5,7 +5,8 @@
 namespace engine::shaders {
 
 /// Lit primitives, drawn instanced: per-vertex position, normal; per-instance model matrix,
-/// colour, emissive and normal matrix.
+/// colour, emissive and normal matrix. Built twice: with SHADOWS 1 (the shadow map is
+/// sampled) and SHADOWS 0.
 extern const char* const lit_vertex;
 extern const char* const lit_fragment;
 /// Depth only, for the shadow map.
@@ -17,6 +18,9 @@ extern const char* const sky_fragment;
 /// Camera-facing particle quads (streaks for rain, soft puffs for fire).
 extern const char* const particle_vertex;
 extern const char* const particle_fragment;
+/// Coloured debug lines in world space.
+extern const char* const line_vertex;
+extern const char* const line_fragment;
 /// Dear ImGui's 2D triangles.
 extern const char* const ui_vertex;
 extern const char* const ui_fragment;

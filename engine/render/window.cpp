@@ -102,6 +102,9 @@ bool Window::handle(const SDL_Event& event) {
         if (event.key.keysym.sym == SDLK_F11) {
             own = true;
             set_fullscreen(!m_fullscreen);
+        } else if (event.key.keysym.sym == SDLK_F3) {
+            own = true;
+            if (on_debug_key) on_debug_key();
         } else if (event.key.keysym.sym == SDLK_F12) {
             own = true;
             if (on_screenshot_key) on_screenshot_key();

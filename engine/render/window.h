@@ -49,6 +49,8 @@ public:
     std::function<void()> on_close;
     /// Called on F12.
     std::function<void()> on_screenshot_key;
+    /// Called on F3 (the debug view).
+    std::function<void()> on_debug_key;
 
 private:
     Window() = default;

@@ -2,11 +2,17 @@
 
 namespace engine::ui {
 
-void Button::on_pointer_down(const PointerInfo&) { invoke_calls(on_press, &node()); }
+void Button::on_pointer_down(const PointerInfo&) {
+    invoke_calls(on_press, &node());
+}
 
-void Button::on_pointer_up(const PointerInfo&) { invoke_calls(on_release, &node()); }
+void Button::on_pointer_up(const PointerInfo&) {
+    invoke_calls(on_release, &node());
+}
 
-void Button::on_pointer_click(const PointerInfo&) { invoke_calls(on_click, &node()); }
+void Button::on_pointer_click(const PointerInfo&) {
+    invoke_calls(on_click, &node());
+}
 
 BUSWAY_REGISTER(Button) {
     describe_selectable(type);

@@ -22,7 +22,8 @@ std::uint64_t g_next_sequence = 1;
 } // namespace
 
 float Canvas::scale_factor(glm::vec2 screen) const {
-    if (reference_resolution.x <= 0.0f || reference_resolution.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f)
+    if (reference_resolution.x <= 0.0f || reference_resolution.y <= 0.0f || screen.x <= 0.0f ||
+        screen.y <= 0.0f)
         return 1.0f;
     float m = std::clamp(match_width_or_height, 0.0f, 1.0f);
     // Blending the logarithms keeps the blend fair: halving the width and doubling the
@@ -55,7 +56,8 @@ void Canvas::on_disable() {
 std::vector<Canvas*> Canvas::in_draw_order() {
     auto& list = live();
     // A canvas destroyed without being switched off first leaves an empty handle behind.
-    list.erase(std::remove_if(list.begin(), list.end(), [](const LiveCanvas& c) { return !c.canvas; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [](const LiveCanvas& c) { return !c.canvas; }),
+               list.end());
     std::vector<LiveCanvas> sorted = list;
     std::stable_sort(sorted.begin(), sorted.end(), [](const LiveCanvas& a, const LiveCanvas& b) {
         if (a.canvas->sort_order != b.canvas->sort_order) return a.canvas->sort_order < b.canvas->sort_order;

@@ -14,8 +14,8 @@ class Selectable;
 
 /// What a pointer went down or up on.
 struct PointerHit {
-    Ref<Node> node;          ///< the topmost node that caught the pointer, if any
-    Ref<Selectable> widget;  ///< the widget that took it, if any
+    Ref<Node> node;         ///< the topmost node that caught the pointer, if any
+    Ref<Selectable> widget; ///< the widget that took it, if any
 };
 
 /// Routes pointers to widgets: the mouse and any number of fingers at once, each tracked
@@ -47,9 +47,12 @@ public:
         m_in_batch = true;
         m_stale = true;
         for (const auto& e : events) {
-            if (e.kind == decltype(e.kind)::Down) pointer_down(e.id, e.position);
-            else if (e.kind == decltype(e.kind)::Move) pointer_move(e.id, e.position);
-            else pointer_up(e.id, e.position);
+            if (e.kind == decltype(e.kind)::Down)
+                pointer_down(e.id, e.position);
+            else if (e.kind == decltype(e.kind)::Move)
+                pointer_move(e.id, e.position);
+            else
+                pointer_up(e.id, e.position);
         }
         m_in_batch = false;
     }

@@ -51,7 +51,8 @@ ImFont* build_font_atlas(ImFontAtlas& atlas) {
         // Icons keep at least the width of a digit so rows of them line up.
         icon_config.GlyphMinAdvanceX = atlas_font_size;
         icon_config.GlyphOffset.y = 2.0f;
-        static const ImWchar icon_ranges[] = {static_cast<ImWchar>(first_icon), static_cast<ImWchar>(last_icon), 0};
+        static const ImWchar icon_ranges[] = {static_cast<ImWchar>(first_icon),
+                                              static_cast<ImWchar>(last_icon), 0};
         atlas.AddFontFromFileTTF(icon_font_file.c_str(), atlas_font_size * 0.9f, &icon_config, icon_ranges);
     } else {
         Log::error("ui: cannot read the icon font " + icon_font_file.string() + "; icons will not show");

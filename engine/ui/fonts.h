@@ -9,7 +9,8 @@ namespace engine::ui {
 
 /// Where the game's text and icon fonts live on this system.
 inline const std::filesystem::path text_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-inline const std::filesystem::path icon_font_file = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+inline const std::filesystem::path icon_font_file =
+    "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
 
 /// The size glyphs are rasterised at; text of other sizes scales these.
 inline constexpr float atlas_font_size = 32.0f;

@@ -51,7 +51,8 @@ Polygon radial_sector(int origin, bool clockwise, float amount) {
     if (rel < 0) rel += pi / 2;
     float first = pi / 2 - rel;
     if (first < 1e-6f) first = pi / 2;
-    for (float a = first; a < std::abs(sweep) - 1e-6f; a += pi / 2) poly.add(square_edge(start + dir * a));
+    for (float a = first; a < std::abs(sweep) - 1e-6f; a += pi / 2)
+        poly.add(square_edge(start + dir * a));
     poly.add(square_edge(start + sweep));
     return poly;
 }
@@ -59,12 +60,16 @@ Polygon radial_sector(int origin, bool clockwise, float amount) {
 Polygon linear_part(FillMethod method, int origin, float amount) {
     glm::vec2 lo(0.0f), hi(1.0f);
     if (method == FillMethod::Horizontal) {
-        if (origin == 1) lo.x = 1.0f - amount;
-        else hi.x = amount;
+        if (origin == 1)
+            lo.x = 1.0f - amount;
+        else
+            hi.x = amount;
     } else {
         // Vertical fills grow from the bottom (origin 0) or the top (origin 1).
-        if (origin == 1) hi.y = amount;
-        else lo.y = 1.0f - amount;
+        if (origin == 1)
+            hi.y = amount;
+        else
+            lo.y = 1.0f - amount;
     }
     Polygon poly;
     poly.add(lo);
@@ -76,7 +81,9 @@ Polygon linear_part(FillMethod method, int origin, float amount) {
 
 } // namespace
 
-void Image::set_fill_amount(float amount) { fill_amount = std::clamp(amount, 0.0f, 1.0f); }
+void Image::set_fill_amount(float amount) {
+    fill_amount = std::clamp(amount, 0.0f, 1.0f);
+}
 
 void Image::draw(const LayoutFrame& frame, const DrawContext& context) const {
     ImTextureID tex = texture.empty() ? ImTextureID{} : ui::resolve_texture(texture);
@@ -90,10 +97,9 @@ void Image::draw(const LayoutFrame& frame, const DrawContext& context) const {
             hi = lo + shown;
         }
     }
-    ui::add_filled_rect(context.list, frame, lo, hi, tex, pack_color(color * context.tint), fill_method, fill_origin,
-                        fill_clockwise, fill_amount);
+    ui::add_filled_rect(context.list, frame, lo, hi, tex, pack_color(color * context.tint), fill_method,
+                        fill_origin, fill_clockwise, fill_amount);
 }
-
 
 void set_texture_resolver(std::function<ImTextureID(std::string_view)> resolver) {
     texture_resolver() = std::move(resolver);
@@ -118,7 +124,7 @@ void add_filled_rect(ImDrawList* list, const LayoutFrame& frame, glm::vec2 local
     if (method == FillMethod::None) amount = 1.0f;
     if (amount <= 0.0f || (color >> 24) == 0) return;
     Polygon poly = method == FillMethod::Radial360 && amount < 1.0f ? radial_sector(origin, clockwise, amount)
-                                                                     : linear_part(method, origin, amount);
+                                                                    : linear_part(method, origin, amount);
     bool textured = texture != ImTextureID{};
     ImVec2 white = list->_Data->TexUvWhitePixel;
     if (textured) list->PushTextureID(texture);
@@ -137,7 +143,6 @@ void add_filled_rect(ImDrawList* list, const LayoutFrame& frame, glm::vec2 local
     }
     if (textured) list->PopTextureID();
 }
-
 
 BUSWAY_REGISTER(Image) {
     describe_graphic(type);

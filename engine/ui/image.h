@@ -52,7 +52,6 @@ public:
     void draw(const LayoutFrame& frame, const DrawContext& context) const override;
 };
 
-
 /// How an Image's texture name becomes something ImGui can draw; the renderer installs
 /// it at start-up. Without it (headless) images draw in their plain colour.
 void set_texture_resolver(std::function<ImTextureID(std::string_view)> resolver);
@@ -68,5 +67,10 @@ void add_filled_rect(ImDrawList* list, const LayoutFrame& frame, glm::vec2 local
                      ImTextureID texture, unsigned int color, FillMethod method, int origin, bool clockwise,
                      float amount);
 
-
 } // namespace engine::ui
+
+// Known by its plain name in the engine's namespace too (see widget.h).
+namespace engine {
+using ui::FillMethod;
+using ui::Image;
+} // namespace engine

@@ -41,7 +41,11 @@ public:
     const LayoutEntry* find(const Node* node) const;
 
 private:
+    struct Parts;
+    static Parts parts_of(const Node& node);
     void walk(Node& node, const LayoutFrame& parent, Selectable* handler, int canvas);
+    void walk_parts(Node& node, const Parts& parts, const LayoutFrame& frame, Selectable* handler,
+                    int canvas);
 
     std::vector<LayoutEntry> m_entries;
     std::vector<Canvas*> m_canvases;

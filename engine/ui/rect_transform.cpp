@@ -74,10 +74,15 @@ LayoutFrame RectTransform::place(const LayoutFrame& parent, glm::vec2 local_scal
 }
 
 LayoutFrame place_node(const Node& node, const LayoutFrame& parent) {
+    return place_node(node, node.get_component<RectTransform>(), parent);
+}
+
+LayoutFrame place_node(const Node& node, const RectTransform* rt, const LayoutFrame& parent) {
     glm::vec2 scale(node.local_scale().x, node.local_scale().y);
     float degrees = node.local_rotation() == glm::quat(1, 0, 0, 0) ? 0.0f : z_degrees(node);
-    if (auto* rt = node.get_component<RectTransform>()) return rt->place(parent, scale, degrees);
-    return place_rect(parent, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f}, scale, degrees);
+    if (rt) return rt->place(parent, scale, degrees);
+    return place_rect(parent, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f}, scale,
+                      degrees);
 }
 
 RectTransform* pin_top_left(Node& node, glm::vec2 pos, glm::vec2 size) {

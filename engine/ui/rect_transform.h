@@ -71,6 +71,8 @@ RectTransform* pin_top_left(Node& node, glm::vec2 pos, glm::vec2 size);
 /// The frame of a node from its parent's: placed by its RectTransform when it has one,
 /// else filling the parent's rectangle (with the node's own scale and rotation).
 LayoutFrame place_node(const Node& node, const LayoutFrame& parent);
+/// The same when the caller already looked the node's RectTransform up (null: none).
+LayoutFrame place_node(const Node& node, const RectTransform* rect, const LayoutFrame& parent);
 
 } // namespace engine::ui
 

@@ -27,14 +27,15 @@ std::map<std::string, long long>& held_paths() {
     return held;
 }
 
-std::string in_quotes(const std::string& s) { return "\"" + s + "\""; }
+std::string in_quotes(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 std::string where(glm::vec2 p) {
     std::ostringstream out;
     out << "(" << static_cast<int>(p.x) << ", " << static_cast<int>(p.y) << ")";
     return out.str();
 }
-
 
 struct Target {
     Node* node = nullptr;
@@ -57,8 +58,10 @@ Target aim(UiSubsystem& ui, const std::string& path) {
     PointerHit hit = ui.events().probe(t.center);
     if (hit.widget.get() != e->handler) {
         Node* over = hit.node.get();
-        return {nullptr, {}, in_quotes(path) + " is covered at " + where(t.center) +
-                                 (over ? " by " + in_quotes(over->path()) : std::string(" by nothing that takes it"))};
+        return {nullptr,
+                {},
+                in_quotes(path) + " is covered at " + where(t.center) +
+                    (over ? " by " + in_quotes(over->path()) : std::string(" by nothing that takes it"))};
     }
     return t;
 }
@@ -89,7 +92,8 @@ StepResult run_press(ScriptStep& s) {
     // A press whose pointer is no longer down (the widget was switched off, or this is a
     // fresh run) is forgotten.
     if (auto it = held_paths().find(path); it != held_paths().end()) {
-        if (ui->events().is_down(it->second)) return StepResult::fail(in_quotes(path) + " is already pressed");
+        if (ui->events().is_down(it->second))
+            return StepResult::fail(in_quotes(path) + " is already pressed");
         held_paths().erase(it);
     }
     Target t = aim(*ui, path);
@@ -131,9 +135,10 @@ ScriptRunner::Check path_check(const char* key) {
     };
 }
 
-[[maybe_unused]] const bool registered = ScriptRunner::add_kind("click", run_click, path_check("click")) &&
-                                         ScriptRunner::add_kind("press", run_press, path_check("press")) &&
-                                         ScriptRunner::add_kind("release", run_release, path_check("release"));
+[[maybe_unused]] const bool registered =
+    ScriptRunner::add_kind("click", run_click, path_check("click")) &&
+    ScriptRunner::add_kind("press", run_press, path_check("press")) &&
+    ScriptRunner::add_kind("release", run_release, path_check("release"));
 
 } // namespace
 

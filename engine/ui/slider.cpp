@@ -27,7 +27,9 @@ void Slider::set_value(float v) {
     if (store(v)) invoke_calls(on_value_changed, &node(), OpArg{m_value});
 }
 
-void Slider::set_value_without_notify(float v) { store(v); }
+void Slider::set_value_without_notify(float v) {
+    store(v);
+}
 
 void Slider::set_range(float min, float max) {
     min_value = min;
@@ -40,7 +42,9 @@ float Slider::normalized_value() const {
     return span == 0.0f ? 0.0f : std::clamp((m_value - min_value) / span, 0.0f, 1.0f);
 }
 
-void Slider::on_wake() { store(initial_value); }
+void Slider::on_wake() {
+    store(initial_value);
+}
 
 void Slider::place_parts() const {
     float t = normalized_value();
@@ -52,8 +56,10 @@ void Slider::place_parts() const {
         glm::vec2 lo(0.0f), hi(1.0f);
         float& a = horizontal ? lo.x : lo.y;
         float& b = horizontal ? hi.x : hi.y;
-        if (reversed) a = at;
-        else b = at;
+        if (reversed)
+            a = at;
+        else
+            b = at;
         fill->set_anchors(lo, hi);
     }
     if (RectTransform* handle = handle_rect.get()) {
@@ -70,10 +76,18 @@ float Slider::value_at(const LayoutFrame& frame, glm::vec2 screen) const {
     glm::vec2 share = glm::clamp(local / frame.size, glm::vec2(0.0f), glm::vec2(1.0f));
     float t = 0.0f;
     switch (direction) {
-    case SliderDirection::LeftToRight: t = share.x; break;
-    case SliderDirection::RightToLeft: t = 1.0f - share.x; break;
-    case SliderDirection::BottomToTop: t = 1.0f - share.y; break;
-    case SliderDirection::TopToBottom: t = share.y; break;
+    case SliderDirection::LeftToRight:
+        t = share.x;
+        break;
+    case SliderDirection::RightToLeft:
+        t = 1.0f - share.x;
+        break;
+    case SliderDirection::BottomToTop:
+        t = 1.0f - share.y;
+        break;
+    case SliderDirection::TopToBottom:
+        t = share.y;
+        break;
     }
     return min_value + (max_value - min_value) * t;
 }

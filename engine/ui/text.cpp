@@ -31,32 +31,36 @@ std::vector<Line> break_lines(const ImFont* font, std::string_view text, float s
             if (wrap_width > 0) cut = font->CalcWordWrapPositionA(scale, p, nl, wrap_width);
             if (cut == p && p < nl) cut = p + 1; // a single glyph wider than the box still moves on
             const char* line_end = cut;
-            while (line_end > p && (line_end[-1] == ' ')) --line_end;
+            while (line_end > p && (line_end[-1] == ' '))
+                --line_end;
             float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, p, line_end).x;
             lines.push_back({p, line_end, w});
             p = cut;
-            while (p < nl && *p == ' ') ++p;
+            while (p < nl && *p == ' ')
+                ++p;
         } while (p < nl);
         s = nl + 1;
     }
     return lines;
 }
 
-float line_height(const ImFont* font, float size) { return size * (font->Ascent - font->Descent) / font->FontSize; }
+float line_height(const ImFont* font, float size) {
+    return size * (font->Ascent - font->Descent) / font->FontSize;
+}
 
 } // namespace
-
 
 glm::vec2 measure_text(const ImFont* font, std::string_view text, float size, float wrap_width) {
     if (!font || size <= 0) return glm::vec2(0.0f);
     auto lines = break_lines(font, text, size, wrap_width);
     float w = 0;
-    for (const Line& l : lines) w = std::max(w, l.width);
+    for (const Line& l : lines)
+        w = std::max(w, l.width);
     return {w, line_height(font, size) * static_cast<float>(lines.size())};
 }
 
-void draw_text(ImDrawList* list, const ImFont* font, const ScreenRect& rect, std::string_view text, float size,
-               unsigned int color, TextAlign align, bool wrap) {
+void draw_text(ImDrawList* list, const ImFont* font, const ScreenRect& rect, std::string_view text,
+               float size, unsigned int color, TextAlign align, bool wrap) {
     if (!list || !font || text.empty() || size <= 0 || (color >> 24) == 0) return;
     glm::vec2 box = rect.size();
     auto lines = break_lines(font, text, size, wrap ? box.x : 0.0f);
@@ -66,13 +70,14 @@ void draw_text(ImDrawList* list, const ImFont* font, const ScreenRect& rect, std
     int row = static_cast<int>(align) / 3;
     float y = rect.min.y + (row == 0 ? 0.0f : row == 1 ? (box.y - total) * 0.5f : box.y - total);
     for (const Line& l : lines) {
-        float x = rect.min.x + (column == 0 ? 0.0f : column == 1 ? (box.x - l.width) * 0.5f : box.x - l.width);
+        float x = rect.min.x + (column == 0   ? 0.0f
+                                : column == 1 ? (box.x - l.width) * 0.5f
+                                              : box.x - l.width);
         // Whole pixels keep glyphs sharp.
         list->AddText(font, size, ImVec2(std::floor(x), std::floor(y)), color, l.begin, l.end);
         y += lh;
     }
 }
-
 
 float Text::fitted_size(const ImFont* font, glm::vec2 size) const {
     if (!best_fit || !font) return font_size;
@@ -94,8 +99,8 @@ void Text::draw(const LayoutFrame& frame, const DrawContext& context) const {
     if (!context.font || text.empty()) return;
     float scale = frame.scale_x();
     float size = fitted_size(context.font, frame.size) * scale;
-    ui::draw_text(context.list, context.font, frame.rect(), text, size, pack_color(color * context.tint), alignment,
-                  wrap);
+    ui::draw_text(context.list, context.font, frame.rect(), text, size, pack_color(color * context.tint),
+                  alignment, wrap);
 }
 
 BUSWAY_REGISTER(Text) {

@@ -7,20 +7,27 @@
 
 namespace engine::ui {
 
-/// Where text sits in its rectangle.
+/// Where text sits in its rectangle: three rows (upper, middle, lower) of three columns,
+/// in this order, for drawing reads the row and column from the value.
 enum class TextAlign {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 template <> struct EnumNames<TextAlign> {
     static constexpr const char* kind = "alignment";
     static constexpr std::pair<TextAlign, const char*> list[] = {
-        {TextAlign::UpperLeft, "upper_left"},     {TextAlign::UpperCenter, "upper_center"},
-        {TextAlign::UpperRight, "upper_right"},   {TextAlign::MiddleLeft, "middle_left"},
+        {TextAlign::UpperLeft, "upper_left"},       {TextAlign::UpperCenter, "upper_center"},
+        {TextAlign::UpperRight, "upper_right"},     {TextAlign::MiddleLeft, "middle_left"},
         {TextAlign::MiddleCenter, "middle_center"}, {TextAlign::MiddleRight, "middle_right"},
-        {TextAlign::LowerLeft, "lower_left"},     {TextAlign::LowerCenter, "lower_center"},
+        {TextAlign::LowerLeft, "lower_left"},       {TextAlign::LowerCenter, "lower_center"},
         {TextAlign::LowerRight, "lower_right"}};
 };
 } // namespace engine::ui
@@ -35,7 +42,8 @@ namespace engine::ui {
 /// A block of text in the game's font (icons included: see icons.h). Lines break at "\n"
 /// and wrap at the rectangle's width. With best fit the size is the largest between the
 /// two limits at which the whole text fits the rectangle. Sizes are in reference pixels.
-/// Text lets the pointer through by default, so a label never hides its button.
+/// Text lets the pointer through by default, so a label never hides its button. A turned
+/// node moves the text's box but does not turn the glyphs.
 class Text : public Graphic {
     BUSWAY_COMPONENT(Text)
 public:
@@ -56,15 +64,13 @@ public:
     void draw(const LayoutFrame& frame, const DrawContext& context) const override;
 };
 
-
 /// Size in pixels of `text` laid out as draw_text would, at `size` pixels, wrapping at
 /// `wrap_width` (0: no wrapping).
 glm::vec2 measure_text(const ImFont* font, std::string_view text, float size, float wrap_width);
 
 /// Draws `text` inside `rect` (screen pixels) at `size` pixels, each line aligned on its own.
-void draw_text(ImDrawList* list, const ImFont* font, const ScreenRect& rect, std::string_view text, float size,
-               unsigned int color, TextAlign align, bool wrap);
-
+void draw_text(ImDrawList* list, const ImFont* font, const ScreenRect& rect, std::string_view text,
+               float size, unsigned int color, TextAlign align, bool wrap);
 
 } // namespace engine::ui
 

@@ -16,9 +16,13 @@ void Toggle::set_is_on_without_notify(bool on) {
     show_checkmark();
 }
 
-void Toggle::on_wake() { show_checkmark(); }
+void Toggle::on_wake() {
+    show_checkmark();
+}
 
-void Toggle::on_pointer_click(const PointerInfo&) { set_is_on(!is_on); }
+void Toggle::on_pointer_click(const PointerInfo&) {
+    set_is_on(!is_on);
+}
 
 void Toggle::show_checkmark() const {
     if (Image* mark = checkmark.get()) mark->set_enabled(is_on);

@@ -35,7 +35,9 @@ UiSubsystem::~UiSubsystem() {
     }
 }
 
-UiSubsystem* UiSubsystem::current() { return Engine::exists() ? Engine::current().subsystem<UiSubsystem>() : nullptr; }
+UiSubsystem* UiSubsystem::current() {
+    return Engine::exists() ? Engine::current().subsystem<UiSubsystem>() : nullptr;
+}
 
 void UiSubsystem::begin_imgui_frame() {
     ImGui::SetCurrentContext(m_context);
@@ -94,16 +96,17 @@ void UiSubsystem::feed_pointers() {
         return;
     }
     for (const PointerEvent& e : Input::pointer_events()) {
-        if (e.kind == PointerEvent::Kind::Move) m_events.pointer_move(e.id, e.position);
-        else if (e.kind == PointerEvent::Kind::Up) m_events.pointer_up(e.id, e.position);
+        if (e.kind == PointerEvent::Kind::Move)
+            m_events.pointer_move(e.id, e.position);
+        else if (e.kind == PointerEvent::Kind::Up)
+            m_events.pointer_up(e.id, e.position);
     }
 }
 
 namespace {
 
-[[maybe_unused]] const bool registered = SubsystemRegistry::add("ui", 450, [](Engine&, const RunMode& mode) {
-    return std::make_unique<UiSubsystem>(mode);
-});
+[[maybe_unused]] const bool registered = SubsystemRegistry::add(
+    "ui", 450, [](Engine&, const RunMode& mode) { return std::make_unique<UiSubsystem>(mode); });
 
 } // namespace
 

@@ -32,7 +32,8 @@ void Selectable::on_disable() {
     // (a throttle held down for ever): release everything this widget holds.
     std::vector<Held> held = std::move(m_held);
     m_held.clear();
-    for (const Held& h : held) on_pointer_up({h.id, h.position, nullptr});
+    for (const Held& h : held)
+        on_pointer_up({h.id, h.position, nullptr});
 }
 
 void invoke_calls(std::vector<OpCall> calls, Node* self, const OpArg& value) {
@@ -40,16 +41,24 @@ void invoke_calls(std::vector<OpCall> calls, Node* self, const OpArg& value) {
         Component* target = call.target.get();
         if (!target || !call.op) continue;
         switch (call.op->arg) {
-        case ArgKind::Node: call.op->invoke(*target, OpArg{call.node_arg ? call.node_arg.get() : self}); break;
+        case ArgKind::Node:
+            call.op->invoke(*target, OpArg{call.node_arg ? call.node_arg.get() : self});
+            break;
         case ArgKind::Float:
-            if (std::holds_alternative<float>(value)) call.op->invoke(*target, value);
-            else call.invoke();
+            if (std::holds_alternative<float>(value))
+                call.op->invoke(*target, value);
+            else
+                call.invoke();
             break;
         case ArgKind::Bool:
-            if (std::holds_alternative<bool>(value)) call.op->invoke(*target, value);
-            else call.invoke();
+            if (std::holds_alternative<bool>(value))
+                call.op->invoke(*target, value);
+            else
+                call.invoke();
             break;
-        default: call.invoke(); break;
+        default:
+            call.invoke();
+            break;
         }
     }
 }

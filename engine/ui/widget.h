@@ -4,8 +4,7 @@
 // (Image, Text) and selectables that take the pointer (Button, Slider, Toggle).
 //
 // The interface lives in engine::ui. Its widgets are also declared in engine itself under
-// their plain names (engine::Text, engine::Button, ...), except the image widget:
-// engine::Image is the renderer's picture, so the widget is always ui::Image.
+// their plain names (engine::Text, engine::Image, engine::Button, ...).
 
 #include <string>
 #include <utility>
@@ -102,7 +101,8 @@ template <class E> struct NamedEnumCodec {
     static const char* kind() { return EnumNames<E>::kind; }
     static std::string choices() {
         std::string out;
-        for (const auto& [value, name] : EnumNames<E>::list) out += (out.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+        for (const auto& [value, name] : EnumNames<E>::list)
+            out += (out.empty() ? "\"" : ", \"") + std::string(name) + "\"";
         return out;
     }
     static void check(const json& v, FieldChecker& c) {

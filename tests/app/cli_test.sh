@@ -9,20 +9,22 @@ failures=0
 
 # name | expected exit code ("any": any failure) | text expected in the output | arguments
 cases=(
-  "demo script|0||--headless --script $root/tools/scripts/demo.json"
-  "timed run|0|demo: ready|--headless --seconds 2"
-  "frame limit|0|demo: ready|--headless --frames 5"
-  "scene by index|0|demo: ready|--headless --frames 2 --scene 0"
+  "demo script|0||--headless --scene demo --script $root/tools/scripts/demo.json"
+  "first run: consent, then the main menu|0||--headless --script $root/tools/scripts/first_run.json"
+  "timed run|0|demo: ready|--headless --seconds 2 --scene demo"
+  "frame limit|0|demo: ready|--headless --frames 5 --scene demo"
+  "scene by index|0|demo: ready|--headless --frames 2 --scene 5"
   "unknown scene|2|is not on the build list|--headless --scene nowhere"
   "scene index out of range|2|is not on the build list|--headless --scene 7"
   "log line never comes|1|script step 1 {\"timeout\":0.2,\"until_log\":\"never\"}: the line \"never\" was not logged within 0.2 s|--headless --script $here/scripts/never.json"
-  "wrong setting|1|script step 3|--headless --script $here/scripts/wrong_setting.json"
-  "unknown operation|1|DemoGreeter has no operation \"Wave\"|--headless --script $here/scripts/unknown_op.json"
+  "wrong setting|1|script step 3|--headless --scene demo --script $here/scripts/wrong_setting.json"
+  "unknown operation|1|DemoGreeter has no operation \"Wave\"|--headless --scene demo --script $here/scripts/unknown_op.json"
   "missing node|1|no node at \"/Nobody\"|--headless --script $here/scripts/missing_node.json"
   "broken script|2|step 2|--headless --script $here/scripts/broken.json"
-  "script ends the run late|1|the run ended before the script did|--headless --frames 3 --script $root/tools/scripts/demo.json"
+  "script ends the run late|1|the run ended before the script did|--headless --frames 3 --scene demo --script $root/tools/scripts/demo.json"
   "frames and seconds together|any|excludes|--headless --frames 3 --seconds 1"
   "negative frames|any|--frames|--headless --frames -3"
+  "screenshot without a window|2|--screenshot needs a window|--headless --frames 1 --screenshot shot.png"
 )
 
 for entry in "${cases[@]}"; do
@@ -44,5 +46,20 @@ for entry in "${cases[@]}"; do
 done
 
 total=${#cases[@]}
+
+# A windowed run (the offscreen driver: real GL frames, no screen) saves its last frame.
+total=$((total + 1))
+data=$(mktemp -d)
+output=$(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$busway" --data-dir "$data" --frames 3 --screenshot "$data/last.png" 2>&1)
+code=$?
+if [ "$code" -eq 0 ] && [ "$(head -c 8 "$data/last.png" 2>/dev/null | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ]; then
+  echo "ok: windowed run saves its last frame"
+else
+  echo "FAIL: windowed run saves its last frame: exit $code; output:"
+  echo "$output" | tail -n 5
+  failures=$((failures + 1))
+fi
+rm -rf "$data"
+
 echo "$((total - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

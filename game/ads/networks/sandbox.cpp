@@ -18,9 +18,11 @@ struct ScreenState {
     std::vector<ShownBanner> banners;
 };
 
+// Never destroyed: ad objects held in other files' statics hide their banners as the
+// program exits, after this file's statics would be gone.
 ScreenState& screen() {
-    static ScreenState s;
-    return s;
+    static ScreenState* s = new ScreenState;
+    return *s;
 }
 
 std::vector<std::function<void()>>& resetters() {

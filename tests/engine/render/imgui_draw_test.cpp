@@ -13,6 +13,7 @@ protected:
         RenderTest::SetUp();
         if (IsSkipped()) return;
         m_context = ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;
         ImGui::GetIO().Fonts->AddFontDefault();
         ImGui::GetIO().Fonts->Build();
         ImGui::GetIO().DisplaySize = ImVec2(width, height);

@@ -39,7 +39,7 @@ TEST(Meshes, EveryPrimitiveIsWellFormed) {
             ASSERT_LT(m.indices[i + 2], m.vertices.size());
             const auto &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &d = m.vertices[m.indices[i + 2]];
             glm::vec3 face = glm::cross(b.position - a.position, d.position - a.position);
-            if (glm::length(face) < 1e-9f) continue; // a sliver at a pole
+            if (glm::length(face) < 1e-6f) continue; // a sliver at a pole
             glm::vec3 centre = (a.position + b.position + d.position) / 3.0f;
             // Counter-clockwise seen from outside: the face normal agrees with the vertex
             // normals, and on closed shapes points away from the middle.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include "engine/render/debug_lines.h"
+#include "engine/render/window.h"
 #include "render_fixture.h"
 
 namespace {
@@ -160,6 +164,65 @@ TEST_F(RenderTest, AnUnknownMeshIsReportedOnceAndTheRestStillDraws) {
     EXPECT_EQ(engine::Log::count("render: /box#MeshRenderer: unknown mesh \"teapot\" (box, plane, cylinder, sphere, "
                                  "capsule, cone or quad); not drawn"),
               1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RenderTest, TheDebugViewDrawsSuppliedLinesWhileItIsOn) {
+    camera({0, 0, 5}, {0, 0, 0});
+    engine::DebugLines::set_source([](std::vector<engine::DebugSegment>& out) {
+        for (int i = -5; i <= 5; ++i) out.push_back({{-3, i * 0.01f, 0}, {3, i * 0.01f, 0}, {1, 0, 1}});
+    });
+    SDL_Event f3{};
+    f3.type = SDL_KEYDOWN;
+    f3.key.keysym.sym = SDLK_F3;
+    struct Case {
+        bool on;
+        int lines;
+    };
+    // Off at first; F3 turns it on and off again.
+    const Case cases[] = {{false, 0}, {true, 11}, {false, 0}};
+    for (const Case& c : cases) {
+        if (c.on != engine::DebugLines::visible()) {
+            ASSERT_TRUE(render().window()->handle(f3));
+        }
+        glm::vec4 middle = frame().mean(width / 2, height / 2, 1);
+        EXPECT_EQ(render().stats().debug_lines, c.lines);
+        EXPECT_EQ(middle.r > 0.9f && middle.g < 0.1f, c.on) << "view " << (c.on ? "on" : "off");
+    }
+    EXPECT_EQ(engine::Log::count("render: debug view on"), 1);
+    engine::DebugLines::set_source(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RenderTest, AModelOfPartsMovesAsOne) {
+    // A model: a root with a black body and a red lamp on its +X side. Turned half round
+    // and moved, the lamp must show where the turned model puts it.
+    engine::Node* model = scene().create("Model");
+    engine::add_part(*model, "Body", MeshKind::Box, {0, 0, 0}, {2, 1, 1}, {0, 0, 0});
+    engine::Node* lamp = engine::add_part(*model, "Lamp", MeshKind::Sphere, {1.5f, 0, 0}, {0.6f, 0.6f, 0.6f}, {0, 0, 0});
+    lamp->get_component<engine::MeshRenderer>()->emissive = {1, 0, 0};
+    engine::Camera* cam = camera({0, 0, 8}, {0, 0, 0});
+    struct Case {
+        glm::vec3 position;
+        float yaw;
+    };
+    // At -90 the lamp turns towards the camera (+Z), in front of the body.
+    const Case cases[] = {{{0, 0, 0}, 0}, {{0, 0, 0}, 180}, {{1, 1, 0}, -90}};
+    for (const Case& c : cases) {
+        model->set_local_position(c.position);
+        model->set_local_euler_degrees({0, c.yaw, 0});
+        engine::Picture image = frame();
+        glm::ivec2 at = pixel_of(cam, lamp->world_position());
+        glm::vec4 seen = image.mean(at.x, at.y, 1);
+        EXPECT_GT(seen.r, 0.9f) << "yaw " << c.yaw;
+        EXPECT_LT(seen.g, 0.1f) << "yaw " << c.yaw;
+    }
 }
 
 } // namespace

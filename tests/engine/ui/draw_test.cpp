@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <imgui.h>
 
 #include "engine/ui/fonts.h"
@@ -11,10 +10,10 @@
 
 namespace {
 
+using engine::Node;
 using engine::ui::FillMethod;
 using engine::ui::Image;
 using engine::ui::LayoutFrame;
-using engine::Node;
 
 // A 200x100 rectangle at (100, 100), or a 100x100 square there for radial fills.
 LayoutFrame frame_at(glm::vec2 size) {
@@ -116,7 +115,11 @@ TEST_F(Drawing, RadialFillDrawsTheRightSectorTable) {
         {"a quarter from the right, clockwise", 1, true, 0.25f, 0.25f, {175, 175}},
         {"a quarter from the left, clockwise", 3, true, 0.25f, 0.25f, {125, 125}},
         {"half from the bottom, clockwise: the left half", 0, true, 0.5f, 0.5f, {125, 150}},
-        {"three quarters from the top, clockwise: all but the top-left", 2, true, 0.75f, 0.75f,
+        {"three quarters from the top, clockwise: all but the top-left",
+         2,
+         true,
+         0.75f,
+         0.75f,
          {150 + 25.0f / 3, 150 + 25.0f / 3}},
         {"full", 0, true, 1.0f, 1.0f, {150, 150}},
     };
@@ -152,17 +155,20 @@ TEST_F(Drawing, TexturesComeThroughTheResolver) {
     ImDrawList& list = scratch.list();
     bool found = false;
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
-        if (cmd.ElemCount > 0 && cmd.TextureId == reinterpret_cast<ImTextureID>(std::intptr_t{42})) found = true;
+        if (cmd.ElemCount > 0 && cmd.TextureId == reinterpret_cast<ImTextureID>(std::intptr_t{42}))
+            found = true;
     }
     EXPECT_TRUE(found);
     // The texture is cut, not squeezed: its coordinates stop at the fill.
     float max_u = 0;
-    for (const ImDrawVert& v : list.VtxBuffer) max_u = std::max(max_u, v.uv.x);
+    for (const ImDrawVert& v : list.VtxBuffer)
+        max_u = std::max(max_u, v.uv.x);
     EXPECT_FLOAT_EQ(max_u, 0.5f);
 }
 
 TEST_F(Drawing, PreserveAspectFitsTheTextureInside) {
-    engine::ui::set_texture_resolver([](std::string_view) { return reinterpret_cast<ImTextureID>(std::intptr_t{7}); });
+    engine::ui::set_texture_resolver(
+        [](std::string_view) { return reinterpret_cast<ImTextureID>(std::intptr_t{7}); });
     engine::ui::set_texture_size_resolver([](std::string_view) { return glm::vec2(64, 64); });
     Image image;
     image.texture = "icon";
@@ -197,6 +203,33 @@ TEST_F(CanvasDrawing, WidgetsUnderAnInactiveNodeDrawNothing) {
     dialog->get_component_in_children<Image>()->set_enabled(false);
     frames(1);
     EXPECT_EQ(vertices(), 0);
+}
+
+// A dial's needle turns with its node; a held button's image darkens.
+TEST_F(CanvasDrawing, DrawingFollowsTurnsAndPressTints) {
+    Node* canvas = add_canvas("Canvas");
+    Node* needle = add_node(canvas, "Needle", {600, 300}, {10, 100});
+    needle->get_component<engine::ui::RectTransform>()->pivot = {0.5f, 1.0f};
+    needle->add_component<Image>();
+    // Its foot (the pivot) stands at (600, 300). Turned 90 degrees clockwise on screen (as
+    // a speed of 90 turns it), it points right from there.
+    needle->set_local_euler_degrees({0, 0, -90});
+    frames(1);
+    test::Triangles t = test::Triangles::of(*ImGui::GetBackgroundDrawList());
+    EXPECT_NEAR(t.min().x, 600, 1e-2);
+    EXPECT_NEAR(t.max().x, 700, 1e-2);
+    EXPECT_NEAR(t.min().y, 295, 1e-2);
+    EXPECT_NEAR(t.max().y, 305, 1e-2);
+
+    engine::ui::Button* button = add_button(canvas, "Horn", {0, 0}, {50, 50});
+    events().pointer_down(1, {25, 25});
+    frames(1);
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    ASSERT_EQ(list->VtxBuffer.Size, 8);
+    EXPECT_EQ(list->VtxBuffer[4].col, engine::ui::pack_color(button->pressed_tint));
+    events().pointer_up(1, {25, 25});
+    frames(1);
+    EXPECT_EQ(ImGui::GetBackgroundDrawList()->VtxBuffer[4].col, engine::ui::pack_color({1, 1, 1, 1}));
 }
 
 TEST_F(CanvasDrawing, CanvasesDrawInSortOrder) {
@@ -317,8 +350,8 @@ TEST_F(CanvasDrawing, IconsAreMergedIntoTheGameFont) {
     using engine::ui::Icon;
     frames(1);
     const ImFont* font = ui().font();
-    for (Icon icon : {Icon::Bus, Icon::Pause, Icon::Cog, Icon::VolumeUp, Icon::Music, Icon::Bullhorn, Icon::Map,
-                      Icon::Camera, Icon::Lock, Icon::Warning, Icon::Dollar, Icon::Film}) {
+    for (Icon icon : {Icon::Bus, Icon::Pause, Icon::Cog, Icon::VolumeUp, Icon::Music, Icon::Bullhorn,
+                      Icon::Map, Icon::Camera, Icon::Lock, Icon::Warning, Icon::Dollar, Icon::Film}) {
         SCOPED_TRACE(static_cast<unsigned>(icon));
         EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(icon)), nullptr);
     }

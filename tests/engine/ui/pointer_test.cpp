@@ -7,11 +7,13 @@
 
 namespace {
 
-using engine::ui::Button;
 using engine::Node;
+using engine::ui::Button;
 using test::UiProbe;
 
-std::vector<std::string>& journal() { return UiProbe::journal(); }
+std::vector<std::string>& journal() {
+    return UiProbe::journal();
+}
 using Lines = std::vector<std::string>;
 
 // Two overlapping buttons on one canvas and a third on a canvas drawn above it:
@@ -54,22 +56,32 @@ TEST_F(HitTest, TopmostActiveWidgetTable) {
         {"outside everything", nullptr, {600, 600}, "-"},
         {"edge pixel belongs to the widget", nullptr, {100, 100}, "Back"},
         {"an inactive widget lets the pointer through",
-         [](HitTest& t) { t.front->node().set_active(false); }, {250, 250}, "Back"},
+         [](HitTest& t) { t.front->node().set_active(false); },
+         {250, 250},
+         "Back"},
         {"a widget under an inactive parent gets nothing",
-         [](HitTest& t) { t.top->node().parent()->set_active(false); }, {375, 375}, "Front"},
+         [](HitTest& t) { t.top->node().parent()->set_active(false); },
+         {375, 375},
+         "Front"},
         {"a non-interactable button covers what is under it and takes nothing",
-         [](HitTest& t) { t.front->interactable = false; }, {250, 250}, "-"},
+         [](HitTest& t) { t.front->interactable = false; },
+         {250, 250},
+         "-"},
         {"a disabled button component: its image still covers",
-         [](HitTest& t) { t.front->set_enabled(false); }, {250, 250}, "-"},
+         [](HitTest& t) { t.front->set_enabled(false); },
+         {250, 250},
+         "-"},
         {"an image that is not a raycast target lets the pointer through",
          [](HitTest& t) {
              t.front->set_enabled(false);
              t.front->get_component<engine::ui::Image>()->raycast_target = false;
          },
-         {250, 250}, "Back"},
+         {250, 250},
+         "Back"},
         {"raising the sort order of the lower canvas puts it on top",
          [](HitTest& t) { t.back->node().parent()->get_component<engine::ui::Canvas>()->sort_order = 9; },
-         {375, 375}, "Front"},
+         {375, 375},
+         "Front"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,8 +109,8 @@ TEST_F(HitTest, ClickOnAnIconInsideAButtonGoesToTheButton) {
 class Pointers : public HitTest {};
 
 TEST_F(Pointers, TwoFingersAtOnceEachGetTheirOwnPairs) {
-    events().pointer_down(7, {150, 150});  // throttle
-    events().pointer_down(8, {375, 375});  // steering
+    events().pointer_down(7, {150, 150}); // throttle
+    events().pointer_down(8, {375, 375}); // steering
     events().pointer_move(8, {380, 380});
     events().pointer_up(8, {380, 380});
     events().pointer_up(7, {150, 150});
@@ -130,8 +142,8 @@ TEST_F(Pointers, TwoFingersOnOneButtonPressAndReleaseTwice) {
     EXPECT_TRUE(back->held());
     events().pointer_up(2, {130, 130});
     EXPECT_FALSE(back->held());
-    EXPECT_EQ(journal(), (Lines{"Pressed:Back", "Pressed:Back", "Released:Back", "Clicked:Back", "Released:Back",
-                                "Clicked:Back"}));
+    EXPECT_EQ(journal(), (Lines{"Pressed:Back", "Pressed:Back", "Released:Back", "Clicked:Back",
+                                "Released:Back", "Clicked:Back"}));
 }
 
 TEST_F(Pointers, HidingAHeldButtonReleasesItAtOnce) {
@@ -154,8 +166,8 @@ TEST_F(Pointers, ALostUpIsMadeGoodBeforeTheNextDown) {
     events().pointer_down(1, {120, 120});
     events().pointer_down(1, {250, 250});
     events().pointer_up(1, {250, 250});
-    EXPECT_EQ(journal(), (Lines{"Pressed:Back", "Released:Back", "Pressed:Front", "Released:Front",
-                                "Clicked:Front"}));
+    EXPECT_EQ(journal(),
+              (Lines{"Pressed:Back", "Released:Back", "Pressed:Front", "Released:Front", "Clicked:Front"}));
 }
 
 TEST_F(Pointers, BindingsGetTheirBoundArgumentsOrTheButton) {
@@ -201,7 +213,8 @@ TEST_F(Pointers, FingersFromTheInputModuleReachTheWidgets) {
     frames(1);
     engine::Input::pointer_up(11, {150, 150});
     frames(2);
-    EXPECT_EQ(journal(), (Lines{"Pressed:Back", "Pressed:Top", "Released:Top", "Released:Back", "Clicked:Back"}));
+    EXPECT_EQ(journal(),
+              (Lines{"Pressed:Back", "Pressed:Top", "Released:Top", "Released:Back", "Clicked:Back"}));
 }
 
 } // namespace

@@ -41,7 +41,8 @@ protected:
     bool load(const std::string& text, std::string& error) {
         auto blueprint = Blueprint::parse_scene(text, "hud.json", error);
         if (!blueprint) return false;
-        for (auto& node : blueprint->build()) scene().add_root(std::move(node));
+        for (auto& node : blueprint->build())
+            scene().add_root(std::move(node));
         return true;
     }
 };

@@ -36,7 +36,8 @@ protected:
         // The interface finishes its frame before the renderer draws it, as the orders say.
         engine().add_subsystem(std::make_unique<UiSubsystem>(mode));
         m_render = engine().add_subsystem(std::make_unique<engine::RenderSubsystem>(mode, false));
-        if (!m_render->has_window()) GTEST_SKIP() << "no GL context in this environment: " << m_render->error();
+        if (!m_render->has_window())
+            GTEST_SKIP() << "no GL context in this environment: " << m_render->error();
         Node* cam = scene().create("Camera");
         cam->add_component<engine::Camera>();
     }
@@ -47,7 +48,8 @@ protected:
         if (color.a > 0) n->add_component<Image>()->color = color;
         return n;
     }
-    Text* label(Node* parent, const std::string& text, float size, TextAlign align = TextAlign::MiddleCenter) {
+    Text* label(Node* parent, const std::string& text, float size,
+                TextAlign align = TextAlign::MiddleCenter) {
         Node* n = parent->create_child("Label");
         auto* t = n->add_component<Text>();
         t->text = text;
@@ -67,7 +69,8 @@ protected:
             label(b, icon_text(icons[i]), 64)->color = white;
         }
         Node* title = place(canvas, "Title", {40, 200}, {1200, 80}, {0, 0, 0, 0});
-        label(title, "LEVEL 3  " + icon_text(Icon::Dollar) + " 12000", 56, TextAlign::MiddleLeft)->color = white;
+        label(title, "LEVEL 3  " + icon_text(Icon::Dollar) + " 12000", 56, TextAlign::MiddleLeft)->color =
+            white;
         // The fuel bar: a slider at 60 % with a green fill.
         Node* fuel = place(canvas, "Fuel", {40, 320}, {800, 40}, {0.1f, 0.1f, 0.1f, 1});
         Node* fill = place(fuel, "Fill", {0, 0}, {0, 0}, {0.2f, 0.8f, 0.2f, 1});
@@ -81,7 +84,8 @@ protected:
         auto* bar = place(park, "Bar", {0, 0}, {800, 60}, {1, 0.6f, 0, 1})->get_component<Image>();
         bar->fill_method = FillMethod::Horizontal;
         bar->set_fill_amount(0.5f);
-        auto* dial = place(canvas, "Dial", {960, 320}, {240, 240}, {0.9f, 0.1f, 0.1f, 1})->get_component<Image>();
+        auto* dial =
+            place(canvas, "Dial", {960, 320}, {240, 240}, {0.9f, 0.1f, 0.1f, 1})->get_component<Image>();
         dial->fill_method = FillMethod::Radial360;
         dial->fill_origin = 2;
         dial->set_fill_amount(0.25f);
@@ -134,7 +138,8 @@ TEST_F(UiOnScreen, HudDrawsWhereItsLayoutSays) {
         expect_near(image.mean(x0 + 4, y0 + 4, 1), {0.15f, 0.35f, 0.75f}, "button edge");
         float brightest = 0;
         for (int y = y0 + 15; y < y0 + 45; ++y)
-            for (int x = x0 + 15; x < x0 + 45; ++x) brightest = std::max(brightest, image.mean(x, y, 0).g);
+            for (int x = x0 + 15; x < x0 + 45; ++x)
+                brightest = std::max(brightest, image.mean(x, y, 0).g);
         EXPECT_GT(brightest, 0.9f);
     }
 }

@@ -12,7 +12,9 @@ using engine::ScriptRunner;
 using test::UiProbe;
 using Lines = std::vector<std::string>;
 
-std::vector<std::string>& journal() { return UiProbe::journal(); }
+std::vector<std::string>& journal() {
+    return UiProbe::journal();
+}
 
 // A pause button, a throttle and a dialog that can cover them both.
 class ScriptClicks : public test::UiTest {
@@ -33,7 +35,8 @@ protected:
         auto script = ScriptRunner::parse(text, "ui.json", error);
         if (!script) return "parse: " + error;
         ScriptRunner* runner = engine().add_subsystem(std::make_unique<ScriptRunner>(std::move(*script)));
-        for (int i = 0; i < 30 && !runner->finished() && !runner->failed(); ++i) frames(1);
+        for (int i = 0; i < 30 && !runner->finished() && !runner->failed(); ++i)
+            frames(1);
         return runner->failed() ? runner->failure() : runner->finished() ? "" : "did not finish";
     }
 
@@ -64,11 +67,14 @@ TEST_F(ScriptClicks, StepsThatCannotReachTheirWidgetFailSayingWhy) {
     const Case cases[] = {
         {"covered by a dialog", [](ScriptClicks& t) { t.dialog->set_active(true); },
          R"([{"click": "/Canvas/Pause"}])",
-         "script step 1 {\"click\":\"/Canvas/Pause\"}: \"/Canvas/Pause\" is covered at (50, 50) by \"/Canvas/Dialog\""},
-        {"inactive", [](ScriptClicks&) { engine::Scene::current().find_path("/Canvas/Pause")->set_active(false); },
+         "script step 1 {\"click\":\"/Canvas/Pause\"}: \"/Canvas/Pause\" is covered at (50, 50) by "
+         "\"/Canvas/Dialog\""},
+        {"inactive",
+         [](ScriptClicks&) { engine::Scene::current().find_path("/Canvas/Pause")->set_active(false); },
          R"([{"click": "/Canvas/Pause"}])", "\"/Canvas/Pause\" is not active"},
         {"no such node", nullptr, R"([{"click": "/Canvas/Paws"}])", "no node at \"/Canvas/Paws\""},
-        {"not interactable", nullptr, R"([{"press": "/Canvas/Inert"}])", "\"/Canvas/Inert\" is not interactable"},
+        {"not interactable", nullptr, R"([{"press": "/Canvas/Inert"}])",
+         "\"/Canvas/Inert\" is not interactable"},
         {"not a widget", nullptr, R"([{"click": "/Probe"}])", "\"/Probe\" is not on an active canvas"},
         {"release without a press", nullptr, R"([{"release": "/Canvas/Throttle"}])",
          "\"/Canvas/Throttle\" was not pressed by an earlier step"},

@@ -12,7 +12,9 @@ using engine::ui::Slider;
 using test::UiProbe;
 using Lines = std::vector<std::string>;
 
-std::vector<std::string>& journal() { return UiProbe::journal(); }
+std::vector<std::string>& journal() {
+    return UiProbe::journal();
+}
 
 // A 0..10 slider 200 pixels wide at (100, 100), with a fill and a handle.
 class SliderTest : public test::UiTest {
@@ -48,7 +50,8 @@ TEST_F(SliderTest, DraggingSetsTheValueAndRaisesTheChange) {
     EXPECT_FLOAT_EQ(slider->value(), 10.0f);
     events().pointer_move(1, {950, 110}); // no change, no event
     events().pointer_up(1, {950, 110});
-    EXPECT_EQ(journal(), (Lines{"Amount:2.500000", "Plain", "Amount:7.500000", "Plain", "Amount:10.000000", "Plain"}));
+    EXPECT_EQ(journal(),
+              (Lines{"Amount:2.500000", "Plain", "Amount:7.500000", "Plain", "Amount:10.000000", "Plain"}));
 }
 
 TEST_F(SliderTest, FillAndHandleFollowTheValue) {

@@ -16,7 +16,8 @@ std::vector<std::string>& UiProbe::journal() {
 }
 
 void UiProbe::Shift(engine::Node* n) {
-    if (auto* rt = n ? n->get_component<engine::ui::RectTransform>() : nullptr) rt->anchored_position.y -= 400;
+    if (auto* rt = n ? n->get_component<engine::ui::RectTransform>() : nullptr)
+        rt->anchored_position.y -= 400;
 }
 
 BUSWAY_REGISTER(UiProbe) {
@@ -59,7 +60,8 @@ engine::Node* UiTest::add_node(engine::Node* parent, const std::string& name, gl
     return n;
 }
 
-engine::ui::Button* UiTest::add_button(engine::Node* parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
+engine::ui::Button* UiTest::add_button(engine::Node* parent, const std::string& name, glm::vec2 pos,
+                                       glm::vec2 size) {
     engine::Node* n = add_node(parent, name, pos, size);
     n->add_component<engine::ui::Image>();
     auto* b = n->add_component<engine::ui::Button>();
@@ -72,7 +74,8 @@ engine::ui::Button* UiTest::add_button(engine::Node* parent, const std::string& 
 Triangles Triangles::of(const ImDrawList& list, unsigned first_index) {
     Triangles t;
     for (unsigned i = first_index; i + 2 < static_cast<unsigned>(list.IdxBuffer.Size) + 0u; i += 3) {
-        for (unsigned k = 0; k < 3; ++k) t.corners.push_back(list.VtxBuffer[list.IdxBuffer[i + k]].pos);
+        for (unsigned k = 0; k < 3; ++k)
+            t.corners.push_back(list.VtxBuffer[list.IdxBuffer[i + k]].pos);
     }
     return t;
 }
@@ -103,13 +106,15 @@ ImVec2 Triangles::centroid() const {
 
 ImVec2 Triangles::min() const {
     ImVec2 m(FLT_MAX, FLT_MAX);
-    for (ImVec2 c : corners) m = ImVec2(std::min(m.x, c.x), std::min(m.y, c.y));
+    for (ImVec2 c : corners)
+        m = ImVec2(std::min(m.x, c.x), std::min(m.y, c.y));
     return m;
 }
 
 ImVec2 Triangles::max() const {
     ImVec2 m(-FLT_MAX, -FLT_MAX);
-    for (ImVec2 c : corners) m = ImVec2(std::max(m.x, c.x), std::max(m.y, c.y));
+    for (ImVec2 c : corners)
+        m = ImVec2(std::max(m.x, c.x), std::max(m.y, c.y));
     return m;
 }
 

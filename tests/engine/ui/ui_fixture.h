@@ -24,7 +24,9 @@ public:
 
     void Plain() { journal().push_back("Plain"); }
     void Pressed(engine::Node* n) { journal().push_back("Pressed:" + (n ? n->name() : std::string("null"))); }
-    void Released(engine::Node* n) { journal().push_back("Released:" + (n ? n->name() : std::string("null"))); }
+    void Released(engine::Node* n) {
+        journal().push_back("Released:" + (n ? n->name() : std::string("null")));
+    }
     void Clicked(engine::Node* n) { journal().push_back("Clicked:" + (n ? n->name() : std::string("null"))); }
     void Amount(float v) { journal().push_back("Amount:" + std::to_string(v)); }
     void Switch(bool on) { journal().push_back(std::string("Switch:") + (on ? "on" : "off")); }
@@ -52,7 +54,8 @@ protected:
     /// A node under `parent` with its top-left corner at `pos` (reference pixels).
     engine::Node* add_node(engine::Node* parent, const std::string& name, glm::vec2 pos, glm::vec2 size);
     /// An image and a button whose press, release and click journal the button's name.
-    engine::ui::Button* add_button(engine::Node* parent, const std::string& name, glm::vec2 pos, glm::vec2 size);
+    engine::ui::Button* add_button(engine::Node* parent, const std::string& name, glm::vec2 pos,
+                                   glm::vec2 size);
 
 private:
     engine::ui::UiSubsystem* m_ui = nullptr;

@@ -1,6 +1,9 @@
+#include <functional>
 #include <set>
 
 #include "ads_fixture.h"
+#include "game/ads/networks/applovin.h"
+#include "game/ads/networks/chartboost.h"
 
 namespace {
 
@@ -177,5 +180,48 @@ TEST_F(Interstitials, LoadFailuresAreOnlyLogged) {
     EXPECT_TRUE(engine::Log::contains("HandleFailedToReceiveAd event received with message: No fill"));
     EXPECT_FALSE(ads.isLoaded_Interstitial_FB);
 }
+
+} // namespace
+
+namespace {
+
+// Every network answers a load on a later frame of the main thread, never inside the call.
+struct LoadCase {
+    const char* name;
+    std::function<void(game::AdsManager&)> load;
+    std::function<bool(game::AdsManager&)> ready;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadAnswers : public test::AdsTest, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadAnswers, OnALaterFrameNeverInTheCall) {
+    const LoadCase& c = GetParam();
+    game::AdsManager& ads = load_manager(); // a first run: nothing is loaded by the start step yet
+    for (std::size_t i = 0; i < game::ads::sandbox::network_count; ++i)
+        net(static_cast<Network>(i)).latency = 0;
+    c.load(ads);
+    EXPECT_FALSE(c.ready(ads)) << "answered inside the call";
+    frames(1);
+    EXPECT_TRUE(c.ready(ads));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Networks, LoadAnswers,
+    testing::Values(
+        LoadCase{"Admob", [](game::AdsManager& m) { m.ShowAdmob_RewardAd(); },
+                 [](game::AdsManager& m) { return m.Check_Admob_RewardAd(); }},
+        LoadCase{"Audience", [](game::AdsManager& m) { m.LoadInterstitial_FB(); },
+                 [](game::AdsManager& m) { return m.isLoaded_Interstitial_FB; }},
+        LoadCase{"Applovin",
+                 [](game::AdsManager&) { game::ads::applovin::sdk().LoadRewardedInterstitial(); },
+                 [](game::AdsManager& m) { return m.Check_ApplovinRewardedVideo(); }},
+        LoadCase{"Chartboost",
+                 [](game::AdsManager&) { game::ads::chartboost::sdk().CacheInterstitial("Level"); },
+                 [](game::AdsManager&) { return game::ads::chartboost::sdk().HasInterstitial("Level"); }},
+        LoadCase{"Vendra", [](game::AdsManager& m) { m.InitVendraAd(); },
+                 [](game::AdsManager& m) { return m.Check_Vendra_RewardAd(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -127,7 +127,11 @@ TEST_F(AdsLifecycle, InAnEditorAudienceAndApplovinDoNotStart) {
 
 TEST_F(AdsLifecycle, AccessorMakesAManagerFromTheTemplateWhenNoneExists) {
     answered(1);
-    engine::SceneManager::current().set_build_list({{"a", data_dir() / "a.json"}, {"b", data_dir() / "b.json"}});
+    std::ofstream(data_dir() / "menu.json") << R"({"name": "menu", "nodes": [{"name": "Menu"}]})";
+    engine::SceneManager::current().set_build_list(
+        {{"first", data_dir() / "menu.json"}, {"menu", data_dir() / "menu.json"}});
+    ASSERT_TRUE(engine().scenes().load_now(0));
+    engine::Log::clear_capture();
     AdsManager* made = AdsManager::instance();
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(log_lines(true), (test::Lines{"instance not created********"}));
@@ -139,6 +143,9 @@ TEST_F(AdsLifecycle, AccessorMakesAManagerFromTheTemplateWhenNoneExists) {
     // It runs the same start step: the answer is known, so it moves on.
     frames(1);
     EXPECT_FALSE(journal_of("admob load interstitial").empty());
+    run_seconds(3.1);
+    EXPECT_EQ(engine::SceneManager::active_index(), 1);
+    EXPECT_EQ(AdsManager::instance(), made);
 }
 
 TEST_F(AdsLifecycle, ASecondManagerRemovesItselfAndTheFirstKeepsRunning) {
@@ -220,6 +227,41 @@ TEST_F(AdsLifecycle, SplashSceneAgreesAndReachesTheNextScene) {
     EXPECT_EQ(engine::SceneManager::active_index(), 1);
     EXPECT_NE(engine::Scene::find("Menu"), nullptr);
     EXPECT_NE(engine::Scene::find("GameManager"), nullptr) << "the game state came along";
+}
+
+} // namespace
+
+namespace {
+
+// The keys and identifiers are configuration: none of them may reach the log, whatever the
+// debug switch says.
+TEST_F(AdsLifecycle, NoIdentifierOrKeyIsEverLogged) {
+    const nlohmann::json secrets = {
+        {"admob_Android_appId", "SECRET-admob-app"},       {"AdmobBanner_Android_Id", "SECRET-banner"},
+        {"Admob_MediumRectBanner_Android_Id", "SECRET-rect"}, {"admob_Interstitial_AndroidId", "SECRET-inter"},
+        {"admob_Rewarded_AndroidId", "SECRET-rew"},        {"admob_Native_AndroidId", "SECRET-native"},
+        {"chartboost_Android_Appid", "SECRET-cb-app"},     {"chartboost_Android_App_Signature", "SECRET-cb-sig"},
+        {"VendraAd_AndroidId", "SECRET-vendra"},           {"FB_Banner_AndroidID", "SECRET-fb-banner"},
+        {"FB_Interstitial_AndroidID", "SECRET-fb-inter"},  {"FB_RewardedVideo_AndroidID", "SECRET-fb-rew"},
+        {"applovinAndroidKey", std::string(86, 'K')},      {"debugLogEnable", true},
+        {"RewardedVideoActive", true}};
+    AdsManager& ads = load_manager(secrets, false);
+    run_seconds(1);
+    ads.SetGDPRActivation(true);
+    run_seconds(2);
+    for (int network = 0; network < 5; ++network) ads.Show_Priority_InterStitialAd_Index(network);
+    ads.CheckRewardedVideoIsAvailable();
+    ads.ShowRewardedVideo();
+    run_seconds(7);
+    game::ads::sandbox::AdScreen::close();
+    ads.HideBanner();
+    ads.ShowBanner(0);
+    run_seconds(2);
+    ASSERT_GT(engine::Log::captured().size(), 20u);
+    for (const engine::LogLine& line : engine::Log::captured()) {
+        EXPECT_EQ(line.text.find("SECRET"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("KKKKKKKK"), std::string::npos) << line.text;
+    }
 }
 
 } // namespace

@@ -49,6 +49,8 @@ struct ReviewCase {
     bool prompt;
 };
 
+void PrintTo(const ReviewCase& c, std::ostream* os) { *os << c.name; }
+
 class Review : public test::AdsTest, public testing::WithParamInterface<ReviewCase> {};
 
 TEST_P(Review, AsksAsynchronouslyAndLaunchesOnlyOnSuccess) {

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/text.h"
+#include "game/menus/fps_display.h"
+#include "game/menus/text_typing.h"
+#include "menus_fixture.h"
+
+namespace {
+
+using game::FPSDisplay;
+using game::TextTyping;
+using nlohmann::json;
+
+class SmallComponentsTest : public test::MenuTest {
+protected:
+    TextTyping& typist(const std::string& start_text = "") {
+        json nodes = json::array();
+        nodes.push_back({{"name", "Objective"}, {"components", {{{"type", "Text"}, {"text", start_text}}}}});
+        nodes.push_back(json::parse(R"({"name": "Typist", "components": [
+            {"type": "TextTyping", "text": "/Objective#Text", "textSpeed": 0.1}]})"));
+        nodes.push_back(json::parse(R"({"name": "Reading", "components": [{"type": "Text"}]})"));
+        nodes.push_back(json::parse(R"({"name": "Fps", "components": [{"type": "FPSDisplay", "fpsText": "/Reading#Text",
+            "text": "debug"}]})"));
+        open(5, nodes);
+        return *node("/Typist")->get_component<TextTyping>();
+    }
+    std::string typed() { return node("/Objective")->get_component<engine::Text>()->text; }
+    std::string reading() { return node("/Reading")->get_component<engine::Text>()->text; }
+};
+
+TEST_F(SmallComponentsTest, TypingAddsOneCharacterPerWaitToWhatIsThere) {
+    TextTyping& t = typist("> ");
+    t.StartTyping("Go");
+    EXPECT_EQ(typed(), "> ");
+    run_seconds(0.11);
+    EXPECT_EQ(typed(), "> G");
+    run_seconds(0.1);
+    EXPECT_EQ(typed(), "> Go");
+    run_seconds(1);
+    EXPECT_EQ(typed(), "> Go");
+    EXPECT_EQ(t.count, 2);
+}
+
+TEST_F(SmallComponentsTest, ASecondMessageGoesOnFromTheIndexTheFirstStoppedAt) {
+    TextTyping& t = typist();
+    t.StartTyping("abc");
+    run_seconds(1);
+    ASSERT_EQ(typed(), "abc");
+    t.StartTyping("WXYZ!");
+    run_seconds(1);
+    // Characters 3 and 4 of the new message only, after the old text.
+    EXPECT_EQ(typed(), "abcZ!");
+    EXPECT_EQ(t.count, 5);
+    // A message no longer than the index types nothing.
+    t.StartTyping("hi");
+    run_seconds(1);
+    EXPECT_EQ(typed(), "abcZ!");
+}
+
+TEST_F(SmallComponentsTest, AnEmptyMessageTypesNothingAndAccentedLettersStayWhole) {
+    TextTyping& t = typist();
+    t.StartTyping("");
+    run_seconds(0.5);
+    EXPECT_EQ(typed(), "");
+    EXPECT_EQ(t.count, 0);
+    t.StartTyping("é1");
+    run_seconds(0.11);
+    EXPECT_EQ(typed(), "é");
+    run_seconds(0.1);
+    EXPECT_EQ(typed(), "é1");
+}
+
+TEST_F(SmallComponentsTest, FrameRateReadingStartsHighAndSettles) {
+    typist();
+    FPSDisplay* fps = node("/Fps")->get_component<FPSDisplay>();
+    // The average starts from 0, so the first reading (the frame the scene started in) is
+    // ten times the real rate.
+    EXPECT_NEAR(fps->fps, 600.0f, 1.0f);
+    EXPECT_EQ(reading(), "1.7 ms (600 fps)");
+    frames(120);
+    EXPECT_NEAR(fps->fps, 60.0f, 0.1f);
+    EXPECT_NEAR(fps->msec, 1000.0f / 60.0f, 0.1f);
+    EXPECT_EQ(reading(), "16.7 ms (60 fps)");
+}
+
+} // namespace

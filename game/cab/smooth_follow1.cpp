@@ -23,7 +23,8 @@ void SmoothFollow1::on_late_frame() {
         cameraSwitch = false;
         ++Switch;
         if (Switch > static_cast<int>(cameraSwitchView.size()) - 1) Switch = 0;
-        if (Switch < static_cast<int>(cameraSwitchView.size()) && cameraSwitchView[static_cast<std::size_t>(Switch)])
+        if (Switch < static_cast<int>(cameraSwitchView.size()) &&
+            cameraSwitchView[static_cast<std::size_t>(Switch)])
             target = cameraSwitchView[static_cast<std::size_t>(Switch)];
     }
 
@@ -33,10 +34,11 @@ void SmoothFollow1::on_late_frame() {
     const float wanted_height = goal.y + height;
 
     const float dt = engine::Time::delta();
-    const float heading = lerp_angle(engine::to_euler_degrees(me.world_rotation()).y, wanted_heading,
-                                     rotationDamping * dt);
+    const float heading =
+        lerp_angle(engine::to_euler_degrees(me.world_rotation()).y, wanted_heading, rotationDamping * dt);
     const float current_height = me.world_position().y;
-    const float new_height = current_height + (wanted_height - current_height) * std::clamp(heightDamping * dt, 0.0f, 1.0f);
+    const float new_height =
+        current_height + (wanted_height - current_height) * std::clamp(heightDamping * dt, 0.0f, 1.0f);
 
     const glm::quat turn = glm::angleAxis(glm::radians(heading), glm::vec3(0, 1, 0));
     glm::vec3 place = goal - turn * glm::vec3(0, 0, -1) * distance;

@@ -27,7 +27,9 @@ void controlHub::takeTurn(float val) {
     Horizontal = val;
 }
 
-void controlHub::rearBrake(bool isbreak) { rearBrakeOn = isbreak; }
+void controlHub::rearBrake(bool isbreak) {
+    rearBrakeOn = isbreak;
+}
 
 void controlHub::reverseButton() {
     if (engine::Node* player = engine::Scene::find_with_tag("Player")) {
@@ -37,7 +39,8 @@ void controlHub::reverseButton() {
         }
     }
     reverse = false;
-    if (engine::ui::Image* picture = reverseImageButton.get()) picture->texture = imageSwap ? upImage : downImage;
+    if (engine::ui::Image* picture = reverseImageButton.get())
+        picture->texture = imageSwap ? upImage : downImage;
     imageSwap = !imageSwap;
     // A second press while the bus is held holds it for the full time again.
     cancel_call("reverseLate");
@@ -57,7 +60,9 @@ void controlHub::bikeReset(bool isReset) {
     call_later("resetInvoke", reset_seconds);
 }
 
-void controlHub::resetInvoke() { restartBike = false; }
+void controlHub::resetInvoke() {
+    restartBike = false;
+}
 
 BUSWAY_REGISTER(controlHub) {
     type.field("Vertical", &controlHub::Vertical)

@@ -35,7 +35,9 @@ void GameControl::click() {
     if (sound) sound->ButtonClickSound();
 }
 
-bool GameControl::paused() const { return pauseDialoge && pauseDialoge->active_self(); }
+bool GameControl::paused() const {
+    return pauseDialoge && pauseDialoge->active_self();
+}
 
 void GameControl::on_frame() {
     // The device's back key (Escape on a desktop) toggles the pause dialog, whatever else
@@ -134,7 +136,9 @@ void GameControl::RateUs_IlikeIt() {
     show(rateUsDialoge, false);
 }
 
-void GameControl::RateUs_NotNow() { RateUs_IlikeIt(); }
+void GameControl::RateUs_NotNow() {
+    RateUs_IlikeIt();
+}
 
 void GameControl::OpenOtherUrl(std::string url) {
     click();
@@ -146,7 +150,9 @@ void GameControl::OpenOtherUrl(std::string url) {
     if (!engine::UrlOpener::current().open(url)) engine::Log::warn("GameControl: could not open " + url);
 }
 
-void GameControl::FastForward(float speed) { engine::Time::set_scale(speed); }
+void GameControl::FastForward(float speed) {
+    engine::Time::set_scale(speed);
+}
 
 // ---- Cab: horn, radio, signals, door -----------------------------------------------------
 
@@ -170,9 +176,15 @@ void GameControl::feedBack(engine::Node* obj) {
     click();
 }
 
-void GameControl::CameraSwitchPressed(engine::Node* obj) { press_scale(obj, 0.8f); }
-void GameControl::CameraSwitchReleased(engine::Node* obj) { press_scale(obj, 1.0f); }
-void GameControl::ButtonReleased(engine::Node* obj) { press_scale(obj, 1.0f); }
+void GameControl::CameraSwitchPressed(engine::Node* obj) {
+    press_scale(obj, 0.8f);
+}
+void GameControl::CameraSwitchReleased(engine::Node* obj) {
+    press_scale(obj, 1.0f);
+}
+void GameControl::ButtonReleased(engine::Node* obj) {
+    press_scale(obj, 1.0f);
+}
 
 void GameControl::switch_signals_off() {
     stop_routines();
@@ -214,7 +226,8 @@ void GameControl::ParkingSignal(engine::Node*) {
     start_routine(Signalactivated(carsignals, parkingSignalActiveBtn));
 }
 
-engine::Routine GameControl::Signalactivated(engine::Ref<engine::Node> lamp, engine::Ref<engine::Node> highlight) {
+engine::Routine GameControl::Signalactivated(engine::Ref<engine::Node> lamp,
+                                             engine::Ref<engine::Node> highlight) {
     show(lamp, true);
     show(highlight, true);
     if (sound) sound->signalBlinkSounds();

@@ -16,7 +16,9 @@ void show(const engine::Ref<engine::Node>& node, bool on) {
     if (node) node->set_active(on);
 }
 
-bool shown(const engine::Ref<engine::Node>& node) { return node && node->active_self(); }
+bool shown(const engine::Ref<engine::Node>& node) {
+    return node && node->active_self();
+}
 
 void press_scale(engine::Node* button, float scale) {
     if (button) button->set_local_scale(glm::vec3(scale));
@@ -24,7 +26,9 @@ void press_scale(engine::Node* button, float scale) {
 
 } // namespace
 
-bool GameControl::manual_gearbox() { return engine::StoredSettings::get_int(keys::transmission, 1) == 2; }
+bool GameControl::manual_gearbox() {
+    return engine::StoredSettings::get_int(keys::transmission, 1) == 2;
+}
 
 void GameControl::on_start() {
     const bool automatic = engine::StoredSettings::get_int(keys::transmission, 1) == 1;
@@ -34,7 +38,8 @@ void GameControl::on_start() {
 
 void GameControl::setDefaultControls(engine::Node* bus) {
     if (!bus) {
-        engine::Log::error("GameControl: setDefaultControls was given no bus; the driving buttons stay as they were");
+        engine::Log::error(
+            "GameControl: setDefaultControls was given no bus; the driving buttons stay as they were");
         return;
     }
     // A signal left flashing on the previous bus goes out with it.
@@ -45,15 +50,20 @@ void GameControl::setDefaultControls(engine::Node* bus) {
     engine::VehicleInput* input = bus->get_component<engine::VehicleInput>();
     if (!input) input = bus->get_component_in_children<engine::VehicleInput>(true);
     if (!input)
-        engine::Log::error("GameControl: the bus " + bus->path() + " has no VehicleInput; the driving buttons do nothing");
+        engine::Log::error("GameControl: the bus " + bus->path() +
+                           " has no VehicleInput; the driving buttons do nothing");
     vehiclecontrols = input;
     backlights = bus->find_child("backlights");
     carsignals = bus->find_child("carsignals");
 }
 
-void GameControl::VehicleControlsActive(bool isActive) { show(vehicleUiControls, isActive); }
+void GameControl::VehicleControlsActive(bool isActive) {
+    show(vehicleUiControls, isActive);
+}
 
-void GameControl::brake_lights(bool on) { show(backlights, on); }
+void GameControl::brake_lights(bool on) {
+    show(backlights, on);
+}
 
 void GameControl::RaceButtonPressed() {
     engine::VehicleInput* in = vehiclecontrols.get();
@@ -91,8 +101,12 @@ void GameControl::reverse_pedal(bool down) {
     }
 }
 
-void GameControl::ReverseButtonPressed() { reverse_pedal(true); }
-void GameControl::ReverseButtonReleased() { reverse_pedal(false); }
+void GameControl::ReverseButtonPressed() {
+    reverse_pedal(true);
+}
+void GameControl::ReverseButtonReleased() {
+    reverse_pedal(false);
+}
 
 void GameControl::BreakButtonPressed() {
     if (engine::VehicleInput* in = vehiclecontrols.get()) in->hand_brake = 1;
@@ -119,7 +133,9 @@ void GameControl::RightButtonPressed(engine::Node* obj) {
     if (engine::VehicleInput* in = vehiclecontrols.get()) in->steering = 1;
 }
 
-void GameControl::RightButtonReleased(engine::Node* obj) { LeftButtonReleased(obj); }
+void GameControl::RightButtonReleased(engine::Node* obj) {
+    LeftButtonReleased(obj);
+}
 
 void GameControl::DriveGearPress(engine::Node*) {
     show(gearDrive, false);
@@ -151,8 +167,14 @@ void GameControl::choose_control_mode(engine::MobileInputMode mode) {
     engine::VehicleInput::set_mode(mode);
 }
 
-void GameControl::TiltControl() { choose_control_mode(engine::MobileInputMode::Tilt); }
-void GameControl::SteeringControl() { choose_control_mode(engine::MobileInputMode::SteeringWheel); }
-void GameControl::ButtonControl() { choose_control_mode(engine::MobileInputMode::TouchButtons); }
+void GameControl::TiltControl() {
+    choose_control_mode(engine::MobileInputMode::Tilt);
+}
+void GameControl::SteeringControl() {
+    choose_control_mode(engine::MobileInputMode::SteeringWheel);
+}
+void GameControl::ButtonControl() {
+    choose_control_mode(engine::MobileInputMode::TouchButtons);
+}
 
 } // namespace game

@@ -32,13 +32,15 @@ constexpr Shortcut shortcuts[] = {
     {SDL_SCANCODE_F1, "F1", "this help", Action::Help},
 };
 
-constexpr const char* driving_help = "Arrows / WASD  drive and steer\nSpace  hand brake\nQ / E  tilt steering\n";
+constexpr const char* driving_help =
+    "Arrows / WASD  drive and steer\nSpace  hand brake\nQ / E  tilt steering\n";
 
 } // namespace
 
 std::string PanelKeys::help_text() {
     std::string out = driving_help;
-    for (const Shortcut& s : shortcuts) out += std::string(s.key_name) + "  " + s.what + "\n";
+    for (const Shortcut& s : shortcuts)
+        out += std::string(s.key_name) + "  " + s.what + "\n";
     return out;
 }
 
@@ -56,17 +58,28 @@ void PanelKeys::on_frame() {
         // Under the pause dialog only the pause key acts, as only its buttons can be pressed.
         if (p->paused() && s.action != Action::Pause) continue;
         switch (s.action) {
-        case Action::Horn: p->HornBtnClick(nullptr); break;
-        case Action::Radio: p->radiobtn(); break;
-        case Action::LeftSignal: p->leftSignal(nullptr); break;
-        case Action::RightSignal: p->rightSignal(nullptr); break;
-        case Action::Hazard: p->ParkingSignal(nullptr); break;
+        case Action::Horn:
+            p->HornBtnClick(nullptr);
+            break;
+        case Action::Radio:
+            p->radiobtn();
+            break;
+        case Action::LeftSignal:
+            p->leftSignal(nullptr);
+            break;
+        case Action::RightSignal:
+            p->rightSignal(nullptr);
+            break;
+        case Action::Hazard:
+            p->ParkingSignal(nullptr);
+            break;
         case Action::Door:
             // The door key is the door button: it works only while that button is offered.
             if (p->busdoorbtn && p->busdoorbtn->active_in_hierarchy()) p->BusDoor();
             break;
         case Action::Camera:
-            for (const engine::OpCall& call : camera_button) call.invoke();
+            for (const engine::OpCall& call : camera_button)
+                call.invoke();
             break;
         case Action::Pause:
             // Escape is the panel's own back key; P does the same.
@@ -75,7 +88,8 @@ void PanelKeys::on_frame() {
             else
                 p->PauseButtonClicked(nullptr);
             break;
-        case Action::Help: break;
+        case Action::Help:
+            break;
         }
     }
 }
@@ -89,7 +103,9 @@ void PanelKeys::on_gui() {
 }
 
 BUSWAY_REGISTER(PanelKeys) {
-    type.field("panel", &PanelKeys::panel).field("camera_button", &PanelKeys::camera_button).field("help", &PanelKeys::help);
+    type.field("panel", &PanelKeys::panel)
+        .field("camera_button", &PanelKeys::camera_button)
+        .field("help", &PanelKeys::help);
 }
 
 } // namespace game

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/blueprint.h"
 #include "engine/core/log.h"
@@ -29,7 +29,8 @@ protected:
         std::string error;
         auto bp = engine::Blueprint::parse_scene(scene_text, "follow test scene", error);
         EXPECT_TRUE(bp) << error;
-        for (auto& n : bp->build()) scene().add_root(std::move(n));
+        for (auto& n : bp->build())
+            scene().add_root(std::move(n));
         frames(1);
         return *engine::Scene::find("Follow")->get_component<SmoothFollow1>();
     }
@@ -52,17 +53,18 @@ TEST_F(SmoothFollow1Test, EachSwitchRequestMovesToTheNextViewAndWrapsAround) {
         std::vector<const char*> targets; // after each request
     };
     const Case cases[] = {
-        {{"A"}, {"A", "A"}},                 // one view keeps it
+        {{"A"}, {"A", "A"}}, // one view keeps it
         {{"A", "B"}, {"B", "A", "B"}},
         {{"A", "B", "C"}, {"B", "C", "A", "B"}},
-        {{}, {"B", "B"}},                    // no views: the target stays
+        {{}, {"B", "B"}}, // no views: the target stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.views.size()) + " views");
         scene().clear();
         SmoothFollow1& f = load();
         f.cameraSwitchView.clear();
-        for (const char* v : c.views) f.cameraSwitchView.emplace_back(named(v));
+        for (const char* v : c.views)
+            f.cameraSwitchView.emplace_back(named(v));
         f.target = named("B");
         if (!c.views.empty()) f.target = named(c.views.front());
         for (const char* expected : c.targets) {
@@ -96,7 +98,8 @@ TEST_F(SmoothFollow1Test, HeadingEasesAlongTheShorterArc) {
         float from, to, t, expected;
     };
     const Case cases[] = {
-        {170, -170, 0.5f, 180}, {10, 350, 0.5f, 0}, {0, 90, 2.0f, 90}, {0, 90, -1.0f, 0}, {-90, 90, 0.25f, -45},
+        {170, -170, 0.5f, 180}, {10, 350, 0.5f, 0},    {0, 90, 2.0f, 90},
+        {0, 90, -1.0f, 0},      {-90, 90, 0.25f, -45},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/blueprint.h"
@@ -32,13 +31,16 @@ protected:
         std::string error;
         auto bp = engine::Blueprint::parse_scene(scene_text, "hub test scene", error);
         EXPECT_TRUE(bp) << error;
-        for (auto& n : bp->build()) scene().add_root(std::move(n));
+        for (auto& n : bp->build())
+            scene().add_root(std::move(n));
         frames(1);
         engine::Log::clear_capture();
         return *engine::Scene::find("Hub")->get_component<controlHub>();
     }
     void run_seconds(double s) { frames(static_cast<int>(s / frame_time + 0.5)); }
-    static engine::RigidBody& bus() { return *engine::Scene::find("Bus")->get_component<engine::RigidBody>(); }
+    static engine::RigidBody& bus() {
+        return *engine::Scene::find("Bus")->get_component<engine::RigidBody>();
+    }
     static const std::string& picture() {
         return engine::Scene::find("ReverseButton")->get_component<engine::ui::Image>()->texture;
     }
@@ -54,10 +56,12 @@ TEST_F(ControlHubTest, StartsReadyAndRecordsWhatItsButtonsSend) {
         const char* line; // logged by the press, or null
     };
     const Case cases[] = {
-        {[](controlHub& h) { h.acceleration(0.75f); }, [](const controlHub& h) { return h.Vertical == 0.75f; },
-         "butonPressed rCE"},
-        {[](controlHub& h) { h.takeTurn(-1); }, [](const controlHub& h) { return h.Horizontal == -1; }, "butonPressed"},
-        {[](controlHub& h) { h.rearBrake(true); }, [](const controlHub& h) { return h.rearBrakeOn; }, nullptr},
+        {[](controlHub& h) { h.acceleration(0.75f); },
+         [](const controlHub& h) { return h.Vertical == 0.75f; }, "butonPressed rCE"},
+        {[](controlHub& h) { h.takeTurn(-1); }, [](const controlHub& h) { return h.Horizontal == -1; },
+         "butonPressed"},
+        {[](controlHub& h) { h.rearBrake(true); }, [](const controlHub& h) { return h.rearBrakeOn; },
+         nullptr},
         {[](controlHub& h) { h.jumpButton(); }, [](const controlHub& h) { return h.isJump; }, nullptr},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/stored_settings.h"
@@ -46,7 +46,10 @@ TEST_F(GameControlDriveTest, PedalsFollowTheGearboxAndTheEngagedGear) {
     };
     const Want idle{0, 0, 0, false};
     const Case cases[] = {
-        {"automatic", 1, true, false,
+        {"automatic",
+         1,
+         true,
+         false,
          {{Pedal::RaceDown, {1, 0, 0, false}},
           {Pedal::ReverseDown, {0, 1, 0, false}},
           {Pedal::ReverseUp, idle},
@@ -54,9 +57,11 @@ TEST_F(GameControlDriveTest, PedalsFollowTheGearboxAndTheEngagedGear) {
           {Pedal::RaceUp, idle}}},
         // The gear icons mean nothing to the automatic gearbox.
         {"automatic, reverse icon", 1, false, true, {{Pedal::RaceDown, {1, 0, 0, false}}}},
-        {"manual, drive", 2, true, false,
-         {{Pedal::RaceDown, {1, 0, 0, false}}, {Pedal::RaceUp, idle}}},
-        {"manual, reverse", 2, false, true,
+        {"manual, drive", 2, true, false, {{Pedal::RaceDown, {1, 0, 0, false}}, {Pedal::RaceUp, idle}}},
+        {"manual, reverse",
+         2,
+         false,
+         true,
          {{Pedal::RaceDown, {0, 1, 0, false}},
           {Pedal::ReverseDown, {0, 1, 1, true}},
           {Pedal::ReverseUp, {0, 1, 0, false}},
@@ -74,12 +79,24 @@ TEST_F(GameControlDriveTest, PedalsFollowTheGearboxAndTheEngagedGear) {
         for (const auto& [pedal, want] : c.steps) {
             SCOPED_TRACE("step " + std::to_string(++i));
             switch (pedal) {
-            case Pedal::RaceDown: p.RaceButtonPressed(); break;
-            case Pedal::RaceUp: p.RaceButtonReleased(); break;
-            case Pedal::ReverseDown: p.ReverseButtonPressed(); break;
-            case Pedal::ReverseUp: p.ReverseButtonReleased(); break;
-            case Pedal::BrakeDown: p.BreakButtonPressed(); break;
-            case Pedal::BrakeUp: p.BreakButtonReleased(); break;
+            case Pedal::RaceDown:
+                p.RaceButtonPressed();
+                break;
+            case Pedal::RaceUp:
+                p.RaceButtonReleased();
+                break;
+            case Pedal::ReverseDown:
+                p.ReverseButtonPressed();
+                break;
+            case Pedal::ReverseUp:
+                p.ReverseButtonReleased();
+                break;
+            case Pedal::BrakeDown:
+                p.BreakButtonPressed();
+                break;
+            case Pedal::BrakeUp:
+                p.BreakButtonReleased();
+                break;
             }
             EXPECT_EQ(input().forward_throttle, want.forward);
             EXPECT_EQ(input().reverse_throttle, want.reverse);
@@ -162,7 +179,7 @@ TEST_F(GameControlDriveTest, ChoosingAControlModeStartsTheCountdownAndClosesTheD
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         VehicleInput::set_mode(c.mode == engine::MobileInputMode::Tilt ? engine::MobileInputMode::TouchButtons
-                                                                        : engine::MobileInputMode::Tilt);
+                                                                       : engine::MobileInputMode::Tilt);
         GameControl& p = load_panel(nodes);
         frames(1);
         EXPECT_FALSE(game::Constants::starttime);
@@ -204,7 +221,9 @@ TEST_F(GameControlDriveTest, AttachingABusTakesItsLampsAndLeavesTheLastBusDark) 
 
     engine::Log::clear_capture();
     q.setDefaultControls(node("Bare"));
-    EXPECT_EQ(engine::Log::count("GameControl: the bus /Bare has no VehicleInput; the driving buttons do nothing"), 1);
+    EXPECT_EQ(
+        engine::Log::count("GameControl: the bus /Bare has no VehicleInput; the driving buttons do nothing"),
+        1);
     q.RaceButtonPressed();
     q.setDefaultControls(nullptr);
     EXPECT_EQ(engine::Log::count(

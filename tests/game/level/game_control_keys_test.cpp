@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/time.h"
 #include "game/level/game_control_keys.h"
@@ -65,7 +65,8 @@ TEST_F(PanelKeysTest, HornSoundsWhileHeld) {
 TEST_F(PanelKeysTest, UnderThePauseDialogOnlyThePauseKeyActs) {
     tap(SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(shown("Pause"));
-    for (SDL_Scancode key : {SDL_SCANCODE_Z, SDL_SCANCODE_F, SDL_SCANCODE_C, SDL_SCANCODE_R}) tap(key);
+    for (SDL_Scancode key : {SDL_SCANCODE_Z, SDL_SCANCODE_F, SDL_SCANCODE_C, SDL_SCANCODE_R})
+        tap(key);
     EXPECT_FALSE(shown("Bus/carsignals/LeftLamp"));
     EXPECT_TRUE(shown("DoorButton"));
     EXPECT_EQ(Time::scale(), 0.0f);

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
@@ -252,8 +252,9 @@ TEST_F(GameControlTest, OnlyWebAddressesFromBindingsReachTheSystem) {
         engine::Log::clear_capture();
         p.OpenOtherUrl(c.url);
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
-        EXPECT_EQ(engine::Log::count(std::string("GameControl: not a web address, not opened: \"") + c.url + "\""),
-                  c.opens ? 0 : 1);
+        EXPECT_EQ(
+            engine::Log::count(std::string("GameControl: not a web address, not opened: \"") + c.url + "\""),
+            c.opens ? 0 : 1);
     }
     engine::UrlOpener::set_current(nullptr);
 }
@@ -270,12 +271,15 @@ TEST_F(GameControlTest, SceneButtonsReachThePanelWithThePressedButton) {
     auto* button = node("HornButton")->get_component<engine::Button>();
     const int horns = started("horn");
 
-    for (const engine::OpCall& call : button->on_press) call.invoke();
+    for (const engine::OpCall& call : button->on_press)
+        call.invoke();
     EXPECT_EQ(node("HornButton")->local_scale(), glm::vec3(0.8f));
     EXPECT_EQ(started("horn") - horns, 1);
-    for (const engine::OpCall& call : button->on_release) call.invoke();
+    for (const engine::OpCall& call : button->on_release)
+        call.invoke();
     EXPECT_EQ(node("HornButton")->local_scale(), glm::vec3(1.0f));
-    for (const engine::OpCall& call : button->on_click) call.invoke();
+    for (const engine::OpCall& call : button->on_click)
+        call.invoke();
     EXPECT_EQ(Time::scale(), 3.0f);
     EXPECT_EQ(engine::Log::count("GameControl: not a web address, not opened: \"mailto:x@example.org\""), 1);
 }
@@ -283,7 +287,8 @@ TEST_F(GameControlTest, SceneButtonsReachThePanelWithThePressedButton) {
 TEST_F(GameControlTest, SmallDialogsCloseAndTheFuelDialogRunsTimeAgain) {
     GameControl& p = load_panel();
     frames(1);
-    for (const char* dialog : {"Fuel", "Fuel/Warning", "RateUs"}) node(dialog)->set_active(true);
+    for (const char* dialog : {"Fuel", "Fuel/Warning", "RateUs"})
+        node(dialog)->set_active(true);
     Time::set_scale(0);
     p.FuelDialogeNo();
     EXPECT_FALSE(shown("Fuel"));

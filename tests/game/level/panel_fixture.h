@@ -129,7 +129,9 @@ private:
     static nlohmann::json marker(const std::string& name) {
         return {{"name", name}, {"nodes", {{{"name", name + "Marker"}}}}};
     }
-    static void write(const std::filesystem::path& file, const nlohmann::json& doc) { std::ofstream(file) << doc.dump(2); }
+    static void write(const std::filesystem::path& file, const nlohmann::json& doc) {
+        std::ofstream(file) << doc.dump(2);
+    }
 };
 
 } // namespace test

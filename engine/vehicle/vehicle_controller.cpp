@@ -151,7 +151,7 @@ bool VehicleController::attach() {
     auto* body = node().get_component<RigidBody>();
     PhysicsWorld* world = PhysicsWorld::current();
     if (!body || !world || m_wheels.empty()) return false;
-    btRigidBody* chassis = world->bullet_body(*body);
+    btRigidBody* chassis = world->bullet_body(*body, false);
     if (!chassis) return false;
 
     btRaycastVehicle::btVehicleTuning tuning;
@@ -199,7 +199,7 @@ void VehicleController::on_physics_step() {
     RigidBody* body = m_body.get();
     PhysicsWorld* world = PhysicsWorld::current();
     // The physics world rebuilds a body when its colliders change: follow it to the new one.
-    btRigidBody* chassis = body && world ? world->bullet_body(*body) : nullptr;
+    btRigidBody* chassis = body && world ? world->bullet_body(*body, false) : nullptr;
     if (chassis != m_chassis || world != m_world) {
         detach();
         if (chassis) attach();

@@ -151,7 +151,7 @@ bool VehicleController::attach() {
     auto* body = node().get_component<RigidBody>();
     PhysicsWorld* world = PhysicsWorld::current();
     if (!body || !world || m_wheels.empty()) return false;
-    btRigidBody* chassis = world->bullet_body(*body);
+    btRigidBody* chassis = world->bullet_body(*body, false);
     if (!chassis) return false;
 
     btRaycastVehicle::btVehicleTuning tuning;
@@ -197,9 +197,17 @@ void VehicleController::on_physics_step() {
     if (!m_body.get()) m_body = node().get_component<RigidBody>();
     if (!m_input.get()) m_input = node().get_component<VehicleInput>();
     RigidBody* body = m_body.get();
+    if (body && body->is_kinematic) {
+        // Held: the vehicle leaves the world until it is let go, so a held bus costs a field
+        // test a step and nothing can reach a body the world rebuilt meanwhile.
+        if (m_vehicle) detach();
+        m_speed_kmh = 0;
+        m_rpm = idle_rpm;
+        return;
+    }
     PhysicsWorld* world = PhysicsWorld::current();
     // The physics world rebuilds a body when its colliders change: follow it to the new one.
-    btRigidBody* chassis = body && world ? world->bullet_body(*body) : nullptr;
+    btRigidBody* chassis = body && world ? world->bullet_body(*body, false) : nullptr;
     if (chassis != m_chassis || world != m_world) {
         detach();
         if (chassis) attach();

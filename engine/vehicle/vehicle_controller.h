@@ -91,7 +91,7 @@ public:
     int gear() const { return m_gearbox.gear(); }
     /// The steering as the wheels now stand, -1..1 (positive right).
     float steer_value() const { return m_steer; }
-    /// True once the raycast vehicle is built on the Bullet body.
+    /// True while the raycast vehicle is built on the Bullet body (not while the body is held kinematic).
     bool attached() const { return m_vehicle != nullptr; }
     /// How many wheels are touching the ground.
     int wheels_on_ground() const;

@@ -30,9 +30,11 @@ float yellow_share(const engine::Picture& p) {
     return static_cast<float>(n) / static_cast<float>(p.width * p.height);
 }
 
+class ChaseView : public EngineTest {};
+
 // The bus driven round a bend in the driving scene, seen through each chase-camera mode on
 // a real renderer. Set BUSWAY_SHOT_DIR to keep the pictures.
-TEST_F(EngineTest, ChaseCameraModesShowTheBusOnScreen) {
+TEST_F(ChaseView, ModesShowTheBusOnScreen) {
     engine::Quality::set_level(engine::Quality::default_level);
     engine::RunMode mode;
     mode.headless = false;

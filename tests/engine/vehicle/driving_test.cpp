@@ -231,3 +231,22 @@ TEST_F(BusTest, FollowsItsBodyWhenTheCollidersChange) {
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(BusTest, AHeldBusStaysParkedUnderItsController) {
+    body->is_kinematic = true;
+    steps(300);
+    auto* world = engine::PhysicsWorld::current();
+    ASSERT_TRUE(world);
+    EXPECT_TRUE(world->is_parked(*body)) << "the controller's step must not wake a parked bus";
+    // Released, it drives again.
+    body->is_kinematic = false;
+    input->forward_throttle = 1;
+    steps(100);
+    EXPECT_GT(controller->speed_kmh(), 3.0f);
+}
+
+} // namespace
+} // namespace test

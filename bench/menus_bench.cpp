@@ -31,6 +31,10 @@ struct MenuRun {
         StoredSettings::open(data);
         engine.add_subsystem(std::make_unique<ui::UiSubsystem>(RunMode{}));
         engine.scenes().read_build_list();
+        // As in the game: the splash has made the ad manager and the interface its fonts
+        // before any menu opens.
+        engine.scenes().load_now(0);
+        for (int i = 0; i < 3; ++i) engine.frame(frame_time);
     }
     ~MenuRun() {
         StoredSettings::close();

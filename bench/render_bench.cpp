@@ -25,6 +25,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particles.h"
 #include "engine/render/quality.h"
 #include "engine/render/render_subsystem.h"
 #include "engine/render/window.h"
@@ -202,7 +203,24 @@ int save_shots(const char* dir) {
             return 1;
         }
     }
-    return 0;
+    // The same street in the rain, with a fire by the road.
+    engine::Scene& scene = s.engine->scene();
+    engine::Node* rain = scene.create("Rain");
+    rain->set_local_position({0, 6, 5});
+    rain->add_component<engine::ParticleEmitter>()->rate = 3000;
+    engine::Node* fire = scene.create("Fire");
+    fire->set_local_position({3.5f, 0, 2});
+    auto* flames = fire->add_component<engine::ParticleEmitter>();
+    flames->kind = "fire";
+    flames->rate = 120;
+    flames->size = 0.7f;
+    flames->speed = 1.6f;
+    flames->color = {1, 1, 1, 0.5f};
+    for (int i = 0; i < 90; ++i) frame(s, false);
+    int ticket = s.render->request_screenshot(std::string(dir) + "/render-weather.png");
+    frame(s, true);
+    auto result = s.render->screenshot_result(ticket);
+    return result && result->empty() ? 0 : 1;
 }
 
 } // namespace

@@ -16,12 +16,32 @@ function(busway_module name)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     set_property(GLOBAL APPEND PROPERTY BUSWAY_MODULES ${name})
+    set_property(TARGET ${name} PROPERTY BUSWAY_MODULE_DEPS ${ARG_DEPS})
 endfunction()
 
-# Links the named modules into an executable. Name every module the program needs,
-# also those only reached through others: objects do not pass on transitively.
+# The modules `out` holds plus every module they depend on, directly or not.
+function(busway_module_closure out)
+    get_property(known GLOBAL PROPERTY BUSWAY_MODULES)
+    set(result "")
+    set(pending ${ARGN})
+    while(pending)
+        list(POP_FRONT pending m)
+        if(NOT m IN_LIST known OR m IN_LIST result)
+            continue()
+        endif()
+        list(APPEND result ${m})
+        get_property(deps TARGET ${m} PROPERTY BUSWAY_MODULE_DEPS)
+        list(APPEND pending ${deps})
+    endwhile()
+    set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Links the named modules into an executable, with every module they depend on: object
+# libraries do not pass their objects on by themselves. Names of modules that are not
+# built (a folder without sources yet) are skipped.
 function(busway_link_modules target)
-    target_link_libraries(${target} PRIVATE ${ARGN})
+    busway_module_closure(modules ${ARGN})
+    target_link_libraries(${target} PRIVATE ${modules})
 endfunction()
 
 # Links every module built so far (the game program, the benchmarks).

@@ -58,12 +58,13 @@ Store& store() {
     return *s;
 }
 
-std::string quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on "'" + text in optimised builds.
+std::string quoted(std::string_view text) {
+    std::string out(1, '\'');
+    out.append(text).push_back('\'');
+    return out;
 }
-std::string quoted(std::string_view key) {
-    return "'" + std::string(key) + "'";
-}
+std::string quoted(const std::filesystem::path& path) { return quoted(std::string_view(path.string())); }
 
 void finalize_all(Statements& st) {
     for (sqlite3_stmt* stmt : {st.select, st.upsert, st.exists, st.remove, st.remove_all}) {

@@ -26,7 +26,23 @@ void fit_margin(btConvexInternalShape& shape, const btVector3& half) {
     shape.setMargin(std::min(btScalar(0.04), smallest * btScalar(0.5)));
 }
 
-float largest(float a, float b) { return std::max(std::abs(a), std::abs(b)); }
+float largest(float a, float b) {
+    return std::max(std::abs(a), std::abs(b));
+}
+
+/// The endless ground, with a bounding box of 50 km each way instead of Bullet's 1e18:
+/// boxes that big turn the broadphase's tree arithmetic to infinities, and with them its
+/// rebuilds and its balance. Nothing in a level comes near the edge.
+class GroundPlaneShape : public btStaticPlaneShape {
+public:
+    GroundPlaneShape() : btStaticPlaneShape(btVector3(0, 1, 0), 0) {}
+    void getAabb(const btTransform& t, btVector3& lo, btVector3& hi) const override {
+        btStaticPlaneShape::getAabb(t, lo, hi);
+        const btVector3 edge(50000, 50000, 50000);
+        lo.setMax(-edge);
+        hi.setMin(edge);
+    }
+};
 
 bool shape_error(const Collider& c, const std::string& what) {
     Log::error("physics: " + std::string(c.type().name()) + " on " + c.node().path() + ": " + what);
@@ -92,9 +108,12 @@ namespace {
 /// scales across its axis.
 std::pair<float, float> round_extent(Axis direction, float radius, float height, const glm::vec3& scale) {
     switch (direction) {
-    case Axis::X: return {radius * largest(scale.y, scale.z), height * std::abs(scale.x)};
-    case Axis::Y: return {radius * largest(scale.x, scale.z), height * std::abs(scale.y)};
-    case Axis::Z: return {radius * largest(scale.x, scale.y), height * std::abs(scale.z)};
+    case Axis::X:
+        return {radius * largest(scale.y, scale.z), height * std::abs(scale.x)};
+    case Axis::Y:
+        return {radius * largest(scale.x, scale.z), height * std::abs(scale.y)};
+    case Axis::Z:
+        return {radius * largest(scale.x, scale.y), height * std::abs(scale.z)};
     }
     return {0.0f, 0.0f};
 }
@@ -110,9 +129,12 @@ std::unique_ptr<OwnedShape> CapsuleCollider::build_shape(const glm::vec3& scale)
     // Bullet measures only the straight part between the two caps.
     float straight = std::max(0.0f, length - 2 * r);
     switch (direction) {
-    case Axis::X: return own(new btCapsuleShapeX(r, straight));
-    case Axis::Y: return own(new btCapsuleShape(r, straight));
-    case Axis::Z: return own(new btCapsuleShapeZ(r, straight));
+    case Axis::X:
+        return own(new btCapsuleShapeX(r, straight));
+    case Axis::Y:
+        return own(new btCapsuleShape(r, straight));
+    case Axis::Z:
+        return own(new btCapsuleShapeZ(r, straight));
     }
     return nullptr;
 }
@@ -127,9 +149,15 @@ std::unique_ptr<OwnedShape> CylinderCollider::build_shape(const glm::vec3& scale
     btConvexInternalShape* shape = nullptr;
     btVector3 extents;
     switch (direction) {
-    case Axis::X: extents = {half, r, r}, shape = new btCylinderShapeX(extents); break;
-    case Axis::Y: extents = {r, half, r}, shape = new btCylinderShape(extents); break;
-    case Axis::Z: extents = {r, r, half}, shape = new btCylinderShapeZ(extents); break;
+    case Axis::X:
+        extents = {half, r, r}, shape = new btCylinderShapeX(extents);
+        break;
+    case Axis::Y:
+        extents = {r, half, r}, shape = new btCylinderShape(extents);
+        break;
+    case Axis::Z:
+        extents = {r, r, half}, shape = new btCylinderShapeZ(extents);
+        break;
     }
     fit_margin(*shape, extents);
     return own(shape);
@@ -149,8 +177,8 @@ std::unique_ptr<OwnedShape> MeshCollider::build_shape(const glm::vec3& scale) co
     }
     for (std::size_t i = 0; i < indices.size(); ++i) {
         if (indices[i] < 0 || static_cast<std::size_t>(indices[i]) >= vertices.size()) {
-            shape_error(*this, "index " + std::to_string(i) + " is " + std::to_string(indices[i]) + ", but there are " +
-                                   std::to_string(vertices.size()) + " vertices");
+            shape_error(*this, "index " + std::to_string(i) + " is " + std::to_string(indices[i]) +
+                                   ", but there are " + std::to_string(vertices.size()) + " vertices");
             return nullptr;
         }
     }
@@ -173,7 +201,7 @@ std::unique_ptr<OwnedShape> PlaneCollider::build_shape(const glm::vec3& scale) c
         shape_error(*this, "size must not be below 0");
         return nullptr;
     }
-    if (size.x == 0 || size.y == 0) return own(new btStaticPlaneShape(btVector3(0, 1, 0), 0));
+    if (size.x == 0 || size.y == 0) return own(new GroundPlaneShape());
     // A bounded plane is a slab one metre deep whose top face is the plane.
     auto out = std::make_unique<OwnedShape>();
     btVector3 half(size.x * std::abs(scale.x) * 0.5f, 0.5f, size.y * std::abs(scale.z) * 0.5f);
@@ -188,11 +216,17 @@ std::unique_ptr<OwnedShape> PlaneCollider::build_shape(const glm::vec3& scale) c
 
 // --- Registration -----------------------------------------------------------------------------
 
-BUSWAY_REGISTER(Collider) { type.field("is_trigger", &Collider::is_trigger).field("center", &Collider::center); }
+BUSWAY_REGISTER(Collider) {
+    type.field("is_trigger", &Collider::is_trigger).field("center", &Collider::center);
+}
 
-BUSWAY_REGISTER(BoxCollider) { type.inherit<Collider>().field("size", &BoxCollider::size); }
+BUSWAY_REGISTER(BoxCollider) {
+    type.inherit<Collider>().field("size", &BoxCollider::size);
+}
 
-BUSWAY_REGISTER(SphereCollider) { type.inherit<Collider>().field("radius", &SphereCollider::radius); }
+BUSWAY_REGISTER(SphereCollider) {
+    type.inherit<Collider>().field("radius", &SphereCollider::radius);
+}
 
 BUSWAY_REGISTER(CapsuleCollider) {
     type.inherit<Collider>()
@@ -209,9 +243,13 @@ BUSWAY_REGISTER(CylinderCollider) {
 }
 
 BUSWAY_REGISTER(MeshCollider) {
-    type.inherit<Collider>().field("vertices", &MeshCollider::vertices).field("indices", &MeshCollider::indices);
+    type.inherit<Collider>()
+        .field("vertices", &MeshCollider::vertices)
+        .field("indices", &MeshCollider::indices);
 }
 
-BUSWAY_REGISTER(PlaneCollider) { type.inherit<Collider>().field("size", &PlaneCollider::size); }
+BUSWAY_REGISTER(PlaneCollider) {
+    type.inherit<Collider>().field("size", &PlaneCollider::size);
+}
 
 } // namespace engine

@@ -43,9 +43,12 @@ struct Touch {
 
 Collider* PhysicsWorld::collider_of(const btCollisionObject* object, int child_index) const {
     switch (static_cast<Owner>(object->getUserIndex())) {
-    case Owner::body: return static_cast<const BodyRecord*>(object->getUserPointer())->part(child_index);
-    case Owner::collider: return static_cast<const ColliderRecord*>(object->getUserPointer())->collider.get();
-    case Owner::none: break;
+    case Owner::body:
+        return static_cast<const BodyRecord*>(object->getUserPointer())->part(child_index);
+    case Owner::collider:
+        return static_cast<const ColliderRecord*>(object->getUserPointer())->collider.get();
+    case Owner::none:
+        break;
     }
     return nullptr;
 }
@@ -64,9 +67,9 @@ void PhysicsWorld::gather_contacts() {
     m_scratch_pairs.clear();
     btAlignedObjectArray<btPersistentManifold*> manifolds;
     btOverlappingPairCache* world_pairs = m_world->getPairCache();
-    for (auto& up : m_colliders) {
-        ColliderRecord& r = *up;
-        if (r.kind != Kind::trigger || !r.object) continue;
+    for (ColliderRecord* rp : loose_colliders()) {
+        ColliderRecord& r = *rp;
+        if (r.kind != Kind::trigger) continue;
         auto* ghost = static_cast<btPairCachingGhostObject*>(r.object.get());
         btBroadphasePairArray& pairs = ghost->getOverlappingPairCache()->getOverlappingPairArray();
         for (int i = 0; i < pairs.size(); ++i) {
@@ -108,7 +111,8 @@ void PhysicsWorld::gather_contacts() {
     for (const ContactPair& p : now) {
         if (!std::binary_search(before.begin(), before.end(), p)) add_trigger(Type::trigger_enter, p);
     }
-    for (const ContactPair& p : now) add_trigger(Type::trigger_stay, p);
+    for (const ContactPair& p : now)
+        add_trigger(Type::trigger_stay, p);
     for (const ContactPair& p : before) {
         if (!std::binary_search(now.begin(), now.end(), p)) add_trigger(Type::trigger_exit, p);
     }
@@ -131,8 +135,10 @@ void PhysicsWorld::gather_contacts() {
                                velocity_before(o0, at), velocity_before(o1, at)});
         }
     }
-    std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.pair < y.pair; });
-    touches.erase(std::unique(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.pair == y.pair; }),
+    std::stable_sort(touches.begin(), touches.end(),
+                     [](const Touch& x, const Touch& y) { return x.pair < y.pair; });
+    touches.erase(std::unique(touches.begin(), touches.end(),
+                              [](const Touch& x, const Touch& y) { return x.pair == y.pair; }),
                   touches.end());
     m_scratch_pairs.clear();
     for (const Touch& t : touches) {
@@ -165,16 +171,25 @@ void PhysicsWorld::deliver_contacts() {
         for (Node* node : nodes) {
             if (!node) continue;
             m_hook_targets.clear();
-            for (const auto& c : node->components()) m_hook_targets.emplace_back(c.get());
+            for (const auto& c : node->components())
+                m_hook_targets.emplace_back(c.get());
             for (const Ref<Component>& target : m_hook_targets) {
                 Component* c = target.get();
                 if (!c || !c->is_active_and_enabled() || !event.collision.other) continue;
                 Collider& o = *event.collision.other;
                 switch (event.type) {
-                case Type::trigger_enter: c->on_trigger_enter(o); break;
-                case Type::trigger_stay: c->on_trigger_stay(o); break;
-                case Type::trigger_exit: c->on_trigger_exit(o); break;
-                case Type::collision_enter: c->on_collision_enter(event.collision); break;
+                case Type::trigger_enter:
+                    c->on_trigger_enter(o);
+                    break;
+                case Type::trigger_stay:
+                    c->on_trigger_stay(o);
+                    break;
+                case Type::trigger_exit:
+                    c->on_trigger_exit(o);
+                    break;
+                case Type::collision_enter:
+                    c->on_collision_enter(event.collision);
+                    break;
                 }
             }
         }

@@ -2,9 +2,8 @@
 
 // Turns Bullet's debug drawing into plain line lists the renderer can draw when it likes.
 
-#include <vector>
-
 #include <LinearMath/btIDebugDraw.h>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"

@@ -32,7 +32,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
         const btCollisionObject* o = r.m_collisionObject;
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        btVector3 n = normal_in_world ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n =
+            normal_in_world ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         hits.push_back({o, child, r.m_hitFraction, n});
         m_collisionObject = o;
         return m_closestHitFraction; // keep looking: the nearest hit may be one to drop
@@ -59,13 +60,14 @@ bool starts_inside(const btCollisionShape* shape, const btTransform& at, int chi
     }
     if (!shape->isConvex()) return false;
     btGjkEpaSolver2::sResults results;
-    return btGjkEpaSolver2::SignedDistance(point, 0, static_cast<const btConvexShape*>(shape), at, results) < 0;
+    return btGjkEpaSolver2::SignedDistance(point, 0, static_cast<const btConvexShape*>(shape), at, results) <
+           0;
 }
 
 } // namespace
 
-std::vector<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float length,
-                                              bool include_triggers, bool nearest_only) {
+std::vector<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                              float length, bool include_triggers, bool nearest_only) {
     std::vector<RaycastHit> out;
     float norm = glm::length(direction);
     if (!(length > 0) || !(norm > 0) || !std::isfinite(length * norm)) return out;
@@ -113,6 +115,12 @@ const std::vector<DebugLine>& PhysicsWorld::debug_lines() {
     flush();
     m_debug->lines.clear();
     m_world->debugDrawWorld();
+    // Parked bodies are in the broadphase only, where the world's own drawing does not look.
+    for (const auto& r : m_bodies) {
+        if (r->parked)
+            m_world->debugDrawObject(r->rigid->getWorldTransform(), r->rigid->getCollisionShape(),
+                                     btVector3(0, 1, 0));
+    }
     return m_debug->lines;
 }
 
@@ -127,8 +135,8 @@ std::optional<RaycastHit> Physics::raycast(const glm::vec3& origin, const glm::v
     return hits.front();
 }
 
-std::vector<RaycastHit> Physics::raycast_all(const glm::vec3& origin, const glm::vec3& direction, float length,
-                                             bool include_triggers) {
+std::vector<RaycastHit> Physics::raycast_all(const glm::vec3& origin, const glm::vec3& direction,
+                                             float length, bool include_triggers) {
     auto* w = PhysicsWorld::current();
     return w ? w->raycast(origin, direction, length, include_triggers, false) : std::vector<RaycastHit>{};
 }

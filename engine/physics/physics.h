@@ -36,8 +36,8 @@ class Physics {
 public:
     /// The nearest collider along the ray within `length`. A collider the ray starts inside is
     /// not hit; triggers are hit unless `include_triggers` is false.
-    static std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction, float length,
-                                             bool include_triggers = true);
+    static std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                             float length, bool include_triggers = true);
     /// Every collider along the ray, nearest first, under the same rules.
     static std::vector<RaycastHit> raycast_all(const glm::vec3& origin, const glm::vec3& direction,
                                                float length, bool include_triggers = true);

@@ -10,15 +10,6 @@ namespace engine {
 
 namespace physics_detail {
 
-Pose world_pose(const Node& node) {
-    Pose p{node.local_position(), node.local_rotation()};
-    for (const Node* a = node.parent(); a; a = a->parent()) {
-        p.position = a->local_rotation() * (a->local_scale() * p.position) + a->local_position();
-        p.rotation = a->local_rotation() * p.rotation;
-    }
-    return p;
-}
-
 btTransform to_bt(const Pose& pose) {
     const glm::quat& q = pose.rotation;
     return btTransform(btQuaternion(q.x, q.y, q.z, q.w), to_bt(pose.position));
@@ -34,7 +25,16 @@ ColliderRecord::~ColliderRecord() {
 }
 
 BodyRecord::~BodyRecord() {
+    drop_parked_proxy();
     if (world && rigid) world->removeRigidBody(rigid.get());
+}
+
+void BodyRecord::drop_parked_proxy() {
+    if (!parked) return;
+    parked_in->getOverlappingPairCache()->cleanProxyFromPairs(parked, parked_dispatcher);
+    parked_in->destroyProxy(parked, parked_dispatcher);
+    rigid->setBroadphaseHandle(nullptr);
+    parked = nullptr;
 }
 
 Collider* BodyRecord::part(int child_index) const {
@@ -47,23 +47,43 @@ Collider* BodyRecord::part(int child_index) const {
 /// The body a Bullet object belongs to, for telling a body's own triggers from strangers.
 const void* body_behind(const btCollisionObject* o) {
     switch (static_cast<Owner>(o->getUserIndex())) {
-    case Owner::body: return o->getUserPointer();
-    case Owner::collider: return static_cast<const ColliderRecord*>(o->getUserPointer())->body;
-    case Owner::none: break;
+    case Owner::body:
+        return o->getUserPointer();
+    case Owner::collider:
+        return static_cast<const ColliderRecord*>(o->getUserPointer())->body;
+    case Owner::none:
+        break;
     }
     return nullptr;
 }
 
-/// Bullet's group test, plus: a trigger never reports the body it rides on.
+/// Bullet's group test, plus: a trigger never reports the body it rides on, and a parked
+/// body that something comes near is put on the list to wake (its pair waits till then).
 class PairFilter : public btOverlapFilterCallback {
 public:
+    explicit PairFilter(std::vector<BodyRecord*>& wake) : m_wake(wake) {}
+
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
         if (!(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
-        const void* b0 = body_behind(static_cast<const btCollisionObject*>(p0->m_clientObject));
-        const void* b1 = body_behind(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (parked_body(o0) || parked_body(o1)) return false;
+        const void* b0 = body_behind(o0);
+        const void* b1 = body_behind(o1);
         return !b0 || b0 != b1;
     }
+
+private:
+    bool parked_body(const btCollisionObject* o) const {
+        if (static_cast<Owner>(o->getUserIndex()) != Owner::body) return false;
+        auto* r = static_cast<BodyRecord*>(o->getUserPointer());
+        if (!r->parked) return false;
+        m_wake.push_back(r);
+        return true;
+    }
+
+    std::vector<BodyRecord*>& m_wake;
 };
 
 } // namespace physics_detail
@@ -74,8 +94,10 @@ namespace {
 
 PhysicsWorld* g_world = nullptr;
 
-[[maybe_unused]] const bool registered = SubsystemRegistry::add(
-    "physics", 200, [](Engine&, const RunMode&) -> std::unique_ptr<Subsystem> { return std::make_unique<PhysicsWorld>(); });
+[[maybe_unused]] const bool registered =
+    SubsystemRegistry::add("physics", 200, [](Engine&, const RunMode&) -> std::unique_ptr<Subsystem> {
+        return std::make_unique<PhysicsWorld>();
+    });
 
 /// Drops the record at `slot`, moving the last one into its place.
 template <class R> void swap_remove(std::vector<std::unique_ptr<R>>& records, std::size_t slot) {
@@ -92,7 +114,8 @@ void register_live(PhysicsWorld& world, Node& node) {
         if (auto* body = dynamic_cast<RigidBody*>(c.get())) world.body_enabled(*body);
         if (auto* collider = dynamic_cast<Collider*>(c.get())) world.collider_enabled(*collider);
     }
-    for (std::size_t i = 0; i < node.child_count(); ++i) register_live(world, *node.child(i));
+    for (std::size_t i = 0; i < node.child_count(); ++i)
+        register_live(world, *node.child(i));
 }
 
 } // namespace
@@ -103,12 +126,15 @@ PhysicsWorld::PhysicsWorld() {
     m_broadphase = std::make_unique<btDbvtBroadphase>();
     m_ghost_callback = std::make_unique<btGhostPairCallback>();
     m_broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(m_ghost_callback.get());
-    m_filter = std::make_unique<PairFilter>();
+    // Moved objects meet the resting ones in one tree-against-tree pass per step, rather
+    // than each walking the resting tree on its own as it moves.
+    m_broadphase->m_deferedcollide = true;
+    m_filter = std::make_unique<PairFilter>(m_wake);
     m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_filter.get());
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_debug = std::make_unique<DebugDrawer>();
-    m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
-                                                        m_config.get());
+    m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
+                                                        m_solver.get(), m_config.get());
     m_world->setGravity(btVector3(0, btScalar(-9.81), 0));
     // Sleeping and static objects keep their boxes; whatever we move gets its box updated.
     m_world->setForceUpdateAllAabbs(false);
@@ -125,7 +151,9 @@ PhysicsWorld::~PhysicsWorld() {
     if (g_world == this) g_world = nullptr;
 }
 
-PhysicsWorld* PhysicsWorld::current() { return g_world; }
+PhysicsWorld* PhysicsWorld::current() {
+    return g_world;
+}
 
 // --- Records ----------------------------------------------------------------------------------
 
@@ -139,7 +167,9 @@ PhysicsWorld::BodyRecord* PhysicsWorld::find(const RigidBody& b) const {
     return it == m_body_index.end() ? nullptr : it->second;
 }
 
-bool PhysicsWorld::contains(const Collider& c) const { return find(c) != nullptr; }
+bool PhysicsWorld::contains(const Collider& c) const {
+    return find(c) != nullptr;
+}
 
 RigidBody* PhysicsWorld::body_of(const Collider& c) const {
     const_cast<PhysicsWorld*>(this)->flush();
@@ -147,10 +177,17 @@ RigidBody* PhysicsWorld::body_of(const Collider& c) const {
     return r && r->body && r->kind == ColliderRecord::Kind::part ? r->body->component.get() : nullptr;
 }
 
-btRigidBody* PhysicsWorld::bullet_body(const RigidBody& body) {
+btRigidBody* PhysicsWorld::bullet_body(const RigidBody& body, bool wake) {
     flush();
     BodyRecord* r = find(body);
-    return r ? r->rigid.get() : nullptr;
+    if (!r) return nullptr;
+    if (wake) unpark(*r);
+    return r->rigid.get();
+}
+
+bool PhysicsWorld::is_parked(const RigidBody& body) const {
+    BodyRecord* r = find(body);
+    return r && r->parked;
 }
 
 void PhysicsWorld::mark_dirty(ColliderRecord& r) {
@@ -171,13 +208,16 @@ void PhysicsWorld::mark_subtree_dirty(Node& node) {
             if (ColliderRecord* r = find(*collider)) mark_dirty(*r);
         }
     }
-    for (std::size_t i = 0; i < node.child_count(); ++i) mark_subtree_dirty(*node.child(i));
+    for (std::size_t i = 0; i < node.child_count(); ++i)
+        mark_subtree_dirty(*node.child(i));
 }
 
 void PhysicsWorld::collider_enabled(Collider& c) {
     if (find(c)) return;
     auto r = std::make_unique<ColliderRecord>();
     r->collider = &c;
+    r->owner = &c;
+    r->node = &c.node();
     r->id = c.id();
     r->slot = m_colliders.size();
     m_collider_index[key_of(r->id)] = r.get();
@@ -198,6 +238,7 @@ void PhysicsWorld::collider_changed(Collider& c) {
 }
 
 void PhysicsWorld::remove_record(ColliderRecord& r) {
+    m_loose_dirty = true;
     m_collider_index.erase(key_of(r.id));
     swap_remove(m_colliders, r.slot);
 }
@@ -206,6 +247,8 @@ void PhysicsWorld::body_enabled(RigidBody& b) {
     if (find(b)) return;
     auto r = std::make_unique<BodyRecord>();
     r->component = &b;
+    r->owner = &b;
+    r->node = &b.node();
     r->id = b.id();
     r->slot = m_bodies.size();
     m_body_index[key_of(r->id)] = r.get();
@@ -224,6 +267,8 @@ void PhysicsWorld::body_disabled(RigidBody& b) {
         c->body = nullptr;
         mark_dirty(*c);
     }
+    std::erase(m_wake, r);
+    m_lists_dirty = true;
     m_body_index.erase(key_of(r->id));
     swap_remove(m_bodies, r->slot);
 }
@@ -233,27 +278,65 @@ void PhysicsWorld::body_disabled(RigidBody& b) {
 void PhysicsWorld::physics_step(double dt) {
     if (m_delivering) return;
     flush();
+    wake_parked();
     sync_from_nodes();
     // No sub-stepping: the engine already runs fixed steps, one Bullet step each.
     m_world->stepSimulation(static_cast<btScalar>(dt), 0);
     sync_to_nodes();
+    wake_parked();
+    rebalance_resting();
     gather_contacts();
     deliver_contacts();
 }
 
+void PhysicsWorld::refresh_lists() {
+    if (!m_lists_dirty) return;
+    m_awake.clear();
+    m_parked.clear();
+    for (auto& r : m_bodies) {
+        if (!r->rigid) continue;
+        if (r->parked)
+            m_parked.push_back({r->owner, r->node, r.get(), r->pose, r->applied.center_of_mass});
+        else
+            m_awake.push_back(r.get());
+    }
+    m_lists_dirty = false;
+}
+
 void PhysicsWorld::sync_from_nodes() {
-    for (auto& up : m_bodies) {
-        BodyRecord& r = *up;
-        RigidBody* b = r.component.get();
-        if (!b || !r.rigid) continue;
-        BodySettings s = b->settings();
-        if (!(s == r.applied)) {
-            if (s.center_of_mass != r.applied.center_of_mass) rebuild_body(r);
-            else apply_settings(r, s);
+    refresh_lists();
+    // Parked bodies: only a moved node, or a change that moves the body (no longer kinematic,
+    // the centre of mass elsewhere), brings one back; other settings wait for that.
+    constexpr std::size_t ahead = 8; // parked bodies are cold: ask for their memory early
+    for (std::size_t i = 0; i < m_parked.size(); ++i) {
+        if (i + ahead < m_parked.size()) {
+            const ParkedWatch& next = m_parked[i + ahead];
+            __builtin_prefetch(next.node);
+            __builtin_prefetch(&next.node->local_position());
+            __builtin_prefetch(&next.owner->is_kinematic);
+        }
+        const ParkedWatch& p = m_parked[i];
+        const RigidBody& b = *p.owner;
+        if (world_pose(*p.node) != p.pose || !b.is_kinematic || b.center_of_mass != p.center_of_mass) {
+            m_wake.push_back(p.record);
+        }
+    }
+    wake_parked();
+    refresh_lists();
+    for (BodyRecord* rp : m_awake) {
+        BodyRecord& r = *rp;
+        const BodySettings& s = r.owner->settings();
+        Pose pose = world_pose(*r.node);
+        bool moved = pose != r.pose;
+        bool changed = !(s == r.applied);
+        if (changed) {
+            if (s.center_of_mass != r.applied.center_of_mass)
+                rebuild_body(r);
+            else
+                apply_settings(r, s);
         }
         btRigidBody& rb = *r.rigid;
-        Pose pose = world_pose(b->node());
-        if (pose != r.pose) {
+        if (moved) {
             // Game code moved the node: a kinematic body follows it, a dynamic one is put there.
             r.pose = pose;
             btTransform t = physics_detail::to_bt(pose) * r.mass_offset;
@@ -264,42 +347,109 @@ void PhysicsWorld::sync_from_nodes() {
         r.pre_step_velocity = rb.getLinearVelocity();
         r.pre_step_angular = rb.getAngularVelocity();
     }
-    for (auto& up : m_colliders) {
-        ColliderRecord& r = *up;
-        if (!r.object) continue;
-        Collider* c = r.collider.get();
-        if (!c) continue;
-        Pose pose = world_pose(c->node());
+    for (ColliderRecord* rp : loose_colliders()) {
+        ColliderRecord& r = *rp;
+        Pose pose = world_pose(*r.node);
         if (pose == r.pose) continue;
         r.pose = pose;
         if (r.kind == ColliderRecord::Kind::fixed && !r.moving) {
             // A collider seen to move once is moving from now on: it also meets triggers.
             r.moving = true;
             m_world->removeCollisionObject(r.object.get());
-            r.object->setCollisionFlags((r.object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                                        btCollisionObject::CF_KINEMATIC_OBJECT);
+            r.object->setCollisionFlags(
+                (r.object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                btCollisionObject::CF_KINEMATIC_OBJECT);
             r.object->forceActivationState(DISABLE_DEACTIVATION);
             m_world->addCollisionObject(r.object.get(), kinematic_group, kinematic_mask);
         }
-        glm::vec3 offset = c->center * c->node().world_scale();
-        r.object->setWorldTransform(physics_detail::to_bt(pose) *
-                                    btTransform(btQuaternion::getIdentity(), physics_detail::to_bt(offset)));
-        m_world->updateSingleAabb(r.object.get());
+        // Moving objects stay active, so the step itself refreshes their bounding boxes.
+        r.object->setWorldTransform(physics_detail::to_bt(pose) * r.offset);
     }
 }
 
 void PhysicsWorld::sync_to_nodes() {
-    for (auto& up : m_bodies) {
-        BodyRecord& r = *up;
-        if (!r.rigid || r.kinematic() || !r.rigid->isActive()) continue;
-        RigidBody* b = r.component.get();
-        if (!b) continue;
+    refresh_lists();
+    for (BodyRecord* rp : m_awake) {
+        BodyRecord& r = *rp;
+        if (r.kinematic()) {
+            if (r.rigid->getActivationState() == ISLAND_SLEEPING) park(r);
+            continue;
+        }
+        if (!r.rigid->isActive()) continue;
         Pose pose = to_pose(r.rigid->getWorldTransform() * r.mass_offset.inverse());
-        Node& node = b->node();
-        node.set_world_rotation(pose.rotation);
-        node.set_world_position(pose.position);
+        r.node->set_world_rotation(pose.rotation);
+        r.node->set_world_position(pose.position);
         // Read back what the node now holds, so the next step sees no move of its own making.
-        r.pose = world_pose(node);
+        r.pose = world_pose(*r.node);
+    }
+}
+
+const std::vector<PhysicsWorld::ColliderRecord*>& PhysicsWorld::loose_colliders() {
+    if (m_loose_dirty) {
+        m_loose.clear();
+        for (auto& c : m_colliders) {
+            if (c->object) m_loose.push_back(c.get());
+        }
+        m_loose_dirty = false;
+    }
+    return m_loose;
+}
+
+// --- Parking ----------------------------------------------------------------------------------
+
+namespace {
+/// How far around a parked body something must come to wake it: a step's travel at speed,
+/// so it is back in the world before the first touch.
+constexpr btScalar park_margin = 1.0f;
+/// Steps until parked proxies have settled among the broadphase's resting objects.
+constexpr int rebalance_delay = 4;
+} // namespace
+
+void PhysicsWorld::rebalance_resting() {
+    if (m_rebalance_in <= 0 || --m_rebalance_in > 0) return;
+    // Bullet grows its tree of resting objects one insert at a time; around a ground that big,
+    // a crowd of parked bodies piles up into a long chain that the moving objects have to
+    // walk. A top-down rebuild makes it shallow again.
+    m_broadphase->m_sets[1].optimizeTopDown();
+}
+
+void PhysicsWorld::park(BodyRecord& r) {
+    if (r.parked || !r.world) return;
+    btRigidBody& rb = *r.rigid;
+    // Something resting on it or overlapping it keeps it in the world: parked, their pair
+    // would be dropped and found again, and whatever lies on it would sag for a step.
+    const btBroadphasePairArray& pairs = m_world->getPairCache()->getOverlappingPairArray();
+    const btBroadphaseProxy* own = rb.getBroadphaseHandle();
+    for (int i = 0; i < pairs.size(); ++i) {
+        if (pairs[i].m_pProxy0 == own || pairs[i].m_pProxy1 == own) return;
+    }
+    m_world->removeRigidBody(&rb);
+    r.world = nullptr;
+    btVector3 lo, hi;
+    rb.getCollisionShape()->getAabb(rb.getWorldTransform(), lo, hi);
+    btVector3 margin(park_margin, park_margin, park_margin);
+    r.parked = m_broadphase->createProxy(lo - margin, hi + margin, rb.getCollisionShape()->getShapeType(),
+                                         &rb, kinematic_group, kinematic_mask, m_dispatcher.get());
+    r.parked_in = m_broadphase.get();
+    r.parked_dispatcher = m_dispatcher.get();
+    rb.setBroadphaseHandle(r.parked);
+    m_rebalance_in = rebalance_delay;
+    m_lists_dirty = true;
+}
+
+void PhysicsWorld::unpark(BodyRecord& r) {
+    if (!r.parked) return;
+    r.drop_parked_proxy();
+    add_to_world(r);
+    r.rigid->activate(true);
+}
+
+void PhysicsWorld::wake_parked() {
+    while (!m_wake.empty()) {
+        std::vector<BodyRecord*> wake;
+        wake.swap(m_wake);
+        for (BodyRecord* r : wake)
+            unpark(*r); // may find more parked bodies near this one
     }
 }
 

@@ -61,8 +61,11 @@ public:
     const std::vector<DebugLine>& debug_lines();
 
     /// For the vehicle module: the Bullet world and a body's Bullet body (nullptr when unbuilt).
+    /// Unless `wake` is false, a parked body comes back into the world first, ready to be pushed.
     btDiscreteDynamicsWorld& dynamics_world() { return *m_world; }
-    btRigidBody* bullet_body(const RigidBody& body);
+    btRigidBody* bullet_body(const RigidBody& body, bool wake = true);
+    /// True while a sleeping kinematic body is parked out of the per-step work.
+    bool is_parked(const RigidBody& body) const;
 
     // Told by the components.
     void collider_enabled(Collider& c);
@@ -94,6 +97,12 @@ private:
     void apply_settings(BodyRecord& r, const BodySettings& s);
     void add_to_world(BodyRecord& r);
     void remove_from_world(BodyRecord& r);
+    void park(BodyRecord& r);
+    void unpark(BodyRecord& r);
+    void wake_parked();
+    void refresh_lists();
+    void rebalance_resting();
+    const std::vector<ColliderRecord*>& loose_colliders();
     BodyRecord* owner_of(const Collider& c) const;
 
     // Stepping (physics_world.cpp).
@@ -122,6 +131,22 @@ private:
     std::unordered_map<std::uint64_t, ColliderRecord*> m_collider_index;
     std::vector<ObjectId> m_dirty_colliders;
     std::vector<ObjectId> m_dirty_bodies;
+    std::vector<BodyRecord*> m_wake; ///< parked bodies something came near
+    /// A parked body as the per-step check reads it: its component and node, and where the
+    /// node was when it was parked.
+    struct ParkedWatch {
+        RigidBody* owner;
+        const Node* node;
+        BodyRecord* record;
+        physics_detail::Pose pose;
+        glm::vec3 center_of_mass;
+    };
+    std::vector<BodyRecord*> m_awake; ///< built bodies not parked
+    std::vector<ParkedWatch> m_parked;
+    bool m_lists_dirty = true;
+    std::vector<ColliderRecord*> m_loose; ///< colliders with objects of their own
+    bool m_loose_dirty = true;
+    int m_rebalance_in = 0; ///< steps until the broadphase's resting tree is rebuilt
 
     // Contacts of the last step, sorted, and the hooks waiting to go out.
     std::vector<physics_detail::ContactPair> m_trigger_pairs;

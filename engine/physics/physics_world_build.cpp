@@ -22,7 +22,9 @@ btScalar damping_for(float drag, double dt) {
     return static_cast<btScalar>(std::clamp(1.0 - std::pow(1.0 + drag * dt, -1.0 / dt), 0.0, 1.0));
 }
 
-btTransform offset(const glm::vec3& v) { return btTransform(btQuaternion::getIdentity(), physics_detail::to_bt(v)); }
+btTransform offset(const glm::vec3& v) {
+    return btTransform(btQuaternion::getIdentity(), physics_detail::to_bt(v));
+}
 
 constexpr float min_mass = 0.001f;
 
@@ -62,6 +64,7 @@ void PhysicsWorld::resolve(ColliderRecord& r) {
     if (r.world && r.object) r.world->removeCollisionObject(r.object.get());
     r.world = nullptr;
     r.object.reset();
+    m_loose_dirty = true;
     r.shape.reset();
     r.shape_failed = false;
 
@@ -115,16 +118,17 @@ void PhysicsWorld::build_standalone(ColliderRecord& r) {
     object->setUserPointer(&r);
     object->setUserIndex(static_cast<int>(Owner::collider));
     r.pose = world_pose(c.node());
-    object->setWorldTransform(physics_detail::to_bt(r.pose) * offset(c.center * scale));
+    r.offset = offset(c.center * scale);
+    object->setWorldTransform(physics_detail::to_bt(r.pose) * r.offset);
     m_world->addCollisionObject(object.get(), group, mask);
     r.object = std::move(object);
     r.world = m_world.get();
+    m_loose_dirty = true;
 }
 
 void PhysicsWorld::rebuild_body(BodyRecord& r) {
-    RigidBody* b = r.component.get();
-    if (!b) return;
-    Node& node = b->node();
+    RigidBody* b = r.owner;
+    Node& node = *r.node;
     const BodySettings settings = b->settings();
 
     // The parts, in a stable order: this node's colliders, then its children's, depth first.
@@ -134,7 +138,8 @@ void PhysicsWorld::rebuild_body(BodyRecord& r) {
             ColliderRecord* cr = find(*c);
             if (cr && cr->kind == Kind::part && cr->body == &r) parts.push_back(c);
         }
-        for (std::size_t i = 0; i < n.child_count(); ++i) self(self, *n.child(i));
+        for (std::size_t i = 0; i < n.child_count(); ++i)
+            self(self, *n.child(i));
     };
     gather(gather, node);
 
@@ -176,7 +181,8 @@ void PhysicsWorld::rebuild_body(BodyRecord& r) {
         shape = r.part_shapes[0]->shape.get();
     } else {
         r.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(places.size()));
-        for (std::size_t i = 0; i < places.size(); ++i) r.compound->addChildShape(places[i], r.part_shapes[i]->shape.get());
+        for (std::size_t i = 0; i < places.size(); ++i)
+            r.compound->addChildShape(places[i], r.part_shapes[i]->shape.get());
         shape = r.compound.get();
     }
 
@@ -203,24 +209,40 @@ void PhysicsWorld::apply_settings(BodyRecord& r, const BodySettings& s) {
     remove_from_world(r);
     bool switched = s.is_kinematic != r.applied.is_kinematic;
     if (s.mass < min_mass && r.applied.mass != s.mass) {
-        Log::warn("physics: RigidBody on " + r.component->node().path() + ": mass " + std::to_string(s.mass) +
+        Log::warn("physics: RigidBody on " + r.node->path() + ": mass " + std::to_string(s.mass) +
                   " is too small; using " + std::to_string(min_mass));
     }
     float mass = std::max(s.mass, min_mass);
-    int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = rb.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (s.is_kinematic) {
         rb.setMassProps(0, btVector3(0, 0, 0));
         rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
     } else {
         btVector3 inertia(0, 0, 0);
-        if (r.parts.empty()) inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass); // a ball of half a metre
-        else rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
+        if (r.parts.empty())
+            inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass); // a ball of half a metre
+        else
+            rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
         rb.setMassProps(mass, inertia);
         rb.setCollisionFlags(flags);
     }
     auto free = [](bool frozen) { return frozen ? btScalar(0) : btScalar(1); };
-    rb.setLinearFactor(btVector3(free(s.freeze_position_x), free(s.freeze_position_y), free(s.freeze_position_z)));
-    rb.setAngularFactor(btVector3(free(s.freeze_rotation_x), free(s.freeze_rotation_y), free(s.freeze_rotation_z)));
+    rb.setLinearFactor(
+        btVector3(free(s.freeze_position_x), free(s.freeze_position_y), free(s.freeze_position_z)));
+    rb.setAngularFactor(
+        btVector3(free(s.freeze_rotation_x), free(s.freeze_rotation_y), free(s.freeze_rotation_z)));
+    // Bullet's factors only scale what is pushed from now on: a newly frozen axis must also
+    // lose its velocity and the forces already gathered for this step.
+    bool newly_frozen = (s.freeze_position_x && !r.applied.freeze_position_x) ||
+                        (s.freeze_position_y && !r.applied.freeze_position_y) ||
+                        (s.freeze_position_z && !r.applied.freeze_position_z) ||
+                        (s.freeze_rotation_x && !r.applied.freeze_rotation_x) ||
+                        (s.freeze_rotation_y && !r.applied.freeze_rotation_y) ||
+                        (s.freeze_rotation_z && !r.applied.freeze_rotation_z);
+    if (newly_frozen) rb.clearForces();
+    rb.setLinearVelocity(rb.getLinearVelocity() * rb.getLinearFactor());
+    rb.setAngularVelocity(rb.getAngularVelocity() * rb.getAngularFactor());
     rb.updateInertiaTensor();
     rb.setDamping(damping_for(s.drag, Time::fixed_delta), damping_for(s.angular_drag, Time::fixed_delta));
     if (s.use_gravity) {
@@ -244,13 +266,18 @@ void PhysicsWorld::apply_settings(BodyRecord& r, const BodySettings& s) {
 }
 
 void PhysicsWorld::add_to_world(BodyRecord& r) {
+    m_lists_dirty = true;
     if (r.world || !r.rigid) return;
-    if (r.kinematic()) m_world->addRigidBody(r.rigid.get(), kinematic_group, kinematic_mask);
-    else m_world->addRigidBody(r.rigid.get(), dynamic_group, dynamic_mask);
+    if (r.kinematic())
+        m_world->addRigidBody(r.rigid.get(), kinematic_group, kinematic_mask);
+    else
+        m_world->addRigidBody(r.rigid.get(), dynamic_group, dynamic_mask);
     r.world = m_world.get();
 }
 
 void PhysicsWorld::remove_from_world(BodyRecord& r) {
+    m_lists_dirty = true;
+    r.drop_parked_proxy();
     if (!r.world || !r.rigid) return;
     r.world->removeRigidBody(r.rigid.get());
     r.world = nullptr;

@@ -9,14 +9,16 @@ using physics_detail::to_glm;
 
 namespace {
 
+/// The body to read; a parked one stays parked.
 btRigidBody* bullet(const RigidBody& body) {
     auto* w = PhysicsWorld::current();
-    return w ? w->bullet_body(body) : nullptr;
+    return w ? w->bullet_body(body, false) : nullptr;
 }
 
 /// Wakes a body for a push; kinematic bodies need the forced form.
 btRigidBody* awake(const RigidBody& body) {
-    btRigidBody* rb = bullet(body);
+    auto* w = PhysicsWorld::current();
+    btRigidBody* rb = w ? w->bullet_body(body, true) : nullptr;
     if (rb) rb->activate(true);
     return rb;
 }
@@ -64,7 +66,8 @@ void RigidBody::add_force(const glm::vec3& force) {
 }
 
 void RigidBody::add_force_at(const glm::vec3& force, const glm::vec3& point) {
-    if (btRigidBody* rb = awake(*this)) rb->applyForce(to_bt(force), to_bt(point) - rb->getCenterOfMassPosition());
+    if (btRigidBody* rb = awake(*this))
+        rb->applyForce(to_bt(force), to_bt(point) - rb->getCenterOfMassPosition());
 }
 
 void RigidBody::add_impulse(const glm::vec3& impulse) {
@@ -77,6 +80,7 @@ void RigidBody::add_torque(const glm::vec3& torque) {
 
 void RigidBody::sleep() {
     btRigidBody* rb = bullet(*this);
+    if (rb && rb->getActivationState() == ISLAND_SLEEPING) return;
     if (!rb) return;
     rb->setLinearVelocity(btVector3(0, 0, 0));
     rb->setAngularVelocity(btVector3(0, 0, 0));
@@ -89,7 +93,9 @@ bool RigidBody::is_sleeping() const {
     return rb && rb->getActivationState() == ISLAND_SLEEPING;
 }
 
-void RigidBody::wake_up() { awake(*this); }
+void RigidBody::wake_up() {
+    awake(*this);
+}
 
 BUSWAY_REGISTER(RigidBody) {
     type.field("mass", &RigidBody::mass)

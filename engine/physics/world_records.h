@@ -11,12 +11,12 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/node.h"
 #include "engine/core/object.h"
 #include "engine/physics/rigid_body.h"
 
 namespace engine {
 class Collider;
-class Node;
 }
 
 namespace engine::physics_detail {
@@ -45,17 +45,31 @@ struct Pose {
     bool operator==(const Pose&) const = default;
 };
 
-/// Walks up the parents once; Node's own getters would each walk them again.
-Pose world_pose(const Node& node);
+/// Walks up the parents once; Node's own getters would each walk them again. Inline: the
+/// world calls it for every body and loose collider on every step.
+inline Pose world_pose(const Node& node) {
+    Pose p{node.local_position(), node.local_rotation()};
+    for (const Node* a = node.parent(); a; a = a->parent()) {
+        p.position = a->local_rotation() * (a->local_scale() * p.position) + a->local_position();
+        p.rotation = a->local_rotation() * p.rotation;
+    }
+    return p;
+}
 btTransform to_bt(const Pose& pose);
 Pose to_pose(const btTransform& t);
-inline btVector3 to_bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-inline glm::vec3 to_glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btVector3 to_bt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec3 to_glm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
 
 /// What a Bullet object's user index says its user pointer is.
 enum class Owner : int { none = 0, body = 1, collider = 2 };
 
-inline std::uint64_t key_of(ObjectId id) { return (std::uint64_t(id.generation) << 32) | id.index; }
+inline std::uint64_t key_of(ObjectId id) {
+    return (std::uint64_t(id.generation) << 32) | id.index;
+}
 
 struct BodyRecord;
 
@@ -67,6 +81,10 @@ struct ColliderRecord {
     ~ColliderRecord();
 
     Ref<Collider> collider;
+    /// The component and its node: valid as long as the record, which the component
+    /// removes before it goes. The per-step loops use these instead of looking up the Ref.
+    Collider* owner = nullptr;
+    Node* node = nullptr;
     ObjectId id;
     Kind kind = Kind::unresolved;
     /// A part's body, or the body a trigger belongs to (its node hears the trigger's hooks).
@@ -75,6 +93,7 @@ struct ColliderRecord {
     btCollisionWorld* world = nullptr; ///< set while `object` is in it
     std::unique_ptr<btCollisionObject> object;
     Pose pose;
+    btTransform offset = btTransform::getIdentity(); ///< the shape's centre from its node, scaled
     bool moving = false; ///< a static collider whose node has moved: treated as kinematic
     bool dirty = true;
     bool shape_failed = false;
@@ -86,6 +105,8 @@ struct BodyRecord {
     ~BodyRecord();
 
     Ref<RigidBody> component;
+    RigidBody* owner = nullptr; ///< valid as long as the record (see ColliderRecord::owner)
+    Node* node = nullptr;
     ObjectId id;
     std::vector<std::unique_ptr<OwnedShape>> part_shapes;
     std::unique_ptr<btCompoundShape> compound; ///< null when one centred part is the shape
@@ -94,13 +115,20 @@ struct BodyRecord {
     btDiscreteDynamicsWorld* world = nullptr; ///< set while `rigid` is in it
     std::unique_ptr<btRigidBody> rigid;
     BodySettings applied;
-    Pose pose; ///< the node's pose as last read or written
+    Pose pose;                                            ///< the node's pose as last read or written
     btTransform mass_offset = btTransform::getIdentity(); ///< from the node to the centre of mass
     btVector3 pre_step_velocity{0, 0, 0};
     btVector3 pre_step_angular{0, 0, 0};
     bool dirty = true;
     std::size_t slot = 0;
+    /// A sleeping kinematic body is parked: out of the dynamics world's lists, so it costs
+    /// no work per step, and present in the broadphase only, so that anything coming near,
+    /// and any ray, still finds it.
+    btBroadphaseProxy* parked = nullptr;
+    btBroadphaseInterface* parked_in = nullptr;
+    btDispatcher* parked_dispatcher = nullptr;
 
+    void drop_parked_proxy();
     bool kinematic() const { return applied.is_kinematic; }
     /// The collider a contact or ray reported, by compound child index.
     Collider* part(int child_index) const;

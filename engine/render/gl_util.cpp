@@ -6,10 +6,10 @@ namespace engine::gl {
 
 namespace {
 
-GLuint compile(GLenum stage, const char* body, std::string& log) {
+GLuint compile(GLenum stage, const char* defines, const char* body, std::string& log) {
     GLuint shader = glCreateShader(stage);
-    const char* parts[] = {shader_header, body};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[] = {shader_header, defines, body};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -27,14 +27,15 @@ GLuint compile(GLenum stage, const char* body, std::string& log) {
 
 } // namespace
 
-GLuint build_program(const char* label, const char* vertex_body, const char* fragment_body, std::string& error) {
+GLuint build_program(const char* label, const char* vertex_body, const char* fragment_body, std::string& error,
+                     const char* defines) {
     std::string log;
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex_body, log);
+    GLuint vs = compile(GL_VERTEX_SHADER, defines, vertex_body, log);
     if (!vs) {
         error = std::string("the ") + label + " vertex shader does not compile: " + log;
         return 0;
     }
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment_body, log);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, defines, fragment_body, log);
     if (!fs) {
         glDeleteShader(vs);
         error = std::string("the ") + label + " fragment shader does not compile: " + log;

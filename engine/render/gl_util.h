@@ -10,9 +10,11 @@ namespace engine::gl {
 /// phone build swaps only this line for "#version 300 es" plus its precision lines.
 inline constexpr const char* shader_header = "#version 330 core\n";
 
-/// Compiles and links a program from vertex and fragment bodies (without the header).
+/// Compiles and links a program from vertex and fragment bodies (without the header);
+/// `defines` ("#define SHADOWS 1\n") goes between the header and both bodies.
 /// 0 with `error` naming `label` and the driver's log when it fails.
-GLuint build_program(const char* label, const char* vertex_body, const char* fragment_body, std::string& error);
+GLuint build_program(const char* label, const char* vertex_body, const char* fragment_body, std::string& error,
+                     const char* defines = "");
 
 /// A GL name that deletes itself.
 struct Owned {

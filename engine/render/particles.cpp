@@ -60,7 +60,7 @@ glm::vec4 ParticleEmitter::color_of(const Particle& p) const {
     if (kind != "fire") return color;
     // Yellow at the base to red, fading out.
     float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
-    glm::vec3 c = glm::mix(glm::vec3(1.0f, 0.85f, 0.3f), glm::vec3(0.9f, 0.2f, 0.05f), t);
+    glm::vec3 c = glm::mix(glm::vec3(1.0f, 0.6f, 0.15f), glm::vec3(0.8f, 0.12f, 0.02f), t);
     return glm::vec4(c * glm::vec3(color), color.a * (1.0f - t));
 }
 

@@ -85,14 +85,17 @@ bool SceneRenderer::init(std::string& error) {
         const char* label;
         const char* vs;
         const char* fs;
+        const char* defines = "#define SHADOWS 0\n";
     };
     const Source sources[] = {{&m_lit, "lit", shaders::lit_vertex, shaders::lit_fragment},
+                              {&m_lit_shadowed, "lit with shadows", shaders::lit_vertex, shaders::lit_fragment,
+                               "#define SHADOWS 1\n"},
                               {&m_shadow, "shadow", shaders::shadow_vertex, shaders::shadow_fragment},
                               {&m_sky, "sky", shaders::sky_vertex, shaders::sky_fragment},
                               {&m_particle, "particle", shaders::particle_vertex, shaders::particle_fragment},
                               {&m_line, "debug line", shaders::line_vertex, shaders::line_fragment}};
     for (const auto& s : sources) {
-        GLuint p = gl::build_program(s.label, s.vs, s.fs, error);
+        GLuint p = gl::build_program(s.label, s.vs, s.fs, error, s.defines);
         if (!p) return false;
         *s.out = gl::own_program(p);
     }
@@ -363,14 +366,15 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glUseProgram(m_lit.id);
+    m_lit_current = sun.shadows ? m_lit_shadowed.id : m_lit.id;
+    glUseProgram(m_lit_current);
     set_lit_uniforms(view, env, sun);
     const glm::mat4 view_proj = view.projection * view.view;
     for (int k = 0; k < mesh_kind_count; ++k) draw_visible(static_cast<MeshKind>(k), m_opaque[k], view_proj, view.position);
     if (view.clear == ClearMode::Sky) draw_sky(view, env, sun);
     draw_particles(view, env);
     if (!m_transparent.empty()) {
-        glUseProgram(m_lit.id);
+        glUseProgram(m_lit_current);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -395,7 +399,7 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
 }
 
 void SceneRenderer::set_lit_uniforms(const View& view, const Environment& env, const Sun& sun) {
-    GLuint p = m_lit.id;
+    GLuint p = m_lit_current;
     set_mat4(p, "u_view_proj", view.projection * view.view);
     set_mat4(p, "u_light_view_proj", sun.view_proj);
     set_vec3(p, "u_to_light", sun.to_light);
@@ -407,7 +411,6 @@ void SceneRenderer::set_lit_uniforms(const View& view, const Environment& env, c
     set_vec3(p, "u_fog_color", env.fog_color);
     glUniform2f(uniform(p, "u_fog_range"), env.fog_start, env.fog_end);
     glUniform1i(uniform(p, "u_fog"), env.fog && view.fog ? 1 : 0);
-    glUniform1i(uniform(p, "u_shadows"), sun.shadows ? 1 : 0);
     glUniform1f(uniform(p, "u_shadow_texel"), m_shadow_size > 0 ? 1.0f / static_cast<float>(m_shadow_size) : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sun.shadows ? m_shadow_texture.id : 0);
@@ -435,7 +438,7 @@ void SceneRenderer::draw_sky(const View& view, const Environment& env, const Sun
     ++m_stats.draw_calls;
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
-    glUseProgram(m_lit.id);
+    glUseProgram(m_lit_current);
 }
 
 void SceneRenderer::draw_particles(const View& view, const Environment& env) {

@@ -80,7 +80,8 @@ private:
     void upload(const void* data, std::size_t bytes);
 
     std::array<GpuMesh, mesh_kind_count> m_meshes;
-    gl::Owned m_lit, m_shadow, m_sky, m_particle, m_line;
+    gl::Owned m_lit, m_lit_shadowed, m_shadow, m_sky, m_particle, m_line;
+    GLuint m_lit_current = 0; ///< the lit program of the view being drawn
     gl::Owned m_line_vao, m_line_buffer;
     std::vector<glm::vec3> m_line_data;
     std::array<gl::Owned, 48> m_instance_ring;

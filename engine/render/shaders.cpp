@@ -34,12 +34,14 @@ layout(location = 9) in vec3 i_normal0;
 layout(location = 10) in vec3 i_normal1;
 layout(location = 11) in vec3 i_normal2;
 uniform mat4 u_view_proj;
+#if SHADOWS
 uniform mat4 u_light_view_proj;
+out vec4 v_light_pos;
+#endif
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_color;
 out vec3 v_emissive;
-out vec4 v_light_pos;
 void main() {
     mat4 model = instance_model();
     vec4 world = model * vec4(a_position, 1.0);
@@ -47,7 +49,9 @@ void main() {
     v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
     v_color = i_color;
     v_emissive = i_emissive.rgb;
+#if SHADOWS
     v_light_pos = u_light_view_proj * world;
+#endif
     gl_Position = u_view_proj * world;
 }
 )";
@@ -57,19 +61,20 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
 in vec3 v_emissive;
-in vec4 v_light_pos;
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
 uniform float u_ambient;
-uniform int u_shadows;
-uniform float u_shadow_texel;
-uniform sampler2DShadow u_shadow_map;
 out vec4 o_color;
 
+#if SHADOWS
+in vec4 v_light_pos;
+uniform float u_shadow_texel;
+uniform sampler2DShadow u_shadow_map;
+
 float sun_visibility(float n_dot_l) {
-    if (u_shadows == 0 || n_dot_l <= 0.0) return 1.0;
+    if (n_dot_l <= 0.0) return 1.0;
     vec3 p = v_light_pos.xyz / v_light_pos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // Steeper surfaces need more bias against self-shadowing.
@@ -82,6 +87,9 @@ float sun_visibility(float n_dot_l) {
     sum += texture(u_shadow_map, vec3(p.xy + vec2(h, h), p.z - bias));
     return sum * 0.25;
 }
+#else
+float sun_visibility(float n_dot_l) { return 1.0; }
+#endif
 
 void main() {
     vec3 n = normalize(v_normal);

@@ -5,7 +5,8 @@
 namespace engine::shaders {
 
 /// Lit primitives, drawn instanced: per-vertex position, normal; per-instance model matrix,
-/// colour, emissive and normal matrix.
+/// colour, emissive and normal matrix. Built twice: with SHADOWS 1 (the shadow map is
+/// sampled) and SHADOWS 0.
 extern const char* const lit_vertex;
 extern const char* const lit_fragment;
 /// Depth only, for the shadow map.

@@ -179,6 +179,7 @@ bool VehicleController::attach() {
     world->dynamics_world().addAction(m_vehicle.get());
     m_world = world;
     m_chassis = chassis;
+    m_wheels_moved = true;
     return true;
 }
 
@@ -192,7 +193,10 @@ void VehicleController::detach() {
 
 void VehicleController::on_physics_step() {
     if (!m_wheels_found) find_wheels();
-    auto* body = node().get_component<RigidBody>();
+    // Looked up again only when gone: a parked vehicle's step should cost next to nothing.
+    if (!m_body.get()) m_body = node().get_component<RigidBody>();
+    if (!m_input.get()) m_input = node().get_component<VehicleInput>();
+    RigidBody* body = m_body.get();
     PhysicsWorld* world = PhysicsWorld::current();
     // The physics world rebuilds a body when its colliders change: follow it to the new one.
     btRigidBody* chassis = body && world ? world->bullet_body(*body) : nullptr;
@@ -213,7 +217,7 @@ void VehicleController::on_physics_step() {
     btVector3 angular(free(body->freeze_rotation_x), free(body->freeze_rotation_y), free(body->freeze_rotation_z));
     chassis->setLinearVelocity(chassis->getLinearVelocity() * linear);
     chassis->setAngularVelocity(chassis->getAngularVelocity() * angular);
-    drive(node().get_component<VehicleInput>(), static_cast<float>(Time::fixed_delta));
+    drive(m_input.get(), static_cast<float>(Time::fixed_delta));
 }
 
 void VehicleController::drive(const VehicleInput* input, float dt) {
@@ -230,6 +234,7 @@ void VehicleController::drive(const VehicleInput* input, float dt) {
         return;
     }
 
+    m_wheels_moved = true;
     btVector3 heading = chassis.getWorldTransform().getBasis() * btVector3(0, 0, -1);
     float speed_ms = static_cast<float>(chassis.getLinearVelocity().dot(heading));
     m_speed_kmh = speed_ms * kmh_per_ms;
@@ -291,7 +296,11 @@ void VehicleController::drive(const VehicleInput* input, float dt) {
     }
 }
 
-void VehicleController::on_frame() { place_wheels(); }
+void VehicleController::on_frame() {
+    // A parked or held vehicle's wheels stand where they were: nothing to write.
+    if (m_wheels_moved) place_wheels();
+    m_wheels_moved = false;
+}
 
 void VehicleController::place_wheels() {
     if (!m_vehicle) return;
@@ -307,8 +316,13 @@ void VehicleController::place_wheels() {
         glm::vec3 local = w.rest + glm::vec3(0, rise / scale.y, 0);
         glm::quat turn = glm::angleAxis(static_cast<float>(info.m_steering), glm::vec3(0, 1, 0)) *
                          glm::angleAxis(w.spin, glm::vec3(1, 0, 0));
-        n->set_world_position(origin + rotation * (local * scale));
-        n->set_world_rotation(rotation * turn * w.rest_rotation);
+        if (n->parent() == &node()) {
+            n->set_local_position(local);
+            n->set_local_rotation(turn * w.rest_rotation);
+        } else {
+            n->set_world_position(origin + rotation * (local * scale));
+            n->set_world_rotation(rotation * turn * w.rest_rotation);
+        }
     }
 }
 

@@ -119,6 +119,8 @@ private:
     std::vector<Wheel> m_wheels;
     std::unique_ptr<Raycaster> m_raycaster;
     std::unique_ptr<Vehicle> m_vehicle;
+    Ref<RigidBody> m_body;
+    Ref<VehicleInput> m_input;
     PhysicsWorld* m_world = nullptr;
     btRigidBody* m_chassis = nullptr;
     Gearbox m_gearbox;
@@ -126,6 +128,7 @@ private:
     float m_rpm = 0;
     float m_steer = 0;
     bool m_wheels_found = false;
+    bool m_wheels_moved = false; ///< the wheels need writing to their nodes this frame
 };
 
 } // namespace engine

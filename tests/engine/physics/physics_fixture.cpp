@@ -48,8 +48,8 @@ engine::Node* PhysicsTest::box(const std::string& name, const glm::vec3& positio
     return n;
 }
 
-engine::RigidBody* PhysicsTest::body(const std::string& name, const glm::vec3& position, const glm::vec3& size,
-                                     float mass, bool kinematic) {
+engine::RigidBody* PhysicsTest::body(const std::string& name, const glm::vec3& position,
+                                     const glm::vec3& size, float mass, bool kinematic) {
     auto* rb = box(name, position, size)->add_component<engine::RigidBody>();
     rb->mass = mass;
     rb->is_kinematic = kinematic;

@@ -43,11 +43,11 @@ protected:
     void steps(int n) { frames(n, engine::Time::fixed_delta); }
 
     /// A root node at `position` with a box collider of `size`.
-    engine::Node* box(const std::string& name, const glm::vec3& position, const glm::vec3& size = glm::vec3(1),
-                      bool trigger = false);
+    engine::Node* box(const std::string& name, const glm::vec3& position,
+                      const glm::vec3& size = glm::vec3(1), bool trigger = false);
     /// The same with a rigid body of `mass` (kinematic when asked).
-    engine::RigidBody* body(const std::string& name, const glm::vec3& position, const glm::vec3& size = glm::vec3(1),
-                            float mass = 1, bool kinematic = false);
+    engine::RigidBody* body(const std::string& name, const glm::vec3& position,
+                            const glm::vec3& size = glm::vec3(1), float mass = 1, bool kinematic = false);
     /// Endless ground at height 0.
     engine::Node* ground();
 

@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"unnormalised_direction", {12, 0.5f, 0}, {-7, 0, 0}, 50, true, "Far", 1, east},
         RayCase{"too_short", {3, 0.5f, 0}, east, 0.9f, true, nullptr, 0, {}},
         RayCase{"sphere_surface", {12, 0.5f, 0}, east, 50, true, "Ball", 2, west},
-        RayCase{"child_collider_of_a_body_names_its_own_node", {30, 0.5f, 0}, west, 50, true, "Bumper", 7, east},
+        RayCase{
+            "child_collider_of_a_body_names_its_own_node", {30, 0.5f, 0}, west, 50, true, "Bumper", 7, east},
         RayCase{"ground_from_above", {7, 5, 0}, down, 50, true, "Ground", 5, up},
         RayCase{"ground_from_below_is_inside", {7, -1, 0}, up, 50, true, nullptr, 0, {}},
         RayCase{"zero_direction", {0, 0.5f, 0}, {0, 0, 0}, 50, true, nullptr, 0, {}},
@@ -87,9 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Rays, RaycastAllListsEveryColliderNearestFirst) {
     auto hits = Physics::raycast_all({0, 0.5f, 0}, east, 100);
     std::vector<std::string> names;
-    for (const auto& h : hits) names.push_back(h.node->name());
+    for (const auto& h : hits)
+        names.push_back(h.node->name());
     EXPECT_EQ(names, (std::vector<std::string>{"Zone", "Near", "Far", "Ball", "Bus", "Bumper"}));
-    for (std::size_t i = 1; i < hits.size(); ++i) EXPECT_LT(hits[i - 1].distance, hits[i].distance);
+    for (std::size_t i = 1; i < hits.size(); ++i)
+        EXPECT_LT(hits[i - 1].distance, hits[i].distance);
 }
 
 TEST_F(Rays, HitsFollowCollidersAddedMovedAndRemovedBetweenSteps) {

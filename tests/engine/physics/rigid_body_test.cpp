@@ -18,7 +18,8 @@ TEST_F(Bodies, BoxFallsRestsAndSleepsWithOneCollisionEnterEachSide) {
     RigidBody* rb = body("Box", {0, 3, 0});
     auto* log = rb->node().add_component<ContactLog>();
     steps(150);
-    for (int i = 0; i < 150 && !rb->is_sleeping(); ++i) steps(1);
+    for (int i = 0; i < 150 && !rb->is_sleeping(); ++i)
+        steps(1);
     EXPECT_NEAR(rb->node().world_position().y, 0.5f, 0.02f);
     EXPECT_NEAR(glm::length(rb->velocity()), 0.0f, 0.01f);
     EXPECT_EQ(ContactLog::count("Box.collision:Ground"), 1);
@@ -69,31 +70,41 @@ class Freezes : public Bodies, public testing::WithParamInterface<FreezeCase> {}
 TEST_P(Freezes, FrozenAxesNeitherMoveNorTurnUnderFullForce) {
     const FreezeCase& c = GetParam();
     RigidBody* rb = body("Bus", {0, 5, 0}, {2, 2, 6}, 12000);
+    steps(1);
+    // Already moving and spinning when the constraints go on: frozen axes stop at once.
+    rb->set_velocity({0, 0, -3});
+    rb->set_angular_velocity({0, 1, 0});
+    glm::vec3 start = rb->node().world_position();
+    glm::quat start_turn = rb->node().world_rotation();
     bool* flags[6] = {&rb->freeze_position_x, &rb->freeze_position_y, &rb->freeze_position_z,
                       &rb->freeze_rotation_x, &rb->freeze_rotation_y, &rb->freeze_rotation_z};
-    for (int i = 0; i < 6; ++i) *flags[i] = c.freeze[i];
-    steps(1);
-    rb->set_velocity({0, 0, -3});
+    for (int i = 0; i < 6; ++i)
+        *flags[i] = c.freeze[i];
     for (int i = 0; i < 50; ++i) {
         rb->add_force({0, 0, -200000});
         rb->add_force_at({50000, 0, 0}, rb->node().world_position() + glm::vec3(0, 0, 3));
         rb->add_torque({0, 80000, 0});
         steps(1);
     }
-    float moved = glm::distance(rb->node().world_position(), glm::vec3(0, 5, 0));
-    float turned = glm::angle(rb->node().world_rotation());
-    if (c.moves) EXPECT_GT(moved, 1.0f);
-    else EXPECT_EQ(moved, 0.0f);
-    if (c.turns) EXPECT_GT(turned, 0.1f);
-    else EXPECT_NEAR(turned, 0.0f, 1e-6f);
+    float moved = glm::distance(rb->node().world_position(), start);
+    float turned = glm::angle(rb->node().world_rotation() * glm::conjugate(start_turn));
+    if (c.moves)
+        EXPECT_GT(moved, 1.0f);
+    else
+        EXPECT_EQ(moved, 0.0f);
+    if (c.turns)
+        EXPECT_GT(turned, 0.1f);
+    else
+        EXPECT_NEAR(turned, 0.0f, 1e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bodies, Freezes,
-                         testing::Values(FreezeCase{"every_axis", {true, true, true, true, true, true}, false, false},
-                                         FreezeCase{"position_only", {true, true, true, false, false, false}, false, true},
-                                         FreezeCase{"rotation_only", {false, false, false, true, true, true}, true, false},
-                                         FreezeCase{"none", {false, false, false, false, false, false}, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, Freezes,
+    testing::Values(FreezeCase{"every_axis", {true, true, true, true, true, true}, false, false},
+                    FreezeCase{"position_only", {true, true, true, false, false, false}, false, true},
+                    FreezeCase{"rotation_only", {false, false, false, true, true, true}, true, false},
+                    FreezeCase{"none", {false, false, false, false, false, false}, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Bodies, ChildCollidersFormOneShapeAndReportThroughTheBodyNode) {
     ground()->add_component<ContactLog>();
@@ -118,7 +129,8 @@ TEST_F(Bodies, ChildCollidersFormOneShapeAndReportThroughTheBodyNode) {
     // Resting on the wheels: deck centre 0.5 above their centres, which sit 0.3 up.
     EXPECT_NEAR(deck.world_position().y, 0.8f, 0.03f);
     EXPECT_NEAR(glm::angle(deck.world_rotation()), 0.0f, 0.02f);
-    EXPECT_EQ(deck.find_child("WheelL")->get_component<engine::SphereCollider>()->attached_rigid_body(), cart);
+    EXPECT_EQ(deck.find_child("WheelL")->get_component<engine::SphereCollider>()->attached_rigid_body(),
+              cart);
     EXPECT_EQ(trailer_box->attached_rigid_body(), trailer_body);
     EXPECT_EQ(ContactLog::count("WheelL.collision:Ground"), 1);
     EXPECT_EQ(ContactLog::count("Cart.collision:Ground"), 2) << "once for each wheel";
@@ -188,7 +200,8 @@ TEST_F(Bodies, BodyDestroyedInTheMiddleOfAContactLeavesSafely) {
     RigidBody* upper = body("Upper", {0, 1.6f, 0});
     upper->node().add_component<ContactLog>();
     // Three steps a frame: the destroy waits for the frame's end while contacts go on.
-    for (int i = 0; i < 40; ++i) frames(1, 3 * engine::Time::fixed_delta);
+    for (int i = 0; i < 40; ++i)
+        frames(1, 3 * engine::Time::fixed_delta);
     EXPECT_EQ(scene().find_node("Lower"), nullptr);
     EXPECT_NEAR(upper->node().world_position().y, 0.5f, 0.05f) << "the upper box fell to the ground";
     EXPECT_EQ(ContactLog::count("Upper.collision:Ground"), 1);
@@ -205,7 +218,8 @@ TEST_F(Bodies, SceneFileBuildsBodiesAndCollidersFromTheirFields) {
     std::string error;
     auto blueprint = engine::Blueprint::parse_scene(text, "crate.json", error);
     ASSERT_TRUE(blueprint) << error;
-    for (auto& n : blueprint->build()) scene().add_root(std::move(n));
+    for (auto& n : blueprint->build())
+        scene().add_root(std::move(n));
     steps(120);
     Node* crate = scene().find_node("Crate");
     ASSERT_TRUE(crate);
@@ -229,10 +243,9 @@ TEST_P(BadShapes, AreReportedWithTheNodeAndBuildNothing) {
     Node* n = scene().create("Road");
     GetParam().add(*n);
     steps(1);
-    EXPECT_EQ(engine::Log::count(GetParam().error), 1) << "log was:\n"
-                                                         << (engine::Log::captured().empty()
-                                                                 ? std::string("(empty)")
-                                                                 : engine::Log::captured().back().text);
+    EXPECT_EQ(engine::Log::count(GetParam().error), 1)
+        << "log was:\n"
+        << (engine::Log::captured().empty() ? std::string("(empty)") : engine::Log::captured().back().text);
     EXPECT_FALSE(engine::Physics::raycast({0, 10, 0}, {0, -1, 0}, 20));
 }
 
@@ -241,29 +254,87 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadShape{"mesh_index_out_of_range",
                  [](Node& n) {
-                     n.add_component<engine::MeshCollider>()->set_mesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 7});
+                     n.add_component<engine::MeshCollider>()->set_mesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+                                                                       {0, 1, 7});
                  },
                  "physics: MeshCollider on /Road: index 2 is 7, but there are 3 vertices"},
-        BadShape{"mesh_partial_triangle",
-                 [](Node& n) { n.add_component<engine::MeshCollider>()->set_mesh({{0, 0, 0}, {1, 0, 0}}, {0, 1}); },
-                 "physics: MeshCollider on /Road: indices must hold three vertex numbers per triangle, found 2"},
-        BadShape{"flat_box", [](Node& n) { n.add_component<engine::BoxCollider>()->size = {1, 0, 1}; },
+        BadShape{
+            "mesh_partial_triangle",
+            [](Node& n) {
+                n.add_component<engine::MeshCollider>()->set_mesh({{0, 0, 0}, {1, 0, 0}}, {0, 1});
+            },
+            "physics: MeshCollider on /Road: indices must hold three vertex numbers per triangle, found 2"},
+        BadShape{"flat_box",
+                 [](Node& n) {
+                     n.add_component<engine::BoxCollider>()->size = {1, 0, 1};
+                 },
                  "physics: BoxCollider on /Road: size must be above 0 on every axis"},
-        BadShape{"bare_collider", [](Node& n) { n.add_component<engine::Collider>(); },
-                 "physics: Collider on /Road: a bare Collider has no shape; use a box, sphere, capsule, cylinder, "
-                 "mesh or plane"}),
+        BadShape{
+            "bare_collider", [](Node& n) { n.add_component<engine::Collider>(); },
+            "physics: Collider on /Road: a bare Collider has no shape; use a box, sphere, capsule, cylinder, "
+            "mesh or plane"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Bodies, MeshColliderIsSolidFromItsFrontAndHitFromAbove) {
     Node* ramp = scene().create("Ramp");
     // One square at height 1, wound counter-clockwise seen from above.
     ramp->add_component<engine::MeshCollider>()->set_mesh({{-2, 1, -2}, {-2, 1, 2}, {2, 1, 2}, {2, 1, -2}},
-                                                           {0, 1, 2, 0, 2, 3});
+                                                          {0, 1, 2, 0, 2, 3});
     RigidBody* rb = body("Box", {0, 4, 0});
     steps(100);
     EXPECT_NEAR(rb->node().world_position().y, 1.5f, 0.05f);
     auto from_below = engine::Physics::raycast({1.5f, -1, 1.5f}, {0, 1, 0}, 10);
     EXPECT_FALSE(from_below) << "a face is not hit from behind";
+}
+
+} // namespace
+
+namespace {
+
+// A kinematic body left still falls asleep and is parked out of the per-step work; it must
+// behave as if it were there all along.
+TEST_F(Bodies, ParkedKinematicBodyStillMeetsEverythingAndWakesWhenMovedOrSwitched) {
+    ground();
+    RigidBody* car = body("Car", {0, 0.75f, 0}, {2, 1.5f, 4}, 1000, true);
+    RigidBody* far = body("Far", {20, 0.75f, 0}, {2, 1.5f, 4}, 1000, true);
+    steps(120);
+    ASSERT_TRUE(world().is_parked(*car));
+    ASSERT_TRUE(world().is_parked(*far));
+    EXPECT_TRUE(car->is_sleeping());
+
+    auto hit = engine::Physics::raycast({0, 10, 0}, {0, -1, 0}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->node->name(), "Car") << "rays find a parked body";
+
+    Node* sweep = box("Sweep", {-6, 1, 0}, {1, 1, 1}, true);
+    sweep->add_component<ContactLog>();
+    for (int i = 0; i < 30; ++i) {
+        sweep->set_local_position({-6 + i * 0.4f, 1, 0});
+        steps(1);
+    }
+    EXPECT_EQ(ContactLog::count("Sweep.enter:Car"), 1) << "a moving trigger reports it";
+    EXPECT_EQ(ContactLog::count("Sweep.exit:Car"), 1);
+
+    RigidBody* crate = body("Crate", {0, 4, 0});
+    float lowest = 10;
+    for (int i = 0; i < 300; ++i) {
+        steps(1);
+        if (i > 60) lowest = std::min(lowest, crate->node().world_position().y);
+    }
+    EXPECT_NEAR(crate->node().world_position().y, 2.0f, 0.02f) << "a box dropped on it lands on it";
+    EXPECT_GT(lowest, 1.98f) << "and does not sag while the car sleeps under it";
+
+    far->node().set_local_position({25, 5, 0});
+    steps(1);
+    auto moved = engine::Physics::raycast({25, 10, 0}, {0, -1, 0}, 20);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->node->name(), "Far") << "moving its node moves it";
+    steps(150);
+    EXPECT_TRUE(world().is_parked(*far));
+    EXPECT_NEAR(far->node().world_position().y, 5.0f, 1e-4f) << "held in the air while parked";
+    far->is_kinematic = false;
+    steps(80);
+    EXPECT_NEAR(far->node().world_position().y, 0.75f, 0.05f) << "switched to dynamic it falls";
 }
 
 } // namespace

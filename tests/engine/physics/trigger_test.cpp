@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "physics_fixture.h"
 
@@ -39,7 +39,8 @@ protected:
     }
     static int entries_since(std::size_t mark, const std::string& entry) {
         int n = 0;
-        for (std::size_t i = mark; i < ContactLog::journal().size(); ++i) n += ContactLog::journal()[i] == entry;
+        for (std::size_t i = mark; i < ContactLog::journal().size(); ++i)
+            n += ContactLog::journal()[i] == entry;
         return n;
     }
 };
@@ -105,13 +106,16 @@ TEST_P(TriggerSwitchedOff, LeavesWithoutExitAndComesBackWithAFreshEnter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Triggers, TriggerSwitchedOff,
-    testing::Values(
-        SwitchOff{"trigger_node", [](Node& g, Node&, bool on) { g.set_active(on); }},
-        SwitchOff{"trigger_collider",
-                  [](Node& g, Node&, bool on) { g.get_component<engine::BoxCollider>()->set_enabled(on); }},
-        SwitchOff{"body_node", [](Node&, Node& car, bool on) { car.set_active(on); }},
-        SwitchOff{"body_collider",
-                  [](Node&, Node& car, bool on) { car.get_component<engine::BoxCollider>()->set_enabled(on); }}),
+    testing::Values(SwitchOff{"trigger_node", [](Node& g, Node&, bool on) { g.set_active(on); }},
+                    SwitchOff{"trigger_collider",
+                              [](Node& g, Node&, bool on) {
+                                  g.get_component<engine::BoxCollider>()->set_enabled(on);
+                              }},
+                    SwitchOff{"body_node", [](Node&, Node& car, bool on) { car.set_active(on); }},
+                    SwitchOff{"body_collider",
+                              [](Node&, Node& car, bool on) {
+                                  car.get_component<engine::BoxCollider>()->set_enabled(on);
+                              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Triggers, DisabledComponentHearsNothingWhileTheOtherSideDoes) {
@@ -171,10 +175,13 @@ TEST_F(Triggers, DestroyingBothSidesFromInsideTheirHooksIsSafe) {
     steps(1);
     car->set_velocity({10, 0, 0});
     g->add_component<OnEnter>()->action = [](engine::Collider& other) { engine::destroy(&other.node()); };
-    car->node().add_component<OnEnter>()->action = [](engine::Collider& other) { engine::destroy(&other.node()); };
+    car->node().add_component<OnEnter>()->action = [](engine::Collider& other) {
+        engine::destroy(&other.node());
+    };
     // Frames of three steps: the destroys wait for the end of the frame, so more steps
     // run with both sides marked for destruction.
-    for (int i = 0; i < 10; ++i) frames(1, 3 * engine::Time::fixed_delta);
+    for (int i = 0; i < 10; ++i)
+        frames(1, 3 * engine::Time::fixed_delta);
     EXPECT_EQ(scene().find_node("Car"), nullptr);
     EXPECT_EQ(scene().find_node("Gate"), nullptr);
     EXPECT_EQ(ContactLog::count("Gate.exit:Car"), 0);

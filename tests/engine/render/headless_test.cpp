@@ -4,6 +4,7 @@
 #include "engine/core/subsystem_registry.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/minimap.h"
+#include "engine/render/quality.h"
 #include "engine/render/render_subsystem.h"
 #include "engine/render/textures.h"
 #include "support/engine_fixture.h"
@@ -45,6 +46,29 @@ TEST_F(HeadlessRenderTest, AScreenshotStepIsSkippedWithALogLine) {
     EXPECT_FALSE(r->failed());
     EXPECT_EQ(engine::Log::count("render: no window in this run; screenshot step \"a.png\" skipped"), 1);
     EXPECT_FALSE(std::filesystem::exists(data_dir().path() / "a.png"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(QualityLevels, ShadowsFromFourUpAndOutOfRangeIsClamped) {
+    struct Case {
+        int asked, level;
+        bool shadows;
+        bool logged;
+    };
+    const Case cases[] = {{3, 3, false, false}, {4, 4, true, false}, {5, 5, true, false},
+                          {0, 0, false, false}, {9, 5, true, true},  {-1, 0, false, true}};
+    for (const Case& c : cases) {
+        engine::Log::clear_capture();
+        engine::Quality::set_level(c.asked);
+        EXPECT_EQ(engine::Quality::level(), c.level) << c.asked;
+        EXPECT_EQ(engine::Quality::shadows(), c.shadows) << c.asked;
+        EXPECT_EQ(engine::Quality::shadow_map_size() > 0, c.shadows) << c.asked;
+        EXPECT_EQ(!engine::Log::captured().empty(), c.logged) << c.asked;
+    }
+    engine::Quality::set_level(engine::Quality::default_level);
 }
 
 } // namespace

@@ -197,3 +197,32 @@ TEST_F(RenderTest, TheDebugViewDrawsSuppliedLinesWhileItIsOn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RenderTest, AModelOfPartsMovesAsOne) {
+    // A model: a root with a black body and a red lamp on its +X side. Turned half round
+    // and moved, the lamp must show where the turned model puts it.
+    engine::Node* model = scene().create("Model");
+    engine::add_part(*model, "Body", MeshKind::Box, {0, 0, 0}, {2, 1, 1}, {0, 0, 0});
+    engine::Node* lamp = engine::add_part(*model, "Lamp", MeshKind::Sphere, {1.5f, 0, 0}, {0.6f, 0.6f, 0.6f}, {0, 0, 0});
+    lamp->get_component<engine::MeshRenderer>()->emissive = {1, 0, 0};
+    engine::Camera* cam = camera({0, 0, 8}, {0, 0, 0});
+    struct Case {
+        glm::vec3 position;
+        float yaw;
+    };
+    // At -90 the lamp turns towards the camera (+Z), in front of the body.
+    const Case cases[] = {{{0, 0, 0}, 0}, {{0, 0, 0}, 180}, {{1, 1, 0}, -90}};
+    for (const Case& c : cases) {
+        model->set_local_position(c.position);
+        model->set_local_euler_degrees({0, c.yaw, 0});
+        engine::Picture image = frame();
+        glm::ivec2 at = pixel_of(cam, lamp->world_position());
+        glm::vec4 seen = image.mean(at.x, at.y, 1);
+        EXPECT_GT(seen.r, 0.9f) << "yaw " << c.yaw;
+        EXPECT_LT(seen.g, 0.1f) << "yaw " << c.yaw;
+    }
+}
+
+} // namespace

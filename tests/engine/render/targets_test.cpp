@@ -89,3 +89,23 @@ TEST_F(MinimapTest, HoldsStillWithoutATarget) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RenderTest, PicturesLoadUnderTheirNames) {
+    engine::Picture icon;
+    icon.width = icon.height = 4;
+    icon.rgba.assign(4 * 4 * 4, 200);
+    auto file = data_dir().path() / "icon.png";
+    std::string error;
+    ASSERT_TRUE(engine::save_png(icon, file, error)) << error;
+
+    EXPECT_TRUE(engine::Textures::load_file("icon", file));
+    EXPECT_NE(engine::Textures::imgui_id("icon"), ImTextureID{});
+    EXPECT_FALSE(engine::Textures::load_file("missing", data_dir().path() / "nothing.png"));
+    EXPECT_EQ(engine::Textures::imgui_id("missing"), ImTextureID{});
+    EXPECT_TRUE(engine::Log::contains("render: texture \"missing\": cannot read " +
+                                      (data_dir().path() / "nothing.png").string() + ": can't fopen"));
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+// What the road world costs a gameplay frame (no drawing): four junctions cycling their
+// lights, thirty traffic cars looking ahead and waiting at red lights, forty passengers,
+// and the bus with its look-ahead, driving or standing while passengers board; and the
+// same with a thousand parked vehicles asleep beside the road.
+
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/anim/anim_subsystem.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/templates.h"
+#include "engine/nav/path_mover.h"
+#include "engine/nav/waypoint_path.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "game/state/door_events.h"
+#include "game/world/check_signal_for_player.h"
+#include "game/world/check_signals.h"
+#include "game/world/passenger_controller.h"
+
+namespace {
+
+using engine::Node;
+
+constexpr float k_block = 120.0f; // junction spacing
+
+/// A loop round the four junctions in the right-hand lane; a waypoint before each stop line
+/// asks that approach's pole whether to wait.
+Node* loop_route(engine::Scene& scene) {
+    Node* route = scene.create("Loop");
+    const glm::vec3 points[] = {{2.5f, 0, 11}, {2.5f, 0, -k_block + 11}, {11, 0, -k_block - 2.5f},
+                                {k_block - 11, 0, -k_block - 2.5f}, {k_block + 2.5f, 0, -k_block + 11},
+                                {k_block + 2.5f, 0, 11}, {k_block - 11, 0, 2.5f}, {11, 0, 2.5f}};
+    for (int i = 0; i < 8; ++i) route->create_child("P" + std::to_string(i))->set_local_position(points[i]);
+    route->add_component<engine::WaypointPath>()->loop = true;
+    return route;
+}
+
+struct World {
+    engine::Engine eng;
+    engine::RigidBody* bus = nullptr;
+    bool driving = true;
+
+    World(bool boarding, int parked) {
+        engine::Log::set_stderr(false);
+        eng.add_subsystem(std::make_unique<engine::PhysicsWorld>());
+        eng.add_subsystem(std::make_unique<engine::AnimationSubsystem>());
+        engine::Scene& scene = eng.scene();
+        Node* ground = scene.create("Ground");
+        ground->add_component<engine::PlaneCollider>();
+
+        Node* junctions[4];
+        const glm::vec3 centres[] = {{0, 0, 0}, {0, 0, -k_block}, {k_block, 0, -k_block}, {k_block, 0, 0}};
+        for (int j = 0; j < 4; ++j)
+            junctions[j] = engine::Templates::instantiate_at("JunctionFourWay", centres[j], glm::quat(1, 0, 0, 0));
+
+        Node* route = loop_route(scene);
+        for (int i = 0; i < 30; ++i) {
+            Node* car = engine::Templates::instantiate("TrafficCar");
+            auto* mover = car->get_component<engine::PathMover>();
+            mover->path = route;
+            mover->start_index = i % 8;
+            // Each car asks the pole of the junction ahead at the waypoints before the lines.
+            for (int w = 0; w < 8; w += 2) {
+                engine::WaypointEvent e;
+                e.index = w;
+                e.call.target = car->get_component<game::checkSignals>();
+                e.call.op = e.call.target->type().op("CheckSig");
+                e.call.node_arg = junctions[(w / 2 + 1) % 4]->child(static_cast<std::size_t>(w / 2 % 4));
+                mover->events.push_back(e);
+            }
+        }
+
+        for (int i = 0; i < 40; ++i) {
+            Node* path = scene.create("Walk" + std::to_string(i));
+            glm::vec3 spot(-6.0f - static_cast<float>(i % 10), 0, 20.0f + 2.0f * static_cast<float>(i / 10));
+            for (int w = 0; w < 3; ++w)
+                path->create_child("W" + std::to_string(w))->set_local_position(spot + glm::vec3(-20.0f * w, 0, 0));
+            Node* fig = engine::Templates::instantiate_at("PathPassenger", spot, glm::quat(1, 0, 0, 0));
+            fig->get_component<engine::PathMover>()->path = path;
+            fig->get_component<game::PassengerController>()->ActiveNow = boarding;
+        }
+
+        for (int i = 0; i < parked; ++i) {
+            glm::vec3 at(-30.0f - 8.0f * static_cast<float>(i % 40), 0.01f, -20.0f - 12.0f * static_cast<float>(i / 40));
+            engine::Templates::instantiate_at("ParkedVehicle", at, glm::quat(1, 0, 0, 0));
+        }
+
+        Node* b = scene.create("Bus");
+        b->set_tag("Player");
+        b->set_local_position({-2.5f, 1.6f, 60});
+        b->add_component<engine::BoxCollider>()->size = {2.5f, 3, 11};
+        bus = b->add_component<engine::RigidBody>();
+        bus->mass = 12000;
+        bus->freeze_rotation_x = bus->freeze_rotation_z = true;
+        Node* eye = b->create_child("LookAhead");
+        eye->set_local_position({0, -0.5f, -6});
+        eye->add_component<game::checkSignalForPlayer>();
+
+        // Let the first sleeps and the first light changes happen, then start boarding.
+        for (int f = 0; f < 180; ++f) eng.frame(1.0 / 60.0);
+        if (boarding) {
+            game::DoorEvents::door.raise(true);
+            driving = false;
+        }
+    }
+    void frame() {
+        if (driving) bus->set_velocity({0, bus->velocity().y, -8});
+        eng.frame(1.0 / 60.0);
+    }
+};
+
+void BM_RoadWorldFrame(benchmark::State& state) {
+    const bool boarding = state.range(0) != 0;
+    const int parked = static_cast<int>(state.range(1));
+    World world(boarding, parked);
+    for (auto _ : state) world.frame();
+    state.SetLabel(std::string(boarding ? "passengers boarding" : "bus driving") + ", 4 junctions, 30 cars, 40 passengers, " +
+                   std::to_string(parked) + " parked asleep");
+    game::DoorEvents::door.clear();
+}
+BENCHMARK(BM_RoadWorldFrame)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1000})
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

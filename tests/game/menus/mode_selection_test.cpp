@@ -35,6 +35,14 @@ protected:
         return *node("/Modes")->get_component<ModeSelection>();
     }
     float bar() { return node("/Loading/Bar")->get_component<engine::ui::Image>()->fill_amount; }
+    /// Frames until the loading bar is exactly full, at most `limit`.
+    int frames_to_full(int limit) {
+        for (int n = 1; n <= limit; ++n) {
+            frames(1);
+            if (bar() == 1.0f) return n;
+        }
+        return -1;
+    }
     /// Frames until the level selection is in, at most `limit`. The file is read on a
     /// worker thread, so each frame gives it a moment of real time.
     int frames_to_load(int limit) {
@@ -80,11 +88,12 @@ TEST_F(ModeSelectionTest, PlayFillsTheBarInAHundredAndOneStepsThenLoadsTheLevels
     EXPECT_TRUE(active("/Loading"));
     EXPECT_EQ(bar(), 0.0f);
     // One step each 0.02 game seconds, which at 60 frames a second is every second frame:
-    // 101 steps to reach exactly 1, then one more wait before the load.
-    const int n = frames_to_load(400);
-    ASSERT_GT(n, 0);
-    EXPECT_GE(n, 2 * 102);
-    EXPECT_LE(n, 2 * 102 + 10);
+    // 101 steps to reach exactly 1 (100 of 0.01 fall just short in single precision).
+    const int full = frames_to_full(400);
+    EXPECT_GE(full, 2 * 101 - 2);
+    EXPECT_LE(full, 2 * 101 + 2);
+    // The next wait finds it full and the level selection is read in the background.
+    EXPECT_GT(frames_to_load(3000), 0);
     EXPECT_EQ(GameManager::instance()->currentSelectedMode, 1);
 }
 
@@ -93,10 +102,11 @@ TEST_F(ModeSelectionTest, TwoPlayPressesFillTheBarFasterAndLoadOnce) {
     m.Play();
     frames(10);
     m.Play();
-    const int n = frames_to_load(400);
-    ASSERT_GT(n, 0);
     // Two chains share the remaining ~96 steps.
-    EXPECT_LT(n, 110);
+    const int full = frames_to_full(400);
+    ASSERT_GT(full, 0);
+    EXPECT_LT(full, 110);
+    EXPECT_GT(frames_to_load(3000), 0);
     // The first chain to find the bar full stopped the other: nothing loads a second time.
     const engine::Ref<engine::Node> marker(node("/LevelSelectionMarker"));
     ASSERT_TRUE(marker);

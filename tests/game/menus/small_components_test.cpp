@@ -3,7 +3,9 @@
 #include <string>
 
 #include "engine/ui/text.h"
+#include "engine/core/time.h"
 #include "game/menus/fps_display.h"
+#include "game/menus/map_manager.h"
 #include "game/menus/text_typing.h"
 #include "menus_fixture.h"
 
@@ -83,6 +85,33 @@ TEST_F(SmallComponentsTest, FrameRateReadingStartsHighAndSettles) {
     EXPECT_NEAR(fps->fps, 60.0f, 0.1f);
     EXPECT_NEAR(fps->msec, 1000.0f / 60.0f, 0.1f);
     EXPECT_EQ(reading(), "16.7 ms (60 fps)");
+}
+
+TEST_F(SmallComponentsTest, TheMapFreezesTimeAndCancelAlwaysLetsItRunAtOne) {
+    open(5, json::parse(R"([
+        {"name": "MapCamera", "active": false}, {"name": "MainCamera"}, {"name": "MiniMap"}, {"name": "Controls"},
+        {"name": "Cancel", "active": false}, {"name": "Hint", "active": false},
+        {"name": "Map", "components": [{"type": "MapManager", "mapCamera": "/MapCamera", "MainCamera": "/MainCamera",
+            "MiniMapCanvas": "/MiniMap", "mainCanvas": "/Controls", "CancelBtn": "/Cancel", "mapHint": "/Hint"}]}
+    ])"));
+    game::MapManager& map = *node("/Map")->get_component<game::MapManager>();
+    const auto view = [this] {
+        std::string out;
+        for (const char* n : {"/MapCamera", "/MainCamera", "/MiniMap", "/Controls", "/Cancel", "/Hint"})
+            out += active(n) ? '1' : '0';
+        return out;
+    };
+    // Opened from normal play, from a paused game and from boarding's double speed.
+    for (float before : {1.0f, 0.0f, 2.0f}) {
+        SCOPED_TRACE(before);
+        engine::Time::set_scale(before);
+        map.zoom();
+        EXPECT_EQ(view(), "100011");
+        EXPECT_EQ(engine::Time::scale(), 0.0f);
+        map.Cancle();
+        EXPECT_EQ(view(), "011100");
+        EXPECT_EQ(engine::Time::scale(), 1.0f);
+    }
 }
 
 } // namespace

@@ -77,6 +77,8 @@ AudioClip AudioClips::build(std::string_view name) {
     return e ? e->make() : AudioClip{std::string(name), 44100, {}, false};
 }
 
+bool AudioClips::known(std::string_view name) { return entry(name) != nullptr; }
+
 const std::vector<std::string>& AudioClips::names() {
     static const std::vector<std::string> all = [] {
         std::vector<std::string> n;

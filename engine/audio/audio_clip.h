@@ -30,6 +30,8 @@ public:
     /// The clip of that name, built on first use; nullptr for an unknown name.
     /// The clip lives as long as the program.
     static const AudioClip* get(std::string_view name);
+    /// True when `get` knows the name; builds nothing (scene loading checks names with it).
+    static bool known(std::string_view name);
     /// Builds every clip now (safe on another thread: the audio subsystem does it in the
     /// background so the first press of a button does not wait for its sound).
     static void prepare_all();

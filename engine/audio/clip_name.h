@@ -37,7 +37,7 @@ template <> struct FieldCodec<ClipName> {
     static void check(const json& v, FieldChecker& c) {
         if (!v.is_string()) return c.error("expected a clip name, found " + detail::describe_json(v));
         const std::string& name = v.get_ref<const std::string&>();
-        if (!name.empty() && !AudioClips::get(name))
+        if (!name.empty() && !AudioClips::known(name))
             c.error("no clip named \"" + name + "\" (clips: " + detail::known_clip_names() + ")");
     }
     static void apply(ClipName& out, const json& v, FieldResolver&) { out.name = v.get<std::string>(); }

@@ -30,7 +30,10 @@ class ElementChecker : public FieldChecker {
 public:
     ElementChecker(FieldChecker& outer, std::size_t index) : m_outer(outer), m_index(index) {}
     void error(std::string message) override {
-        m_outer.error("[" + std::to_string(m_index) + "]: " + std::move(message));
+        // Appended, not "[" + ...: GCC 12 warns falsely (-Wrestrict) on that in optimised builds.
+        std::string line(1, '[');
+        line.append(std::to_string(m_index)).append("]: ").append(message);
+        m_outer.error(std::move(line));
     }
     bool check_node(const std::string& path) override { return m_outer.check_node(path); }
     bool check_component(const std::string& path, const TypeInfo* wanted, const TypeInfo** found) override {

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/stored_settings.h"
+#include "engine/core/templates.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "game/state/game_manager.h"
@@ -52,6 +53,11 @@ protected:
         load(respawn_scene());
         frames(1);
         return at("/Respawn")->get_component<game::BusRespawn>();
+    }
+    /// A 40 m square ramp pitched `degrees` about x (laid out before its body is made).
+    void ramp(const glm::vec3& at, float degrees) {
+        load(json::array({{{"name", "Ramp"}, {"position", {at.x, at.y, at.z}}, {"rotation", {degrees, 0, 0}},
+                           {"components", {{{"type", "BoxCollider"}, {"size", {40, 1, 40}}}}}}}));
     }
     static float yaw_degrees(const engine::Node* n) { return n->local_euler_degrees().y; }
 };
@@ -102,7 +108,7 @@ TEST_F(Respawn, TheStartPointAndBusFollowTheChosenModeLevelAndStoredBus) {
 TEST_F(Respawn, OnASlopeTheBusComesBackUprightHeldStillForATenthOfASecond) {
     game::BusRespawn* r = start(1, 1, 0);
     // A 20 degree ramp; the start point sits above it, tipped with the ramp and turned 30 degrees.
-    wall("Ramp", {10, 0, 10}, {30, 1, 30})->set_local_euler_degrees({20, 0, 0});
+    ramp({10, 0, 10}, 20);
     at("/Easy/L1/Start")->set_local_position({10, 4, 10});
     at("/Easy/L1/Start")->set_local_euler_degrees({20, 30, 15});
     engine::Node* b = at("/Buses/Bus0");
@@ -174,6 +180,40 @@ TEST_F(Respawn, TheRelayRecordsACheckpointOnceAndRespawnsThereLosingItself) {
     EXPECT_NEAR(glm::distance(b->world_position(), glm::vec3(0, 1, -40)), 0.0f, 0.05f);
     EXPECT_NEAR(b->local_euler_degrees().y, 90.0f, 1e-2f);
     EXPECT_EQ(r->busPosition.get(), check); // respawning leaves the point where it was
+}
+
+TEST_F(Respawn, TheRealBusThroughPlacedBlocksLandsUprightOnARampAndSettlesOnIt) {
+    game::BusRespawn* r = start(1, 1, 0);
+    const glm::quat tipped = glm::quat(glm::radians(glm::vec3(15, 20, 0)));
+    ramp({0, 0, -40}, 15);
+    engine::Node* check = engine::Templates::instantiate_at("CheckPoint", {0, 3, -40}, tipped);
+    engine::Node* zone = engine::Templates::instantiate_at("BusRespawn", {0, 0, -120}, glm::quat(1, 0, 0, 0));
+    engine::Node* real = engine::Templates::instantiate_at("Bus", {60, 0.2f, 0}, glm::quat(1, 0, 0, 0));
+    ASSERT_TRUE(check && zone && real);
+    r->bus = real;
+    engine::Node* relay = scene().create("Relay");
+    relay->set_local_position({0, 1, -200});
+    relay->add_component<engine::BoxCollider>();
+    relay->add_component<engine::RigidBody>()->is_kinematic = true;
+    relay->add_component<game::CollisionManager>();
+    frames(30);
+    ASSERT_EQ(game::BusRespawn::find(), r) << "the zones share the manager's tag";
+
+    relay->set_local_position(check->transform_point({0, 2, 0}));
+    frames(2);
+    relay->set_local_position(zone->transform_point({0, 2, 0}));
+    frames(2);
+    auto* body = real->get_component<engine::RigidBody>();
+    EXPECT_TRUE(body->is_kinematic);
+    EXPECT_NEAR(glm::distance(real->world_position(), glm::vec3(0, 3, -40)), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::dot(real->up(), glm::vec3(0, 1, 0)), 1.0f, 1e-5f);
+    EXPECT_NEAR(real->local_euler_degrees().y, 20.0f, 1e-2f);
+
+    frames(7);
+    EXPECT_FALSE(body->is_kinematic);
+    frames(90);
+    EXPECT_LT(glm::dot(real->up(), glm::vec3(0, 1, 0)), std::cos(glm::radians(8.0f)))
+        << "back under physics it lies on the ramp";
 }
 
 } // namespace

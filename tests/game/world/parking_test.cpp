@@ -168,6 +168,9 @@ TEST_F(Parking, AServedBayCallsItsPassengersWhoEachPayThenTheFinalBayCompletesTh
     EXPECT_FALSE(at("/Controls")->active_self());
     EXPECT_FALSE(game::checkparking::parksucces);
     EXPECT_FALSE(at("/Complete")->active_self());
+    EXPECT_TRUE(h->done) << "the corners are sensed again, but the bar must not refill";
+    EXPECT_FALSE(h->parkingcomplete);
+    EXPECT_FLOAT_EQ(fill(), 0.0f);
     frames(frames_for(1.5));
     EXPECT_TRUE(at("/Complete")->active_self());
     EXPECT_EQ(game::checkparking::passengerloadcount, 3);
@@ -228,6 +231,26 @@ TEST_F(Parking, ATrafficCarStaysStoppedWhileTheBusIsInsideItsVolume) {
     m_bus->set_local_position({0, 1.5f, 60});
     frames(3);
     EXPECT_NEAR(mover->speed, 5.0f, 1e-3f);
+}
+
+TEST_F(Parking, AWalkerStepsAFixedDistanceTowardTheDoorAndBoardsOnlyAtTheBus) {
+    start(3, 10); // away from the bay: nobody else is called
+    engine::Node* figure = at("/Bay/passenger/P1");
+    figure->set_world_position({8, 0, 10}); // 6 m beside the bus, still facing it
+    auto* walker = figure->get_component<game::characterMovement>();
+    walker->set_enabled(true);
+    const glm::vec3 from = figure->world_position();
+    frames(10);
+    const glm::vec3 door = at("/Bus/Door")->world_position();
+    EXPECT_NEAR(glm::distance(figure->world_position(), from), 10 * game::characterMovement::k_step, 1e-3f);
+    EXPECT_NEAR(glm::distance(figure->world_position(), door), glm::distance(from, door) - 0.6f, 1e-3f);
+    EXPECT_TRUE(figure->active_self());
+    EXPECT_EQ(engine::StoredSettings::get_int("cash"), 500);
+    EXPECT_EQ(walker->hit.node.get(), nullptr);
+    frames(120); // reaches the bus's side
+    EXPECT_FALSE(figure->active_self());
+    EXPECT_EQ(engine::StoredSettings::get_int("cash"), 1500);
+    EXPECT_EQ(game::checkparking::passengerloadcount, 1);
 }
 
 } // namespace

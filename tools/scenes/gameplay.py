@@ -143,6 +143,41 @@ def hud():
     return [controls] + top
 
 
+def mission_hud():
+    """The bus mission's prompts: the parking bar in its frame, the stop prompt, the
+    turn-around notice and the boarding speed-up control."""
+    bar = {"name": "ParkingBar", "components": [
+        rect([0, 0.5], [6, 0], [388, 28], [0, 0.5]),
+        {"type": "Image", "color": [0.35, 0.85, 0.35, 1], "fill_method": "horizontal", "fill_amount": 0}]}
+    return [
+        {"name": "ParkingBarFrame", "active": False,
+         "components": [rect([0.5, 1], [0, -170], [400, 40], [0.5, 1]), {"type": "Image", "color": [0.1, 0.1, 0.12, 0.85]}],
+         "children": [bar]},
+        dict(text("StopHereText", "", 38, rect([0.5, 1], [0, -110], [900, 50], [0.5, 1]), (1, 0.85, 0.2, 1)),
+             active=False),
+        dict(text("TurnArround", "TURN AROUND", 44, rect([0.5, 0.5], [0, -60], [700, 60], [0.5, 0.5]),
+                  (1, 0.3, 0.25, 1)), active=False),
+        {"name": "SpeedUppassengers", "active": False, "components": [rect([0.5, 0], [0, 40], [10, 10], [0.5, 0])]},
+    ]
+
+
+def bays():
+    """The level's bays in order: the station, then the final stop (shown once the station is served)."""
+    return {"name": "Bays", "children": [
+        {"template": "StationBay", "name": "Station", "position": [2.2, 0, -70]},
+        {"template": "FinalBay", "name": "FinalStop", "position": [2.2, 0, -170], "active": False}]}
+
+
+BUS_MISSION = {
+    "camcontrol": "/Cameras#CameraController", "parkingbar": "/Canvas/ParkingBarFrame/ParkingBar",
+    "vehicleControls": "/Canvas/VehicleUiControls", "busdoorbtn": "/Canvas/Door",
+    "gamecond": "/Result#GameCompleteScript", "TurnArround": "/Canvas/TurnArround",
+    "controller": "/GameControl#GameControl", "SpeedUppassengers": "/Canvas/SpeedUppassengers",
+    "sound": "/Sound#SoundManager", "StopHereText": "/Canvas/StopHereText#Text",
+    "cashEarned": "/Canvas/CashBox/Cash#Text",
+}
+
+
 def dialogs():
     ok = [call("feedBack", "self")]
     fail_reason = text("Reason", "", 30, rect([0.5, 0], [0, 200], [600, 50], [0.5, 0]), (1, 0.5, 0.4, 1))
@@ -203,6 +238,8 @@ def markers(name, offset_x):
 def scene():
     easy = [level("EasyLevel%d" % i, i, [0.35, 0.56, 0.3, 1]) for i in range(1, LEVELS + 1)]
     hard = [level("ChallengeLevel%d" % i, i, [0.5, 0.5, 0.32, 1]) for i in range(1, LEVELS + 1)]
+    for first in (easy[0], hard[0]):
+        first["children"].append(bays())
     nodes = [
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
         {"name": "Constants", "components": [{"type": "Constants"}]},
@@ -231,7 +268,8 @@ def scene():
             {"type": "VehicleManager", "campos": "/Cameras#CameraController", "controls": "/GameControl#GameControl",
              "miniMap": "/Cameras/MinimapCamera#Minimap", "levels": "/EasyMarkers",
              "challengeModelevels": "/ChallengeMarkers"}],
-         "children": [{"name": "Bus", "template": "Bus", "active": False}]},
+         "children": [{"name": "Bus", "template": "Bus", "active": False,
+                       "overrides": {"#BusWorking": BUS_MISSION}}]},
         {"name": "LevelManager", "components": [
             {"type": "LevelManager", "objectivedialoge": "/Canvas/ObjectiveDialoge",
              "cashtext": "/Canvas/CashBox/Cash#Text", "easyModeLevels": "/EasyLevels",
@@ -255,7 +293,7 @@ def scene():
              "gearDriveActive": "/Canvas/VehicleUiControls/GearBox/gearDriveActive",
              "gearReverseActive": "/Canvas/VehicleUiControls/GearBox/gearReverseActive",
              "vehicleUiControls": "/Canvas/VehicleUiControls"}]},
-        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": hud() + dialogs()},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": hud() + mission_hud() + dialogs()},
         {"name": "PanelKeys", "components": [
             {"type": "PanelKeys", "panel": PANEL,
              "camera_button": [call("CamBtnClick", target="/Cameras#CameraController")]}]},

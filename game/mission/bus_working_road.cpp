@@ -1,0 +1,195 @@
+// The bus's answers to the road's volumes other than the bays: passengers hit at speed,
+// the pump, traffic cars, water, checkpoints and their dollar shower, hurdles and rain.
+#include <glm/glm.hpp>
+
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/stored_settings.h"
+#include "engine/core/templates.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/path_mover.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/tween/tween.h"
+#include "game/mission/bus_working.h"
+#include "game/state/stored_keys.h"
+
+namespace game {
+
+namespace {
+
+/// Above this speed (units a second) touching a waiting passenger fails the level.
+constexpr float k_hit_speed = 3.0f;
+/// Above this speed a collision plays the hit sound.
+constexpr float k_bump_speed = 2.0f;
+constexpr double k_fail_delay = 0.4;
+constexpr double k_pump_reshow = 10.0;
+constexpr int k_checkpoint_cash = 200;
+constexpr int k_dollar_icons = 10;
+constexpr double k_dollar_gap = 0.1;
+constexpr float k_dollar_flight = 0.5f;
+
+engine::Animator* animator_of(const engine::Ref<engine::Node>& node) {
+    return node ? node->get_component<engine::Animator>() : nullptr;
+}
+
+} // namespace
+
+float BusWorking::bus_speed() const {
+    auto* body = get_component<engine::RigidBody>();
+    return body ? glm::length(body->velocity()) : 0.0f;
+}
+
+void BusWorking::hit_passenger(engine::Node& volume) {
+    if (!volume.compare_tag("passenger") || bus_speed() <= k_hit_speed) return;
+    volume.set_tag("Untagged");
+    if (levelFailReason) levelFailReason->set_text("You hit the passengers");
+    if (sound) sound->BusHitSound();
+    call_later("LevelFailDelay", k_fail_delay);
+}
+
+void BusWorking::LevelFailDelay() {
+    if (gamecond) gamecond->LevelFail();
+}
+
+void BusWorking::enter_pump(engine::Node& pump) {
+    if (BusLinks::StopVehicle) BusLinks::StopVehicle(true);
+    pump.set_active(false);
+    start_routine(ResetPumpParking(&pump));
+    float panel_length = 0;
+    if (engine::Animator* panel = animator_of(fuelBars)) {
+        panel->set_bool("open", true);
+        panel_length = panel->current_state_length(0);
+    }
+    call_later("SetFuelBar", panel_length);
+}
+
+engine::Routine BusWorking::ResetPumpParking(engine::Ref<engine::Node> pump) {
+    co_await engine::wait_seconds(k_pump_reshow);
+    if (pump) pump->set_active(true);
+}
+
+void BusWorking::SetFuelBar() {
+    if (time) time->ResetTime();
+}
+
+void BusWorking::enter_traffic(engine::Node& car) {
+    if (auto* agent = car.get_component<engine::NavAgent>()) traficspeed = agent->current_speed();
+    if (auto* mover = car.get_component<engine::PathMover>()) mover->set_speed(0);
+}
+
+void BusWorking::enter_checkpoint(engine::Node& point) {
+    point.set_active(false);
+    if (checkPoint) {
+        checkPoint->set_active(true);
+        call_later("HideCheckPoint", 2.0);
+    }
+    start_routine(PlayDollarAnimation(dollarPrefab, k_dollar_icons, 0));
+    const int cash = engine::StoredSettings::get_int(keys::cash) + k_checkpoint_cash;
+    engine::StoredSettings::set_int(keys::cash, cash);
+    if (cashEarned) cashEarned->set_text(std::to_string(cash));
+    if (sound) sound->playCheckPointsound();
+}
+
+void BusWorking::HideCheckPoint() {
+    if (checkPoint) checkPoint->set_active(false);
+}
+
+engine::Routine BusWorking::PlayDollarAnimation(engine::Ref<engine::Node> startPosition, int iterations, int counter) {
+    // One icon each round; the chain ends when stop_routines() ends its current round.
+    for (; counter < iterations; ++counter) {
+        co_await engine::wait_seconds(k_dollar_gap);
+        engine::Node* holder = camcontrol && camcontrol->node().child(0) ? camcontrol->node().child(0)
+                               : startPosition                           ? startPosition->parent()
+                                                                         : nullptr;
+        engine::Node* icon = engine::Templates::instantiate("DollarIcon", holder);
+        if (!icon) co_return;
+        if (startPosition) icon->set_world_position(startPosition->world_position());
+        icon->set_active(true);
+        MoveAction(icon, cashEarned ? &cashEarned->node() : nullptr, k_dollar_flight, engine::Ease::InBack,
+                   "DestroyDollar");
+    }
+}
+
+void BusWorking::MoveAction(engine::Node* obj, engine::Node* pos, float seconds, engine::Ease curve,
+                            const std::string& onComplete) {
+    if (!obj) return;
+    const glm::vec3 to = pos ? pos->world_position() : obj->world_position();
+    engine::Tween::move_to(obj, glm::vec2(to.x, to.y), seconds, curve)
+        .loop(engine::TweenLoop::None)
+        .on_complete(&node(), onComplete, obj);
+}
+
+void BusWorking::DestroyDollar(engine::Node* dollar) {
+    if (cashEarned) cashEarned->set_text(std::to_string(engine::StoredSettings::get_int(keys::cash)));
+    if (dollar) engine::destroy(dollar);
+}
+
+void BusWorking::enter_hurdle(engine::Node& hurdle) {
+    if (warning) {
+        warning->set_active(true);
+        call_later("HideWarning", 3.0);
+    }
+    if (auto* box = hurdle.get_component<engine::BoxCollider>()) box->set_enabled(false);
+    for (std::size_t i = 0; i < hurdle.child_count(); ++i) hurdle.child(i)->set_active(true);
+}
+
+void BusWorking::HideWarning() {
+    if (warning) warning->set_active(false);
+}
+
+void BusWorking::weather(bool raining) {
+    if (rainEffect) rainEffect->set_active(raining);
+    if (engine::Animator* light = animator_of(directionalLight)) {
+        light->set_bool("islight", !raining);
+        light->set_bool("isdim", raining);
+    }
+}
+
+void BusWorking::on_collision_enter(const engine::Collision&) {
+    engine::Log::info("colllider with");
+    if (bus_speed() > k_bump_speed) {
+        engine::Log::info("colllider with after");
+        if (sound) sound->BusHitSound();
+    }
+}
+
+BUSWAY_REGISTER(BusWorking) {
+    type.field("camcontrol", &BusWorking::camcontrol)
+        .field("doors", &BusWorking::doors)
+        .field("parkingbar", &BusWorking::parkingbar)
+        .field("vehicleControls", &BusWorking::vehicleControls)
+        .field("busdoorbtn", &BusWorking::busdoorbtn)
+        .field("gamecond", &BusWorking::gamecond)
+        .field("TurnArround", &BusWorking::TurnArround)
+        .field("controller", &BusWorking::controller)
+        .field("SpeedUppassengers", &BusWorking::SpeedUppassengers)
+        .field("sound", &BusWorking::sound)
+        .field("StopHereText", &BusWorking::StopHereText)
+        .field("levelFailReason", &BusWorking::levelFailReason)
+        .field("checkPoint", &BusWorking::checkPoint)
+        .field("dollarPrefab", &BusWorking::dollarPrefab)
+        .field("cashEarned", &BusWorking::cashEarned)
+        .field("fuelBars", &BusWorking::fuelBars)
+        .field("time", &BusWorking::time)
+        .field("rainEffect", &BusWorking::rainEffect)
+        .field("directionalLight", &BusWorking::directionalLight)
+        .field("warning", &BusWorking::warning)
+        .field("traficspeed", &BusWorking::traficspeed)
+        .field("taskTotal", &BusWorking::taskTotal)
+        .field("passengersTotalCount", &BusWorking::passengersTotalCount)
+        .field("parkingCompletedCheck", &BusWorking::parkingCompletedCheck)
+        .field("passengerLoaded", &BusWorking::passengerLoaded)
+        .op("OpenDoor", &BusWorking::OpenDoor)
+        .op("checkpassengerSitting", &BusWorking::checkpassengerSitting)
+        .op("BackToControls", &BusWorking::BackToControls)
+        .op("GameComplete", &BusWorking::GameComplete)
+        .op("StopHereTextDisable", &BusWorking::StopHereTextDisable)
+        .op("LevelFailDelay", &BusWorking::LevelFailDelay)
+        .op("SetFuelBar", &BusWorking::SetFuelBar)
+        .op("HideCheckPoint", &BusWorking::HideCheckPoint)
+        .op("HideWarning", &BusWorking::HideWarning)
+        .op("DestroyDollar", &BusWorking::DestroyDollar);
+}
+
+} // namespace game

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/stored_settings.h"
+#include "engine/physics/rigid_body.h"
+#include "game/state/stored_keys.h"
+#include "tests/game/mission/mission_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+json volume(const std::string& name, const std::string& tag, const glm::vec3& at, bool passenger = false) {
+    json components = {{{"type", "BoxCollider"}, {"is_trigger", true}, {"size", {1, 2, 1}}}};
+    if (passenger) components.push_back({{"type", "PassengerController"}});
+    return {{"name", name}, {"tag", tag}, {"position", {at.x, at.y, at.z}}, {"components", components}};
+}
+
+/// The road's volumes, away from the bays (x = -20).
+json road() {
+    return json::array({volume("Walker", "passenger", {-20, 1, -8}, true), volume("Pump", "pumpparking", {-20, 1, 40}),
+                        volume("Check", "CheckPoint", {-20, 1, 80}), volume("Water", "water", {-20, 1, 120})});
+}
+
+class Road : public test::MissionTest {
+protected:
+    void SetUp() override {
+        MissionTest::SetUp();
+        game::BusLinks::StopVehicle = [this](bool stop) { holds.push_back(stop); };
+        build({6}, false, road());
+    }
+    void TearDown() override {
+        game::BusLinks::StopVehicle = nullptr;
+        MissionTest::TearDown();
+    }
+    bool active(const std::string& path) { return find(path)->active_self(); }
+    std::string text(const std::string& path) { return find(path)->get_component<engine::Text>()->text; }
+    int icons() {
+        int n = 0;
+        engine::Node* canvas = find("/Canvas");
+        for (std::size_t i = 0; i < canvas->child_count(); ++i)
+            if (canvas->child(i)->name() == "DollarIcon" && !canvas->child(i)->is_destroy_pending()) ++n;
+        return n;
+    }
+    /// Game seconds at scale 1.
+    void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+
+    std::vector<bool> holds;
+};
+
+TEST_F(Road, APassengerHitAboveThreeFailsTheLevelOnceAfterFourTenthsOfASecond) {
+    struct Case {
+        float speed;
+        bool fails;
+    };
+    for (const Case& c : {Case{3.0f, false}, Case{3.5f, true}}) {
+        SCOPED_TRACE(c.speed);
+        engine::Node* walker = find("/Walker");
+        walker->set_tag("passenger");
+        find("/Fail")->set_active(false);
+        place({-20, 0, 0});
+        auto* body = find("/Bus")->get_component<engine::RigidBody>();
+        body->is_kinematic = false;
+        body->use_gravity = false;
+        frames(1);
+        body->set_velocity({0, 0, -c.speed});
+        // Run until the walker is touched (the bus's front starts 3.75 short of it).
+        int guard = 0;
+        while (find("/Bus")->world_position().z > -4.5f && guard++ < 400) frames(1);
+        body->set_velocity({0, 0, 0});
+        body->is_kinematic = true;
+        if (!c.fails) {
+            seconds(1);
+            EXPECT_EQ(walker->tag(), "passenger");
+            EXPECT_FALSE(active("/Fail"));
+            continue;
+        }
+        EXPECT_EQ(walker->tag(), "Untagged") << "it cannot fire again";
+        EXPECT_EQ(text("/Fail/Reason"), "You hit the passengers");
+        EXPECT_FALSE(active("/Fail"));
+        seconds(0.5);
+        EXPECT_TRUE(active("/Fail"));
+    }
+}
+
+TEST_F(Road, ACheckpointPaysAtOnceAndShowsTheCashAgainAsEachIconLands) {
+    engine::StoredSettings::set_int(game::keys::cash, 500);
+    place({-20, 0, 80});
+    frames(3);
+    EXPECT_EQ(engine::StoredSettings::get_int(game::keys::cash), 700);
+    EXPECT_EQ(text("/Canvas/CashText"), "700");
+    EXPECT_FALSE(active("/Check")) << "a checkpoint is passed once";
+    EXPECT_TRUE(active("/Canvas/CheckPointBanner"));
+
+    // Something else writes the store: each landing icon shows what the store holds then.
+    engine::StoredSettings::set_int(game::keys::cash, 1234);
+    find("/Canvas/CashText")->get_component<engine::Text>()->set_text("?");
+    seconds(0.55);
+    EXPECT_GE(icons(), 4);
+    EXPECT_EQ(text("/Canvas/CashText"), "?") << "no icon has landed yet";
+    seconds(0.15);
+    EXPECT_EQ(text("/Canvas/CashText"), "1234");
+    seconds(1.0);
+    EXPECT_EQ(icons(), 0) << "all ten landed and went";
+    EXPECT_TRUE(active("/Canvas/CheckPointBanner"));
+    seconds(0.3);
+    EXPECT_FALSE(active("/Canvas/CheckPointBanner")) << "the banner goes after two seconds";
+    EXPECT_EQ(engine::Log::count("Trigger enter in :CheckPoint"), 1);
+}
+
+TEST_F(Road, ThePumpHoldsTheBusAndShowsItsVolumeAgainTenSecondsLater) {
+    place({-20, 0, 40});
+    frames(3);
+    EXPECT_EQ(holds, (std::vector<bool>{true}));
+    EXPECT_FALSE(active("/Pump"));
+    place({-20, 0, 28}); // refuelled and driven on
+    seconds(9.5);
+    EXPECT_FALSE(active("/Pump"));
+    seconds(0.6);
+    EXPECT_TRUE(active("/Pump"));
+    EXPECT_EQ(holds, (std::vector<bool>{true}));
+}
+
+TEST_F(Road, LeavingABayCornerLosesThePumpsReshow) {
+    place({-20, 0, 40});
+    frames(3);
+    ASSERT_FALSE(active("/Pump"));
+    place({0, 0, 0}); // into the station's corners
+    frames(3);
+    place({0, 0, 60}); // and out of them
+    frames(3);
+    seconds(12);
+    EXPECT_FALSE(active("/Pump"));
+}
+
+TEST_F(Road, WaterFailsTheLevelAtOnceWithAnEmptyReason) {
+    find("/Fail/Reason")->get_component<engine::Text>()->set_text("old");
+    place({-20, 0, 120});
+    frames(3);
+    EXPECT_TRUE(active("/Fail"));
+    EXPECT_EQ(text("/Fail/Reason"), "");
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Writes assets/templates/StationBay.json and FinalBay.json: a bay the bus parks in facing
+-Z (child 0 the markers with three lamps, child 1 the four corner triggers, the direction
+zone) and, at the station, one group of waiting passengers per bus, each figure with its
+own path from its waiting spot through the front door (right side, near the front) to a
+seat. Run it after changing the layout below."""
+
+import json
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+GROUPS = 3          # one per bus model
+FIGURES = 4         # per group
+CORNER = 1.0        # corner trigger edge; the bus must cover all four at once
+LAMP = [(0.95, 0.2, 0.15, 1), (0.95, 0.8, 0.15, 1), (0.2, 0.9, 0.3, 1)]
+
+
+def trigger(size):
+    return {"type": "BoxCollider", "is_trigger": True, "size": list(size)}
+
+
+def box(name, pos, scale, color):
+    return {"name": name, "position": list(pos), "scale": list(scale),
+            "components": [{"type": "MeshRenderer", "mesh": "box", "color": list(color), "cast_shadows": False}]}
+
+
+def markers():
+    lamps = [box("Lamp%d" % (i + 1), (2.2, 2.6 - 0.5 * i, -5.4), (0.35, 0.35, 0.35), c) for i, c in enumerate(LAMP)]
+    return {"name": "Markers", "children": [
+        box("LineLeft", (-1.7, 0.02, 0), (0.15, 0.02, 11), (1, 1, 1, 1)),
+        box("LineRight", (1.7, 0.02, 0), (0.15, 0.02, 11), (1, 1, 1, 1)),
+        box("LineEnd", (0, 0.02, -5.5), (3.5, 0.02, 0.15), (1, 1, 1, 1)),
+        box("Pole", (2.2, 1.3, -5.4), (0.12, 2.6, 0.12), (0.3, 0.3, 0.32, 1)),
+    ] + lamps}
+
+
+def corners():
+    spots = [(-0.9, -4.2), (0.9, -4.2), (-0.9, 4.2), (0.9, 4.2)]
+    return {"name": "Corners", "children": [
+        {"name": "Park%d" % (i + 1), "children": [
+            {"name": "park%d" % (i + 1), "tag": "park%d" % (i + 1), "position": [x, 1.0, z],
+             "components": [trigger((CORNER, CORNER, CORNER))]}]}
+        for i, (x, z) in enumerate(spots)]}
+
+
+def direction():
+    return {"name": "Direction", "tag": "checkdirection", "position": [0, 1.5, 6],
+            "components": [trigger((8, 3, 30))]}
+
+
+def passengers():
+    groups = []
+    for g in range(GROUPS):
+        figures = []
+        for i in range(FIGURES):
+            wait = [4.0 + 0.9 * g, 0, -3.5 + 1.6 * i]
+            path = "/passengers/Group%d/Path%d" % (g, i)
+            figures.append({"template": "PathPassenger", "name": "Passenger%d" % i, "position": wait,
+                            "rotation": [0, 90, 0], "overrides": {"#PathMover": {"path": path}}})
+            figures.append({"name": "Path%d" % i, "children": [
+                {"name": "Wait", "position": wait},
+                {"name": "Door", "position": [1.9, 0, -4.3]},
+                {"name": "Seat", "position": [-0.5 if i % 2 else 0.5, 0.4, -2.6 + 1.2 * (i // 2)]}]})
+        groups.append({"name": "Group%d" % g, "children": figures})
+    return {"name": "passengers", "children": groups}
+
+
+def bay(name, station):
+    children = [markers(), corners(), direction()]
+    if station:
+        children.append(passengers())
+    return {"name": name, "children": children}
+
+
+if __name__ == "__main__":
+    for name, station in (("StationBay", True), ("FinalBay", False)):
+        path = ROOT / "assets" / "templates" / (name + ".json")
+        path.write_text(json.dumps(bay(name, station), indent=1) + "\n", encoding="utf-8")
+        print("wrote", path.relative_to(ROOT))

@@ -58,7 +58,9 @@ void HR_ExtraComponentHandling::on_wake() { instance = this; }
 
 void HR_ExtraComponentHandling::on_start() {
     instance = this;
-    playerHandler = get_component<engine::VehicleController>();
+    // The dashboard may sit in a cab model under the bus rather than on the bus itself.
+    for (engine::Node* n = &node(); n && !playerHandler; n = n->parent())
+        playerHandler = n->get_component<engine::VehicleController>();
 }
 
 void HR_ExtraComponentHandling::SetDriver(bool isDriver) {

@@ -36,7 +36,7 @@ class HR_ExtraComponentHandling : public engine::Component {
 public:
     engine::Ref<engine::Node> needleSprite;
     engine::Ref<engine::Node> rpmNeedleSprite;
-    engine::Ref<engine::VehicleController> playerHandler; ///< found at start
+    engine::Ref<engine::VehicleController> playerHandler; ///< found at start, here or above
     bool isWiperActive = false;
     std::vector<engine::Ref<engine::Node>> wipers; ///< each with an Animator that has "wiperactive"
     float KMHNeedleRotation = 0;

@@ -13,6 +13,7 @@ cases=(
   "first run: consent, then the main menu|0||--headless --script $root/tools/scripts/first_run.json"
   "a level started directly, driven with the panel and completed|0|vehicle: Bus at rest|--headless play --mode 2 --level 3 --script $root/tools/scripts/drive_level.json"
   "fail, restart, time up, restart, door camera, complete|0|Time up|--headless play --mode 1 --level 1 --script $root/tools/scripts/level_fail_restart.json"
+  "the station served by driving: bar, passengers called and boarding|0|Trigger enter in :inbuspassenger|--headless play --mode 1 --level 1 --script $root/tools/scripts/station_boarding.json"
   "a level outside the mode is refused|any|--level|--headless play --mode 1 --level 11"
   "timed run|0|demo: ready|--headless --seconds 2 --scene demo"
   "frame limit|0|demo: ready|--headless --frames 5 --scene demo"

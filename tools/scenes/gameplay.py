@@ -174,7 +174,7 @@ BUS_MISSION = {
     "gamecond": "/Result#GameCompleteScript", "TurnArround": "/Canvas/TurnArround",
     "controller": "/GameControl#GameControl", "SpeedUppassengers": "/Canvas/SpeedUppassengers",
     "sound": "/Sound#SoundManager", "StopHereText": "/Canvas/StopHereText#Text",
-    "cashEarned": "/Canvas/CashBox/Cash#Text",
+    "cashEarned": "/Canvas/CashBox/Cash#Text", "levelFailReason": "/Canvas/LevelFailDialog/Panel/Reason#Text",
 }
 
 

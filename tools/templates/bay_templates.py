@@ -36,10 +36,10 @@ def markers():
 
 def corners():
     spots = [(-0.9, -4.2), (0.9, -4.2), (-0.9, 4.2), (0.9, 4.2)]
+    # Each trigger's parent's parent is the bay: the mission finds the bay that way.
     return {"name": "Corners", "children": [
-        {"name": "Park%d" % (i + 1), "children": [
-            {"name": "park%d" % (i + 1), "tag": "park%d" % (i + 1), "position": [x, 1.0, z],
-             "components": [trigger((CORNER, CORNER, CORNER))]}]}
+        {"name": "park%d" % (i + 1), "tag": "park%d" % (i + 1), "position": [x, 1.0, z],
+         "components": [trigger((CORNER, CORNER, CORNER))]}
         for i, (x, z) in enumerate(spots)]}
 
 

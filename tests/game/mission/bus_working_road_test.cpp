@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/stored_settings.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "game/state/stored_keys.h"
 #include "tests/game/mission/mission_fixture.h"
@@ -19,10 +20,18 @@ json volume(const std::string& name, const std::string& tag, const glm::vec3& at
     return {{"name", name}, {"tag", tag}, {"position", {at.x, at.y, at.z}}, {"components", components}};
 }
 
+/// A hurdle: a solid box whose cones appear when the bus reaches it.
+json hurdle() {
+    return {{"name", "Hurdle"}, {"tag", "Hurdle"}, {"position", {-20, 1, 200}},
+            {"components", {{{"type", "BoxCollider"}, {"is_trigger", true}, {"size", {2, 2, 1}}}}},
+            {"children", {{{"name", "Cone"}, {"active", false}}}}};
+}
+
 /// The road's volumes, away from the bays (x = -20).
 json road() {
     return json::array({volume("Walker", "passenger", {-20, 1, -8}, true), volume("Pump", "pumpparking", {-20, 1, 40}),
-                        volume("Check", "CheckPoint", {-20, 1, 80}), volume("Water", "water", {-20, 1, 120})});
+                        volume("Check", "CheckPoint", {-20, 1, 80}), volume("Water", "water", {-20, 1, 120}),
+                        volume("RainZone", "Rain", {-20, 1, 160}), hurdle()});
 }
 
 class Road : public test::MissionTest {
@@ -142,6 +151,26 @@ TEST_F(Road, WaterFailsTheLevelAtOnceWithAnEmptyReason) {
     frames(3);
     EXPECT_TRUE(active("/Fail"));
     EXPECT_EQ(text("/Fail/Reason"), "");
+}
+
+TEST_F(Road, RainShowsItsEffectWhileTheBusIsInsideAndAHurdleWarnsForThreeSeconds) {
+    place({-20, 0, 160});
+    frames(3);
+    EXPECT_TRUE(active("/Rain"));
+    place({-20, 0, 180});
+    frames(3);
+    EXPECT_FALSE(active("/Rain"));
+
+    place({-20, 0, 200});
+    frames(3);
+    EXPECT_TRUE(active("/Canvas/Warning"));
+    EXPECT_TRUE(active("/Hurdle/Cone"));
+    EXPECT_FALSE(find("/Hurdle")->get_component<engine::BoxCollider>()->enabled());
+    EXPECT_FALSE(active("/Fail")) << "a hurdle fails nothing";
+    seconds(2.8);
+    EXPECT_TRUE(active("/Canvas/Warning"));
+    seconds(0.3);
+    EXPECT_FALSE(active("/Canvas/Warning"));
 }
 
 } // namespace

@@ -79,6 +79,29 @@ void BM_FrameDispatch(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+/// A component with no per-frame hook at all: a parked vehicle's parts, a marker.
+class Quiet : public engine::Component {
+    BUSWAY_COMPONENT(Quiet)
+};
+
+BUSWAY_REGISTER(Quiet) {}
+
+// 10,000 components of which only 1,000 have a frame hook: what the other 9,000 cost.
+void BM_FrameDispatchMostlyQuiet(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const int ticking = count / 10;
+    Bench b;
+    for (int i = 0; i < count; ++i) {
+        engine::Node* node = b.engine.scene().create("Q" + std::to_string(i));
+        if (i % 10 == 0) node->add_component<Ticking>();
+        else node->add_component<Quiet>();
+    }
+    b.engine.frame(frame_time); // starts them
+    for (auto _ : state) b.engine.frame(frame_time);
+    state.counters["ticking"] = ticking;
+}
+BENCHMARK(BM_FrameDispatchMostlyQuiet)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 // ---- Scene file load ------------------------------------------------------------------
 
 // 50 roots of 99 children each (5,000 nodes), every child with a component whose field

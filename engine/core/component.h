@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -87,7 +88,15 @@ private:
     bool m_live = false; ///< on_enable delivered and no on_disable since
     bool m_started = false;
     bool m_destroy_pending = false;
-    std::int32_t m_live_index = -1; ///< slot in the scene's list of live components
+    std::uint32_t m_hooks = 0; ///< the type's hook mask, read when it goes live
+    /// Slot in each of the scene's hook lists (one per HookPhase, then the start list); -1 when out.
+    std::array<std::int32_t, hook_phase_count + 1> m_hook_slots = make_empty_slots();
+
+    static constexpr std::array<std::int32_t, hook_phase_count + 1> make_empty_slots() {
+        std::array<std::int32_t, hook_phase_count + 1> slots{};
+        slots.fill(-1);
+        return slots;
+    }
     std::vector<PendingCall> m_calls;      ///< in id order: the scheduler searches them by id
     std::vector<std::uint64_t> m_routines; ///< ids of its routines, in order
 };

@@ -149,57 +149,82 @@ void Scene::set_component_enabled(Component* c, bool enabled) {
 
 void Scene::go_live(Component* c) {
     c->m_live = true;
-    c->m_live_index = static_cast<std::int32_t>(m_live.size());
-    m_live.push_back(c);
     ++m_live_count;
+    c->m_hooks = c->type().hooks();
+    if (!c->m_started) join(start_list, c);
+    for (std::size_t phase = 0; phase < hook_phase_count; ++phase) {
+        if (c->m_hooks & (1u << phase)) join(phase, c);
+    }
     c->on_enable();
 }
 
 void Scene::go_dead(Component* c) {
     c->m_live = false;
-    assert(c->m_live_index >= 0 && m_live[c->m_live_index] == c);
-    m_live[c->m_live_index] = nullptr;
-    c->m_live_index = -1;
+    for (std::size_t list = 0; list < m_lists.size(); ++list) leave(list, c);
     --m_live_count;
     c->on_disable();
 }
 
-void Scene::compact_live() {
-    if (m_live.size() < 64 || m_live_count * 2 > m_live.size()) return;
+void Scene::join(std::size_t list, Component* c) {
+    HookList& l = m_lists[list];
+    c->m_hook_slots[list] = static_cast<std::int32_t>(l.slots.size());
+    l.slots.push_back(c);
+    ++l.count;
+}
+
+void Scene::leave(std::size_t list, Component* c) {
+    std::int32_t& slot = c->m_hook_slots[list];
+    if (slot < 0) return;
+    HookList& l = m_lists[list];
+    assert(l.slots[slot] == c);
+    l.slots[slot] = nullptr;
+    slot = -1;
+    --l.count;
+}
+
+void Scene::compact(std::size_t list, std::size_t min_size) {
+    HookList& l = m_lists[list];
+    if (l.slots.size() < min_size || l.count * 2 > l.slots.size()) return;
     std::size_t out = 0;
-    for (Component* c : m_live) {
+    for (Component* c : l.slots) {
         if (!c) continue;
-        c->m_live_index = static_cast<std::int32_t>(out);
-        m_live[out++] = c;
+        c->m_hook_slots[list] = static_cast<std::int32_t>(out);
+        l.slots[out++] = c;
     }
-    m_live.resize(out);
+    l.slots.resize(out);
 }
 
 // ---- Hooks ----------------------------------------------------------------------------
 
-template <class F> void Scene::each_live(F hook) {
+template <class F> void Scene::each_live(HookPhase phase, F hook) {
     // By index: hooks may enable components (appended) or disable them (holes).
-    for (std::size_t i = 0; i < m_live.size(); ++i) {
-        Component* c = m_live[i];
+    const std::vector<Component*>& slots = m_lists[static_cast<std::size_t>(phase)].slots;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        Component* c = slots[i];
         if (c && c->m_started && !c->m_destroy_pending) hook(c);
     }
 }
 
 void Scene::start_pending() {
-    for (std::size_t i = 0; i < m_live.size(); ++i) {
-        Component* c = m_live[i];
+    // In the order they went live; one enabled by an on_start here starts in this pass too.
+    const std::vector<Component*>& slots = m_lists[start_list].slots;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        Component* c = slots[i];
         if (c && !c->m_started && !c->m_destroy_pending) {
             c->m_started = true;
+            leave(start_list, c);
             c->on_start();
         }
     }
+    // What is left waits for its destroy; drop the holes of the ones started.
+    compact(start_list, 0);
 }
 
-void Scene::physics_step_hooks() { each_live([](Component* c) { c->on_physics_step(); }); }
-void Scene::frame_hooks() { each_live([](Component* c) { c->on_frame(); }); }
-void Scene::late_frame_hooks() { each_live([](Component* c) { c->on_late_frame(); }); }
-void Scene::ik_pass_hooks() { each_live([](Component* c) { c->on_ik_pass(); }); }
-void Scene::gui_hooks() { each_live([](Component* c) { c->on_gui(); }); }
+void Scene::physics_step_hooks() { each_live(HookPhase::PhysicsStep, [](Component* c) { c->on_physics_step(); }); }
+void Scene::frame_hooks() { each_live(HookPhase::Frame, [](Component* c) { c->on_frame(); }); }
+void Scene::late_frame_hooks() { each_live(HookPhase::LateFrame, [](Component* c) { c->on_late_frame(); }); }
+void Scene::ik_pass_hooks() { each_live(HookPhase::IkPass, [](Component* c) { c->on_ik_pass(); }); }
+void Scene::gui_hooks() { each_live(HookPhase::Gui, [](Component* c) { c->on_gui(); }); }
 
 // ---- Destroying -----------------------------------------------------------------------
 
@@ -275,7 +300,7 @@ void Scene::flush_destroys() {
             if (auto* n = static_cast<Node*>(Object::lookup(id))) destroy_now(n);
         }
     }
-    compact_live();
+    for (std::size_t list = 0; list < m_lists.size(); ++list) compact(list, 64);
 }
 
 void Scene::unload() {

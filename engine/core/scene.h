@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <span>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/node.h"
+#include "engine/core/type_registry.h"
 
 namespace engine {
 
@@ -80,12 +82,25 @@ private:
     void go_dead(Component* c);
     void destroy_now(Node* node);
     void destroy_now(Component* c);
-    void compact_live();
-    template <class F> void each_live(F hook);
+    /// Live components in the order they went live, with a hole where one has left since;
+    /// walked by index, so hooks may add (appended) and remove (holes) during a walk.
+    struct HookList {
+        std::vector<Component*> slots;
+        std::size_t count = 0;
+    };
+    /// After the per-phase lists: live components that have not started yet.
+    static constexpr std::size_t start_list = hook_phase_count;
+
+    void join(std::size_t list, Component* c);
+    void leave(std::size_t list, Component* c);
+    void compact(std::size_t list, std::size_t min_size);
+    template <class F> void each_live(HookPhase phase, F hook);
 
     std::unique_ptr<Node> m_root;
-    std::vector<Component*> m_live; ///< enabled components on active nodes, in enable order
-    std::size_t m_live_count = 0;
+    /// One list per hook phase, holding only the components whose type declares that hook,
+    /// so a phase costs nothing for the components that have nothing to do in it.
+    std::array<HookList, hook_phase_count + 1> m_lists;
+    std::size_t m_live_count = 0; ///< enabled components on active nodes
     std::vector<ObjectId> m_destroy_nodes;
     std::vector<ObjectId> m_destroy_components;
 };

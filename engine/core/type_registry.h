@@ -11,6 +11,7 @@
 //         type.field("speed", &Spinner::speed).op("Reverse", &Spinner::Reverse);
 //     }
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,19 @@ class TypeInfo;
 class Routine;
 
 using json = nlohmann::json;
+
+/// The hooks the scene calls on every live component each frame or physics step. A type's
+/// hook mask has bit `1 << phase` set when the type declares that hook, so the scene walks
+/// only the components that do something in it.
+enum class HookPhase : std::uint8_t { PhysicsStep, Frame, LateFrame, IkPass, Gui };
+inline constexpr std::size_t hook_phase_count = 5;
+inline constexpr std::uint32_t every_hook = (1u << hook_phase_count) - 1;
+
+/// The mask bit of `phase` when `Declared` (the type of `&T::on_x`) is a member of a class
+/// below Component, i.e. when T or a base between T and Component declares the hook.
+template <class Declared> constexpr std::uint32_t hook_bit_if_declared(HookPhase phase) {
+    return std::is_same_v<Declared, void (Component::*)()> ? 0u : 1u << static_cast<unsigned>(phase);
+}
 
 /// The kinds of argument an operation can take.
 enum class ArgKind { None, Bool, Int, Float, String, Node };
@@ -99,6 +113,8 @@ public:
     const std::vector<OpInfo>& ops() const { return m_ops; }
     /// True when components of this type are `base` (the type itself or derived from it).
     bool is_a(const TypeInfo& base) const;
+    /// Which per-frame hooks the type declares (bits of HookPhase); every hook when unknown.
+    std::uint32_t hooks() const { return m_hooks; }
     /// A component made by the factory, for defaults and type tests; never in a scene.
     const Component& prototype() const;
     /// The default value of each field, as JSON.
@@ -115,6 +131,7 @@ private:
     std::vector<FieldInfo> m_fields;
     std::vector<OpInfo> m_ops;
     mutable std::unique_ptr<Component> m_prototype;
+    std::uint32_t m_hooks = every_hook;
     bool m_described = false;
     bool m_describing = false;
 };
@@ -200,11 +217,23 @@ private:
 
 #include "engine/core/type_registry_impl.h"
 
-/// Declares the type description hook inside a component class.
+/// Declares the type description hook inside a component class. The per-frame hooks the
+/// class declares are read here, in the class, so its own private hooks count; a hook it
+/// inherits from a base between it and Component must be protected or public there.
 #define BUSWAY_COMPONENT(T)                                                                                  \
 public:                                                                                                      \
     static constexpr const char* type_name = #T;                                                             \
     const ::engine::TypeInfo& type() const override;                                                         \
+    /* Inside the class, so hooks declared private still count. */                                           \
+    static constexpr ::std::uint32_t declared_hooks() {                                                      \
+        using ::engine::HookPhase;                                                                           \
+        using ::engine::hook_bit_if_declared;                                                                \
+        return hook_bit_if_declared<decltype(&T::on_physics_step)>(HookPhase::PhysicsStep) |                 \
+               hook_bit_if_declared<decltype(&T::on_frame)>(HookPhase::Frame) |                              \
+               hook_bit_if_declared<decltype(&T::on_late_frame)>(HookPhase::LateFrame) |                     \
+               hook_bit_if_declared<decltype(&T::on_ik_pass)>(HookPhase::IkPass) |                           \
+               hook_bit_if_declared<decltype(&T::on_gui)>(HookPhase::Gui);                                   \
+    }                                                                                                        \
                                                                                                              \
 private:
 

@@ -243,6 +243,7 @@ template <class T> bool TypeRegistry::add(const char* name, void (*describe)(Typ
     auto info = std::make_unique<TypeInfo>();
     info->m_name = name;
     info->m_factory = [] { return std::unique_ptr<Component>(new T()); };
+    info->m_hooks = T::declared_hooks();
     info->m_cast_test = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     info->m_describe = [describe](TypeInfo& self) {
         TypeBuilder<T> builder(self);

@@ -16,6 +16,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_subsystem.h"
+#include "support/window_mode.h"
 
 namespace {
 
@@ -29,11 +30,7 @@ class RigRenderTest : public test::AnimTest {
 protected:
     void SetUp() override {
         AnimTest::SetUp();
-        engine::RunMode mode;
-        mode.headless = false;
-        mode.width = width;
-        mode.height = height;
-        mode.data_dir = data_dir().path();
+        const engine::RunMode mode = test::window_mode(width, height, data_dir().path());
         // Added after the animation subsystem, as the registry orders them in the game:
         // hand IK lands before anything is drawn.
         m_render = engine().add_subsystem(std::make_unique<engine::RenderSubsystem>(mode, false));

@@ -10,6 +10,7 @@
 #include "engine/render/quality.h"
 #include "engine/render/render_subsystem.h"
 #include "support/engine_fixture.h"
+#include "support/window_mode.h"
 
 namespace test {
 
@@ -23,11 +24,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Quality::set_level(engine::Quality::default_level);
-        engine::RunMode mode;
-        mode.headless = false;
-        mode.width = width;
-        mode.height = height;
-        mode.data_dir = data_dir().path();
+        const engine::RunMode mode = test::window_mode(width, height, data_dir().path());
         m_render = engine().add_subsystem(std::make_unique<engine::RenderSubsystem>(mode, false));
         if (!m_render->has_window()) GTEST_SKIP() << "no GL context in this environment: " << m_render->error();
     }

@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_subsystem.h"
 #include "support/engine_fixture.h"
+#include "support/window_mode.h"
 
 namespace {
 
@@ -27,11 +28,7 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        engine::RunMode mode;
-        mode.headless = false;
-        mode.width = width;
-        mode.height = height;
-        mode.data_dir = data_dir().path();
+        const engine::RunMode mode = test::window_mode(width, height, data_dir().path());
         engine().add_subsystem(std::make_unique<engine::InputSubsystem>());
         // The interface finishes its frame before the renderer draws it, as the orders say.
         engine().add_subsystem(std::make_unique<UiSubsystem>(mode));

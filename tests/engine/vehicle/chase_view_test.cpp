@@ -13,6 +13,7 @@
 #include "engine/vehicle/chase_camera.h"
 #include "engine/vehicle/vehicle_input.h"
 #include "support/engine_fixture.h"
+#include "support/window_mode.h"
 
 namespace test {
 namespace {
@@ -36,11 +37,7 @@ class ChaseView : public EngineTest {};
 // a real renderer. Set BUSWAY_SHOT_DIR to keep the pictures.
 TEST_F(ChaseView, ModesShowTheBusOnScreen) {
     engine::Quality::set_level(engine::Quality::default_level);
-    engine::RunMode mode;
-    mode.headless = false;
-    mode.width = 480;
-    mode.height = 270;
-    mode.data_dir = data_dir().path();
+    const engine::RunMode mode = test::window_mode(480, 270, data_dir().path());
     auto* render = engine().add_subsystem(std::make_unique<engine::RenderSubsystem>(mode, false));
     if (!render->has_window()) GTEST_SKIP() << "no GL context in this environment: " << render->error();
     engine().add_subsystem(std::make_unique<engine::PhysicsWorld>());

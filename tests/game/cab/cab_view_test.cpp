@@ -20,6 +20,7 @@
 #include "game/cab/cab_instruments.h"
 #include "game/cab/hands.h"
 #include "support/engine_fixture.h"
+#include "support/window_mode.h"
 
 namespace {
 
@@ -71,11 +72,7 @@ TEST_F(CabViewTest, BothHandsStayOnTheWheelFromFullLockToFullLock) {
 }
 
 TEST_F(CabViewTest, TheCabViewAtFullLockIsDrawn) {
-    engine::RunMode mode;
-    mode.headless = false;
-    mode.width = 960;
-    mode.height = 540;
-    mode.data_dir = data_dir().path();
+    const engine::RunMode mode = test::window_mode(960, 540, data_dir().path());
     auto* render = engine().add_subsystem(std::make_unique<engine::RenderSubsystem>(mode, false));
     if (!render->has_window()) GTEST_SKIP() << "no GL context here: " << render->error();
 

@@ -13,6 +13,7 @@
 #include "game/state/door_events.h"
 #include "game/world/passenger_controller.h"
 #include "world_fixture.h"
+#include "support/window_mode.h"
 
 namespace {
 
@@ -29,11 +30,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         engine::Quality::set_level(engine::Quality::default_level);
-        engine::RunMode mode;
-        mode.headless = false;
-        mode.width = width;
-        mode.height = height;
-        mode.data_dir = data_dir().path();
+        const engine::RunMode mode = test::window_mode(width, height, data_dir().path());
         m_render = engine().add_subsystem(std::make_unique<engine::RenderSubsystem>(mode, false));
         if (!m_render->has_window()) GTEST_SKIP() << "no GL context here: " << m_render->error();
     }

@@ -35,6 +35,8 @@ public:
     int height() const { return m_height; }
     bool fullscreen() const { return m_fullscreen; }
     void set_fullscreen(bool on);
+    /// Asks for a window of `width` × `height` pixels (as a player dragging its corner would).
+    void resize(int width, int height);
     /// Shows the frame drawn into the back buffer.
     void swap();
 

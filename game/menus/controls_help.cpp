@@ -6,7 +6,7 @@
 namespace game {
 
 std::string ControlsHelp::keyboard_text() {
-    std::string out = "Esc  back\nF11  full screen\nF12  screenshot\n";
+    std::string out = "Esc  back (in the menus)\nF2  frame rate\nF11  full screen\nF12  screenshot\n";
     return PanelKeys::help_text() + out;
 }
 

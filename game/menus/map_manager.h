@@ -17,7 +17,7 @@ public:
     engine::Ref<engine::Node> mapHint;
 
     /// Metres above the bus the map camera looks down from.
-    static constexpr float map_height = 150.0f;
+    static constexpr float map_height = 60.0f;
 
     /// Shows the map, with its camera put above the player's bus first.
     void zoom();

@@ -1,7 +1,6 @@
 """The gameplay scene's dialogs: objective, controls, pause, complete, fail, time up,
-fuel and rating; over them the full-screen map's hint and close button, and on top of
-everything the controls help."""
-from scene_kit import ICON, GREEN, BLUE, GREY, RED, rect, stretch, text, call, button, dialog
+fuel and rating; on top of everything the controls help."""
+from scene_kit import ICON, GREEN, BLUE, GREY, rect, stretch, text, call, button, dialog
 from gameplay_hud import COMFORT
 
 OBJECTIVE = "Drive to the station bay, open the door for the passengers, then take them to the final stop."
@@ -17,32 +16,21 @@ def typed_objective(objective):
     return objective
 
 
-def map_view():
-    """What the full-screen map shows over the map camera's picture."""
-    hint = {"name": "MapHint", "active": False,
-            "components": [rect([0.5, 1], [0, -24], [760, 56], [0.5, 1]), {"type": "Image", "color": [0, 0, 0, 0.55]}],
-            "children": [text("Text", ICON["bus"] + "  Your bus is in the middle of the map. Time stands still.",
-                              26, stretch())]}
-    cancel = button("MapCancel", rect([1, 0], [-24, 24], [90, 90], [1, 0]), ICON["times"], RED, 48,
-                    click=[call("Cancle", target=COMFORT + "#MapManager")], active=False)
-    return [hint, cancel]
-
-
 def controls_help(owner):
     """A full-screen overlay of three columns; a tap anywhere on it closes it. `owner` is
     the node whose ControlsHelp fills the columns and opens it."""
     def column(name, x, icon, title):
-        return {"name": name, "components": [rect([0.5, 0], [x, 100], [390, 540], [0.5, 0])],
+        return {"name": name, "components": [rect([0.5, 0], [x, 110], [390, 500], [0.5, 0])],
                 "children": [text("Title", icon + "  " + title, 30, rect([0, 0], [0, 0], [390, 44], [0, 0]),
                                   (1, 0.85, 0.3, 1), "middle_left"),
                              text("Lines", "", 21, rect([0, 0], [0, 54], [390, 480], [0, 0]),
                                   align="upper_left")]}
     return {"name": "ControlsHelp", "active": False,
-            "components": [stretch(), {"type": "Image", "color": [0.03, 0.05, 0.08, 0.9]},
+            "components": [stretch(), {"type": "Image", "color": [0.03, 0.05, 0.08, 0.95]},
                            {"type": "Button", "on_click": [call("Hide", target=owner + "#ControlsHelp")]}],
             "children": [
-                text("Title", ICON["question"] + "  Controls", 44, rect([0.5, 0], [0, 24], [700, 60], [0.5, 0]),
-                     (1, 0.85, 0.3, 1)),
+                text("Title", ICON["question"] + "  Controls", 40, rect([0, 0], [40, 40], [500, 56], [0, 0]),
+                     (1, 0.85, 0.3, 1), "middle_left"),
                 column("Keyboard", -410, ICON["keyboard"], "Keyboard"),
                 column("Controller", 0, ICON["gamepad"], "Controller"),
                 column("Touch", 410, ICON["hand"], "Touch"),
@@ -89,4 +77,4 @@ def dialogs():
         dialog("RateUsDialoge", "Enjoying the ride?", "Tell us what you think.",
                [("Like", ICON["star"] + " I like it", [call("RateUs_IlikeIt")], GREEN),
                 ("NotNow", "Not now", [call("RateUs_NotNow")], GREY)]),
-    ] + map_view() + [controls_help(COMFORT)]
+    ] + [controls_help(COMFORT)]

@@ -69,7 +69,7 @@ def hud():
         button("MapButton", rect([0, 0], [20, 320], [200, 60], [0, 0]), ICON["map"] + " Map", size=30,
                click=[call("zoom", target=COMFORT + "#MapManager")]),
         {"name": "FrameRate", "active": False,
-         "components": [rect([0.5, 0], [0, 6], [360, 34], [0.5, 0]), {"type": "Image", "color": [0, 0, 0, 0.45]},
+         "components": [rect([0.5, 0], [0, 150], [300, 34], [0.5, 0]), {"type": "Image", "color": [0, 0, 0, 0.45]},
                         {"type": "FPSDisplay", "fpsText": "/Canvas/FrameRate/Reading#Text", "text": ""}],
          "children": [text("Reading", "", 24, stretch(), (0.85, 1, 0.6, 1))]},
     ]
@@ -89,9 +89,20 @@ def comfort():
          "controller": "/Canvas/ControlsHelp/Controller/Lines#Text",
          "touch": "/Canvas/ControlsHelp/Touch/Lines#Text"},
         {"type": "MapManager", "mapCamera": MAP_CAMERA, "MainCamera": "/Cameras/ChaseCamera",
-         "MiniMapCanvas": "/Canvas/Minimap", "mainCanvas": "/Canvas/VehicleUiControls",
-         "CancelBtn": "/Canvas/MapCancel", "mapHint": "/Canvas/MapHint"}]}
+         "MiniMapCanvas": "/Canvas/Minimap", "mainCanvas": "/Canvas",
+         "CancelBtn": "/MapCanvas/MapCancel", "mapHint": "/MapCanvas/MapHint"}]}
     camera = {"name": "MapCamera", "active": False, "components": [
-        {"type": "Camera", "orthographic": True, "ortho_size": 90, "depth": 5, "near": 1, "far": 400,
+        {"type": "Camera", "orthographic": True, "ortho_size": 80, "depth": 5, "near": 1, "far": 200,
          "clear": "color", "clear_color": [0.22, 0.3, 0.22]}]}
-    return [helpers, camera]
+    # While the map is open the whole panel is put away; the map has its own small canvas.
+    bar = {"name": "Bar",
+           "components": [rect([0.5, 1], [0, -24], [760, 56], [0.5, 1]), {"type": "Image", "color": [0, 0, 0, 0.55]}],
+           "children": [text("Text", ICON["bus"] + "  Your bus is under the marker. Time stands still.", 26,
+                             stretch())]}
+    marker = text("BusMarker", ICON["marker"], 56, rect([0.5, 0.5], [0, -34], [80, 80], [0.5, 0.5]),
+                  (0.95, 0.2, 0.15, 1))
+    hint = {"name": "MapHint", "active": False, "components": [stretch()], "children": [bar, marker]}
+    cancel = button("MapCancel", rect([1, 0], [-24, 24], [90, 90], [1, 0]), ICON["times"], RED, 48,
+                    click=[call("Cancle", target=COMFORT + "#MapManager")], active=False)
+    canvas = {"name": "MapCanvas", "components": [{"type": "Canvas", "sort_order": 1}], "children": [hint, cancel]}
+    return [helpers, camera, canvas]

@@ -7,7 +7,7 @@ ICON = {"pause": "\uf04c", "camera": "\uf030", "music": "\uf001", "bullhorn": "\
         "dollar": "\uf155", "stop": "\uf256", "info": "\uf05a", "play": "\uf04b", "refresh": "\uf021",
         "home": "\uf015", "forward": "\uf04e", "check": "\uf00c", "times": "\uf00d", "bus": "\uf207",
         "star": "\uf005", "map": "\uf279", "question": "\uf128",
-        "keyboard": "\uf11c", "gamepad": "\uf11b", "tint": "\uf043", "mobile": "\uf10b", "hand": "\uf25a", "circle": "\uf1ce"}
+        "keyboard": "\uf11c", "gamepad": "\uf11b", "marker": "\uf041", "tint": "\uf043", "mobile": "\uf10b", "hand": "\uf25a", "circle": "\uf1ce"}
 
 PANEL = "/GameControl#GameControl"
 

@@ -18,7 +18,7 @@ def first_level_blocks(easy):
     blocks = [
         {"template": "CheckPoint", "name": "CheckPoint", "position": [0, 0, -25]},
         {"template": "Water", "name": "Water", "position": [2.2, 0, -215], "scale": [9, 1, 10]},
-        {"template": "Pump", "name": "Pump", "position": [1.6, 0, 18], "rotation": [0, 180, 0]},
+        {"template": "Pump", "name": "Pump", "position": [2.8, 0, 18], "rotation": [0, 180, 0]},
         {"template": "Rain", "name": "Rain", "position": [0, 0, -120], "scale": [1, 1, 40]},
         {"template": "Hurdle", "name": "Hurdle", "position": [2.2, 0, -135]},
     ]

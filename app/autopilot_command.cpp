@@ -9,6 +9,7 @@
 
 #include "app/autopilot_command.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -92,8 +93,13 @@ public:
             m_pilot = scene.create("Autopilot")->add_component<game::Autopilot>();
             m_pilot->Engage();
             m_start = engine::Time::time();
-            m_wall = engine::Time::real_time();
+            m_wall = std::chrono::steady_clock::now();
             return;
+        }
+        // Read once the scene has started, when a first run's default cash is stored.
+        if (!m_cash_read) {
+            m_cash_read = true;
+            m_cash = engine::StoredSettings::get_int(game::keys::cash);
         }
         game::Autopilot* pilot = m_pilot.get();
         if (m_ended) {
@@ -108,6 +114,7 @@ public:
         m_run.mode = game::GameManager::instance() ? game::GameManager::instance()->currentSelectedMode : 0;
         m_run.level = game::GameManager::instance() ? game::GameManager::instance()->currentSelectedLevel : 0;
         m_run.game_seconds = engine::Time::time() - m_start;
+        m_run.cash_earned = engine::StoredSettings::get_int(game::keys::cash) - m_cash;
         if (pilot) {
             m_run.outcome = pilot->outcome.empty() ? "timed out" : pilot->outcome;
             m_run.reason = pilot->reason;
@@ -117,8 +124,9 @@ public:
             m_run.outcome = "timed out";
         }
         std::cout << k_header << "\n" << row(m_run) << "\n";
-        std::printf("timing: %.1f game seconds in %.1f real seconds of the run\n", m_run.game_seconds,
-                    engine::Time::real_time() - m_wall);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wall).count();
+        std::printf("timing: %.1f game seconds in %.2f wall seconds = %.1fx real time\n", m_run.game_seconds, wall,
+                    wall > 0 ? m_run.game_seconds / wall : 0.0);
         std::fflush(stdout);
         m_ended = true;
         m_ended_real = engine::Time::real_time();
@@ -128,7 +136,10 @@ private:
     engine::Ref<game::Autopilot> m_pilot;
     bool m_placed = false;
     bool m_ended = false;
-    double m_start = 0, m_wall = 0, m_ended_real = 0;
+    double m_start = 0, m_ended_real = 0;
+    std::chrono::steady_clock::time_point m_wall;
+    int m_cash = 0;
+    bool m_cash_read = false;
     LevelRun m_run;
 };
 

@@ -182,6 +182,15 @@ void Autopilot::build_route(engine::Node& level) {
         m_stops.push_back(stop);
     }
     m_pump = level.find_child("PumpStop");
+    m_checkpoints.clear();
+    auto gather = [&](auto&& self, engine::Node& n) -> void {
+        for (std::size_t i = 0; i < n.child_count(); ++i) {
+            engine::Node& c = *n.child(i);
+            if (c.compare_tag("CheckPoint") && c.active_self()) m_checkpoints.push_back(&c);
+            self(self, c);
+        }
+    };
+    gather(gather, level);
     m_along = m_route.nearest_along(flat(m_bus->world_position()));
 }
 
@@ -248,6 +257,12 @@ void Autopilot::hold() {
     write(0, 0, 0, 1);
 }
 
+void Autopilot::count_checkpoints() {
+    checkpoints = 0;
+    for (const auto& c : m_checkpoints)
+        if (c && !c->active_self()) ++checkpoints;
+}
+
 void Autopilot::count_aboard() {
     if (!m_mission || !m_mission->passengers) return;
     int n = 0;
@@ -265,6 +280,7 @@ void Autopilot::on_frame() {
         return;
     }
     count_aboard();
+    count_checkpoints();
     if (finish_if_over()) return;
     // Services the bus has had since the last frame tick off the bays in order.
     if (m_mission) {

@@ -82,6 +82,8 @@ public:
     int boarded = 0;
     /// Times the bus was refuelled at the pump.
     int refuels = 0;
+    /// Checkpoints of the level passed (each vanishes as the bus drives through it).
+    int checkpoints = 0;
 
     void Engage();
     void Disengage();
@@ -110,6 +112,7 @@ private:
     float sensed_limit(float speed);
     void write(float steer, float throttle, float reverse, float brake);
     void count_aboard();
+    void count_checkpoints();
     void answer_result();
 
     engine::Ref<engine::Node> m_bus;
@@ -120,6 +123,7 @@ private:
     engine::Ref<GameControl> m_panel;
     engine::Ref<GameCompleteScript> m_result;
     engine::Ref<engine::Node> m_pump;
+    std::vector<engine::Ref<engine::Node>> m_checkpoints;
 
     autopilot::RoutePlan m_route;
     /// A way off the route to the pump and back onto it, while one is driven.

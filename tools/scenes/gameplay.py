@@ -77,15 +77,21 @@ def scene():
             "nodes": nodes}
 
 
-if __name__ == "__main__":
+def write_or_check(name, data, generator):
+    """Writes assets/scenes/<name>.json from `data`, or with --check only says whether the
+    file already holds it (exit 1 when it does not)."""
     import sys
-    path = os.path.join(ROOT, "assets", "scenes", "gameplay.json")
-    wanted = json.dumps(scene(), indent=1, ensure_ascii=False) + "\n"
+    path = os.path.join(ROOT, "assets", "scenes", name + ".json")
+    wanted = json.dumps(data, indent=1, ensure_ascii=False) + "\n"
     if "--check" in sys.argv[1:]:
         with open(path, encoding="utf-8") as f:
             if f.read() != wanted:
-                sys.exit("assets/scenes/gameplay.json is out of date: run python3 tools/scenes/gameplay.py")
+                sys.exit("assets/scenes/%s.json is out of date: run python3 tools/scenes/%s" % (name, generator))
         sys.exit(0)
     with open(path, "w", encoding="utf-8") as f:
         f.write(wanted)
     print("wrote", os.path.relpath(path, ROOT))
+
+
+if __name__ == "__main__":
+    write_or_check("gameplay", scene(), "gameplay.py")

@@ -10,9 +10,8 @@ so both scenes keep one layout. Run it after changing either: python3 tools/scen
 (--check only compares the file with what it would write; the tests run that)."""
 import json
 import os
-import sys
 
-from gameplay import scene as gameplay_scene
+from gameplay import scene as gameplay_scene, write_or_check
 from gameplay_vehicles import cameras
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -115,13 +114,4 @@ def scene():
 
 
 if __name__ == "__main__":
-    path = os.path.join(ROOT, "assets", "scenes", "ParkingPractice.json")
-    wanted = json.dumps(scene(), indent=1, ensure_ascii=False) + "\n"
-    if "--check" in sys.argv[1:]:
-        with open(path, encoding="utf-8") as f:
-            if f.read() != wanted:
-                sys.exit("assets/scenes/ParkingPractice.json is out of date: run python3 tools/scenes/parking_practice.py")
-        sys.exit(0)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(wanted)
-    print("wrote", os.path.relpath(path, ROOT))
+    write_or_check("ParkingPractice", scene(), "parking_practice.py")

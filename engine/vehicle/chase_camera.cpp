@@ -12,13 +12,19 @@
 namespace engine {
 
 namespace {
-int wrap_mode(int m) { return ((m % ChaseCamera::mode_count) + ChaseCamera::mode_count) % ChaseCamera::mode_count; }
+int wrap_mode(int m) {
+    return ((m % ChaseCamera::mode_count) + ChaseCamera::mode_count) % ChaseCamera::mode_count;
+}
 
 /// The share of a gap closed in `dt` at `rate` per second, the same whatever the frame rate.
-float closing(float rate, float dt) { return 1.0f - std::exp(-std::max(rate, 0.0f) * dt); }
+float closing(float rate, float dt) {
+    return 1.0f - std::exp(-std::max(rate, 0.0f) * dt);
+}
 } // namespace
 
-ChaseMode ChaseCamera::current() const { return static_cast<ChaseMode>(wrap_mode(mode)); }
+ChaseMode ChaseCamera::current() const {
+    return static_cast<ChaseMode>(wrap_mode(mode));
+}
 
 void ChaseCamera::SetMode(int m) {
     m = wrap_mode(m);
@@ -29,15 +35,25 @@ void ChaseCamera::SetMode(int m) {
     mode = m;
 }
 
-void ChaseCamera::NextMode() { SetMode(wrap_mode(mode) + 1); }
+void ChaseCamera::NextMode() {
+    SetMode(wrap_mode(mode) + 1);
+}
 
-void ChaseCamera::ReturnToLastMode() { SetMode(m_last_mode); }
+void ChaseCamera::ReturnToLastMode() {
+    SetMode(m_last_mode);
+}
 
-void ChaseCamera::Snap() { place(0, true); }
+void ChaseCamera::Snap() {
+    place(0, true);
+}
 
-void ChaseCamera::on_enable() { m_snap = true; }
+void ChaseCamera::on_enable() {
+    m_snap = true;
+}
 
-void ChaseCamera::on_disable() { m_last_mode = wrap_mode(mode); }
+void ChaseCamera::on_disable() {
+    m_last_mode = wrap_mode(mode);
+}
 
 void ChaseCamera::on_late_frame() {
     place(Time::delta(), m_snap);
@@ -58,8 +74,13 @@ bool ChaseCamera::wanted(glm::vec3& position, glm::vec3& look_at) const {
         look_at = origin + glm::vec3(0, look_height, 0);
         break;
     case ChaseMode::Cab:
-        position = t->world_rotation() * cab_offset + origin;
-        look_at = position + t->forward();
+        if (const Node* eye = cab_view.get()) {
+            position = eye->world_position();
+            look_at = position + eye->forward();
+        } else {
+            position = t->world_rotation() * cab_offset + origin;
+            look_at = position + t->forward();
+        }
         break;
     case ChaseMode::High:
         position = origin - ahead * high_distance + glm::vec3(0, high_height, 0);
@@ -91,6 +112,7 @@ BUSWAY_REGISTER(ChaseCamera) {
         .field("behind_distance", &ChaseCamera::behind_distance)
         .field("behind_height", &ChaseCamera::behind_height)
         .field("cab_offset", &ChaseCamera::cab_offset)
+        .field("cab_view", &ChaseCamera::cab_view)
         .field("high_distance", &ChaseCamera::high_distance)
         .field("high_height", &ChaseCamera::high_height)
         .field("look_height", &ChaseCamera::look_height)

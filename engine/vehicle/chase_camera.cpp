@@ -12,19 +12,13 @@
 namespace engine {
 
 namespace {
-int wrap_mode(int m) {
-    return ((m % ChaseCamera::mode_count) + ChaseCamera::mode_count) % ChaseCamera::mode_count;
-}
+int wrap_mode(int m) { return ((m % ChaseCamera::mode_count) + ChaseCamera::mode_count) % ChaseCamera::mode_count; }
 
 /// The share of a gap closed in `dt` at `rate` per second, the same whatever the frame rate.
-float closing(float rate, float dt) {
-    return 1.0f - std::exp(-std::max(rate, 0.0f) * dt);
-}
+float closing(float rate, float dt) { return 1.0f - std::exp(-std::max(rate, 0.0f) * dt); }
 } // namespace
 
-ChaseMode ChaseCamera::current() const {
-    return static_cast<ChaseMode>(wrap_mode(mode));
-}
+ChaseMode ChaseCamera::current() const { return static_cast<ChaseMode>(wrap_mode(mode)); }
 
 void ChaseCamera::SetMode(int m) {
     m = wrap_mode(m);
@@ -35,25 +29,15 @@ void ChaseCamera::SetMode(int m) {
     mode = m;
 }
 
-void ChaseCamera::NextMode() {
-    SetMode(wrap_mode(mode) + 1);
-}
+void ChaseCamera::NextMode() { SetMode(wrap_mode(mode) + 1); }
 
-void ChaseCamera::ReturnToLastMode() {
-    SetMode(m_last_mode);
-}
+void ChaseCamera::ReturnToLastMode() { SetMode(m_last_mode); }
 
-void ChaseCamera::Snap() {
-    place(0, true);
-}
+void ChaseCamera::Snap() { place(0, true); }
 
-void ChaseCamera::on_enable() {
-    m_snap = true;
-}
+void ChaseCamera::on_enable() { m_snap = true; }
 
-void ChaseCamera::on_disable() {
-    m_last_mode = wrap_mode(mode);
-}
+void ChaseCamera::on_disable() { m_last_mode = wrap_mode(mode); }
 
 void ChaseCamera::on_late_frame() {
     place(Time::delta(), m_snap);

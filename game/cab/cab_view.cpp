@@ -48,13 +48,14 @@ void CabView::on_enable() {
         return;
     }
     cam->cab_view = &node();
+    if (cam->current() != engine::ChaseMode::Cab) m_mode_before = static_cast<int>(cam->current());
     cam->SetMode(static_cast<int>(engine::ChaseMode::Cab));
 }
 
 void CabView::on_disable() {
     engine::ChaseCamera* cam = chase.get();
     if (!cam || cam->cab_view.get() != &node()) return;
-    if (cam->current() == engine::ChaseMode::Cab) cam->ReturnToLastMode();
+    if (cam->current() == engine::ChaseMode::Cab) cam->SetMode(m_mode_before);
 }
 
 BUSWAY_REGISTER(CabView) {

@@ -7,7 +7,8 @@ namespace game {
 
 /// The driver's eye in the cab, one of the bus's camera positions. While it is shown (the
 /// camera button reaches it) the chase camera that follows this bus sits here in its cab
-/// mode, looking the way this node looks; hiding it gives the chase camera its last mode back.
+/// mode, looking the way this node looks; hiding it gives the chase camera back the mode it
+/// had before.
 class CabView : public engine::Component {
     BUSWAY_COMPONENT(CabView)
 public:
@@ -22,6 +23,10 @@ public:
 
 private:
     engine::ChaseCamera* find_chase() const;
+
+    /// The chase camera's mode when the cab view was shown. Kept here rather than read
+    /// from the camera's last mode, which a station cut in the cab overwrites with the cab.
+    int m_mode_before = 0;
 };
 
 } // namespace game

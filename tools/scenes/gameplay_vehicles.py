@@ -1,12 +1,13 @@
 """The scene's cameras (chase, smooth door view, minimap) and the buses under the
 vehicle manager, one per model of tools/templates/bus_models.py in its order."""
+import copy
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "templates"))
 
 from bus_models import MODELS  # noqa: E402
-from gameplay_mission import BUS_MISSION  # noqa: E402
+from gameplay_mission import BUS_MISSION, BUS_PARTS, DOLLAR_ICONS  # noqa: E402
 from scene_kit import rect, text, button  # noqa: E402
 
 CAB = "/Vehicles#CabControls"
@@ -17,6 +18,7 @@ def cameras():
             {"type": "CameraController", "smooth": "/Cameras/SmoothCamera#SmoothFollow1",
              "chaseCam": "/Cameras/ChaseCamera#ChaseCamera"}],
          "children": [
+             DOLLAR_ICONS,
              {"name": "ChaseCamera", "position": [0, 5, 14], "components": [
                  {"type": "Camera", "fov": 60}, {"type": "ChaseCamera", "camera_node": "/Cameras/ChaseCamera"}]},
              {"name": "SmoothCamera", "active": False, "components": [
@@ -31,7 +33,18 @@ def vehicles():
              "miniMap": "/Cameras/MinimapCamera#Minimap", "levels": "/EasyMarkers",
              "challengeModelevels": "/ChallengeMarkers"}],
          "children": [{"name": m["template"], "template": m["template"], "active": False,
-                       "overrides": {"#BusWorking": BUS_MISSION, "#SpeedoMeterWorking": SPEEDO}} for m in MODELS]}
+                       "overrides": {"#BusWorking": BUS_MISSION, "#SpeedoMeterWorking": SPEEDO},
+                       "children": bus_parts(m)} for m in MODELS]}
+
+
+def bus_parts(model):
+    """The mission's parts for one bus; the junction look-ahead sits just ahead of this
+    model's front bumper."""
+    parts = copy.deepcopy(BUS_PARTS)
+    for p in parts:
+        if p.get("name") == "SignalCheck":
+            p["position"][2] = round(-model["length"] / 2 - 0.4, 2)
+    return parts
 
 
 SPEEDO = {"sppedText": "/Canvas/Speedo/Value#Text"}

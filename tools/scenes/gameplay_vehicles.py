@@ -28,7 +28,7 @@ def cameras():
 
 def vehicles():
     return {"name": "Vehicles", "components": [
-            {"type": "CabControls"},
+            {"type": "CabControls", "rain": "/RainEffect"},
             {"type": "VehicleManager", "campos": "/Cameras#CameraController", "controls": "/GameControl#GameControl",
              "miniMap": "/Cameras/MinimapCamera#Minimap", "levels": "/EasyMarkers",
              "challengeModelevels": "/ChallengeMarkers"}],

@@ -144,4 +144,29 @@ TEST_F(BusCabTest, ThePanelsCabButtonsWorkTheDrivenBusCab) {
     EXPECT_TRUE(cab->find_child("Arms")->active_self());
 }
 
+TEST_F(BusCabTest, TheWipersRunWhileItRains) {
+    drive(buses[0]);
+    auto* dash = buses[0]->find_child("DriverCab")->get_component<game::HR_ExtraComponentHandling>();
+    auto running = [&] {
+        return dash->wipers.front()->get_component<engine::Animator>()->get_bool("wiperactive");
+    };
+    Node* rain = scene().create("Rain");
+    rain->set_active(false);
+    panel->rain = rain;
+    struct Case {
+        bool on_before; ///< the player had switched them on before the rain
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        SCOPED_TRACE(c.on_before ? "switched on before" : "off before");
+        if (c.on_before != running()) panel->ActivateWiper(true);
+        frames(1);
+        rain->set_active(true);
+        frames(1);
+        EXPECT_TRUE(running());
+        rain->set_active(false);
+        frames(1);
+        EXPECT_FALSE(running());
+    }
+}
+
 } // namespace

@@ -13,7 +13,7 @@ from gameplay_hud import hud
 from gameplay_mission import mission_hud, mission_nodes
 from gameplay_dialogs import dialogs
 from gameplay_levels import LEVELS, level, markers, bays, first_level_blocks
-from gameplay_vehicles import cameras, vehicles
+from gameplay_vehicles import cameras, vehicles, cab_hud
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -66,7 +66,7 @@ def scene():
              "gearDriveActive": "/Canvas/VehicleUiControls/GearBox/gearDriveActive",
              "gearReverseActive": "/Canvas/VehicleUiControls/GearBox/gearReverseActive",
              "vehicleUiControls": "/Canvas/VehicleUiControls"}]},
-        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": hud() + mission_hud() + dialogs()},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": hud() + mission_hud() + cab_hud() + dialogs()},
     ] + mission_nodes("/Vehicles/" + b["name"] for b in buses["children"]) + [
         {"name": "PanelKeys", "components": [
             {"type": "PanelKeys", "panel": PANEL,

@@ -58,6 +58,9 @@ public:
     bool temp = false;
 
     void on_start() override;
+    /// Listens for the app going to the background (a phone's home button) while enabled.
+    void on_enable() override;
+    void on_disable() override;
     void on_frame() override;
 
     // Pause, results and dialogs.
@@ -131,6 +134,11 @@ private:
     /// Puts out the signals without touching the switch's meaning: off stays off.
     void switch_signals_off();
     void click();
+    /// What pausing is, without the button's click and ads: time stops, the pause dialog
+    /// shows and the sound goes quiet.
+    void pause_level();
+    /// The app left: a running level pauses, so the player comes back to the pause dialog.
+    void on_background(bool background);
     void choose_control_mode(engine::MobileInputMode mode);
     /// Shows or hides the brake lights, when the bus has them.
     void brake_lights(bool on);

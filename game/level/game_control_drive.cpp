@@ -24,6 +24,10 @@ void press_scale(engine::Node* button, float scale) {
     if (button) button->set_local_scale(glm::vec3(scale));
 }
 
+// Tilt steering is as sensitive as the settings screen's slider says.
+[[maybe_unused]] const bool tilt_follows_the_slider =
+    (engine::VehicleInput::set_tilt_sensitivity_key(keys::tilt_sensitivity), true);
+
 } // namespace
 
 bool GameControl::manual_gearbox() {

@@ -49,6 +49,10 @@ public:
     engine::Ref<engine::Node> gearReverseActive;
     /// The whole on-screen driving group.
     engine::Ref<engine::Node> vehicleUiControls;
+    /// The on-screen wheel, shown in the wheel mode in place of the two steering buttons.
+    engine::Ref<engine::Node> steeringWheel;
+    engine::Ref<engine::Node> steerLeft;
+    engine::Ref<engine::Node> steerRight;
 
     /// Set for each load; the first objective confirmation clears it.
     bool showControlDialoge = true;
@@ -110,6 +114,8 @@ public:
     void LeftButtonReleased(engine::Node* obj);
     void RightButtonPressed(engine::Node* obj);
     void RightButtonReleased(engine::Node* obj);
+    /// The on-screen wheel's turn, -1..1, for the wheel mode's steering.
+    void SteeringWheelTurned(float value);
     void DriveGearPress(engine::Node* obj);
     void ReverseGearPress(engine::Node* obj);
     void DriveGearActivePress(engine::Node* obj);

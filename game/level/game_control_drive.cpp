@@ -165,10 +165,19 @@ void GameControl::ReverseActivePress(engine::Node*) {
     show(gearDrive, false);
 }
 
+void GameControl::SteeringWheelTurned(float value) {
+    engine::VehicleInput::set_wheel_steering(value);
+}
+
 void GameControl::choose_control_mode(engine::MobileInputMode mode) {
     Constants::starttime = true;
     show(controldialoge, false);
     engine::VehicleInput::set_mode(mode);
+    // The wheel takes the place of the two steering buttons.
+    const bool wheel = mode == engine::MobileInputMode::SteeringWheel;
+    show(steeringWheel, wheel);
+    show(steerLeft, !wheel);
+    show(steerRight, !wheel);
 }
 
 void GameControl::TiltControl() {

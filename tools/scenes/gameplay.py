@@ -61,6 +61,8 @@ def scene():
              "fuelDialoge": "/Canvas/FuelDialoge", "fuelDialogeWarningText": "/Canvas/FuelDialoge/Panel/Warning",
              "rateUsDialoge": "/Canvas/RateUsDialoge", "HandBrake": "/Canvas/VehicleUiControls/HandBrake",
              "GearBox": "/Canvas/VehicleUiControls/GearBox",
+             "steeringWheel": "/Canvas/VehicleUiControls/SteeringWheel",
+             "steerLeft": "/Canvas/VehicleUiControls/Left", "steerRight": "/Canvas/VehicleUiControls/Right",
              "gearDrive": "/Canvas/VehicleUiControls/GearBox/gearDrive",
              "gearReverse": "/Canvas/VehicleUiControls/GearBox/gearReverse",
              "gearDriveActive": "/Canvas/VehicleUiControls/GearBox/gearDriveActive",

@@ -8,15 +8,12 @@
 #include <iostream>
 #include <system_error>
 
+#include "app/autopilot_command.h"
 #include "engine/core/scene_manager.h"
 #include "game/state/game_utils.h"
 
 namespace app {
 
-namespace {
-
-// CLI11's number checks let "nan" and "inf" through; a run limit or frame time must be a
-// real number.
 CLI::Validator finite_number(bool zero_allowed) {
     return CLI::Validator(
         [zero_allowed](std::string& text) -> std::string {
@@ -29,6 +26,8 @@ CLI::Validator finite_number(bool zero_allowed) {
         },
         zero_allowed ? "NUMBER >= 0" : "NUMBER > 0");
 }
+
+namespace {
 
 // CLI11's own range check words a typo as "not in range 0 to 1.8e308".
 CLI::Validator whole_number() {
@@ -76,12 +75,15 @@ void add_options(CLI::App& cli, Options& options) {
     play->add_option("--mode", options.mode, "1 = easy, 2 = challenge")->check(CLI::Range(1, 2));
     play->add_option("--level", options.level, "Level of the mode, 1 to 10")->check(CLI::Range(1, game::GameUtils::TOTAL_LEVELS));
     play->callback([&options] { options.play = true; });
+    add_autopilot_commands(cli, options);
 }
 
 std::string usage_lines() {
     return "usage: busway [--headless] [--data-dir DIR] [--frames N | --seconds S] [--scene NAME_OR_INDEX]\n"
            "              [--script FILE] [--frame-time S] [--screenshot FILE.png]\n"
            "       busway play --mode M --level L [options]   (M: 1 easy, 2 challenge; L: 1 to 10)\n"
+           "       busway autopilot --mode M --level L [--window] [--bus N]\n"
+           "       busway verify-levels [--levels M:L,...] [--bus N] [--verbose]\n"
            "       busway --help   for every option\n";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,7 +25,13 @@ struct Options {
     bool play = false;      ///< the `play` sub-command: straight into a level
     int mode = 1;
     int level = 1;
+    /// A command that runs instead of the game (verify-levels); its result is the exit code.
+    std::function<int()> run_instead;
 };
+
+/// Checks that an option's value is a finite number, at least 0 or (`zero_allowed` false)
+/// more than 0: CLI11's own number checks let "nan" and "inf" through.
+CLI::Validator finite_number(bool zero_allowed);
 
 /// Declares the command's options on `cli`.
 void add_options(CLI::App& cli, Options& options);

@@ -72,6 +72,9 @@ wrong=(
   "data folder is a file|exists but is not a folder|--headless --data-dir @file"
   "data folder cannot be created|cannot create|--headless --data-dir @dir"
   "data folder empty|--data-dir|--headless --data-dir="
+  "autopilot level out of range|--level|autopilot --mode 1 --level 12"
+  "autopilot time not a number|--max-game-seconds|autopilot --mode 1 --level 1 --max-game-seconds nan"
+  "verify-levels with a bad list|--levels|verify-levels --levels 1-1"
 )
 for entry in "${wrong[@]}"; do
   IFS='|' read -r name want_text args <<<"$entry"

@@ -68,6 +68,7 @@ void add_options(CLI::App& cli, Options& options) {
     cli.add_option("--script", options.script, "Run the steps of this JSON script")->check(CLI::ExistingFile);
     cli.add_option("--frame-time", options.frame_time, "Seconds one headless frame counts (default 1/60)")
         ->check(finite_number(false));
+    cli.add_flag("--fixed-resolution", options.fixed_resolution, "Always draw the scene at the window's full size");
     cli.add_option("--screenshot", options.screenshot, "Save the run's last frame to this PNG file (needs a window)");
 
     CLI::App* play = cli.add_subcommand("play", "Start a level directly, skipping the menus");

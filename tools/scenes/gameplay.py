@@ -9,7 +9,7 @@ import json
 import os
 
 from scene_kit import PANEL, call
-from gameplay_hud import hud
+from gameplay_hud import hud, comfort
 from gameplay_mission import mission_hud, mission_nodes
 from gameplay_dialogs import dialogs
 from gameplay_levels import LEVELS, level, markers, bays, first_level_blocks
@@ -73,7 +73,7 @@ def scene():
         {"name": "PanelKeys", "components": [
             {"type": "PanelKeys", "panel": PANEL,
              "camera_button": [call("CamBtnClick", target="/Cameras#CameraController")]}]},
-    ]
+    ] + comfort()
     return {"name": "gameplay",
             "environment": {"sky": [0.45, 0.68, 0.92], "fog": {"start": 120, "end": 380}},
             "nodes": nodes}

@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"Busway: drive the bus, pick up the passengers, bring them to the final stop."};
     app::add_options(cli, options);
     CLI11_PARSE(cli, argc, argv);
+    if (options.run_instead) return options.run_instead();
     if (options.play) {
         // Straight into a level: the gameplay scene's GameManager takes the choice.
         game::GameManager::start_choice = game::GameManager::StartChoice{options.mode, options.level};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,8 @@ struct Options {
     bool play = false;      ///< the `play` sub-command: straight into a level
     int mode = 1;
     int level = 1;
+    /// A command that runs instead of the game (verify-levels); its result is the exit code.
+    std::function<int()> run_instead;
 };
 
 /// Declares the command's options on `cli`.

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/autopilot_command.h"
+#include "app/check_level_command.h"
 #include "engine/core/scene_manager.h"
 #include "game/state/game_utils.h"
 
@@ -77,6 +78,7 @@ void add_options(CLI::App& cli, Options& options) {
     play->add_option("--level", options.level, "Level of the mode, 1 to 10")->check(CLI::Range(1, game::GameUtils::TOTAL_LEVELS));
     play->callback([&options] { options.play = true; });
     add_autopilot_commands(cli, options);
+    add_check_level_command(cli, options);
 }
 
 std::string usage_lines() {
@@ -85,6 +87,7 @@ std::string usage_lines() {
            "       busway play --mode M --level L [options]   (M: 1 easy, 2 challenge; L: 1 to 10)\n"
            "       busway autopilot --mode M --level L [--window] [--bus N]\n"
            "       busway verify-levels [--levels M:L,...] [--bus N] [--verbose]\n"
+           "       busway check-level FILE\n"
            "       busway --help   for every option\n";
 }
 

@@ -12,7 +12,7 @@ from scene_kit import PANEL, call
 from gameplay_hud import hud, comfort
 from gameplay_mission import mission_hud, mission_nodes
 from gameplay_dialogs import dialogs
-from gameplay_levels import LEVELS, level, markers, bays, first_level_blocks
+from gameplay_levels import LEVELS, level, markers
 from gameplay_vehicles import cameras, vehicles, cab_hud
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -21,9 +21,6 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 def scene():
     easy = [level("EasyLevel%d" % i, i, [0.35, 0.56, 0.3, 1]) for i in range(1, LEVELS + 1)]
     hard = [level("ChallengeLevel%d" % i, i, [0.5, 0.5, 0.32, 1]) for i in range(1, LEVELS + 1)]
-    for first, is_easy in ((easy[0], True), (hard[0], False)):
-        first["children"].append(bays())
-        first["children"] += first_level_blocks(is_easy)
     buses = vehicles()
     nodes = [
         {"name": "GameManager", "components": [{"type": "GameManager"}]},

@@ -12,7 +12,8 @@ def bays():
 
 def first_level_blocks(easy):
     """The road blocks of a mode's first level, in the bus's lane (x = 2.2). Ahead of the
-    start: a checkpoint, then the bays, then water past the final stop. Behind it (the bus
+    start: a checkpoint, the station, a junction, rain and road works, the final stop, then
+    water past it. Behind it (the bus
     backs into them): the fuel pump and a respawn zone; the challenge level has a waiting
     passenger between them instead of the respawn zone."""
     blocks = [
@@ -21,6 +22,7 @@ def first_level_blocks(easy):
         {"template": "Pump", "name": "Pump", "position": [2.8, 0, 18], "rotation": [0, 180, 0]},
         {"template": "Rain", "name": "Rain", "position": [0, 0, -120], "scale": [1, 1, 40]},
         {"template": "Hurdle", "name": "Hurdle", "position": [2.2, 0, -135]},
+        {"template": "JunctionFourWay", "name": "Junction", "position": [0, 0, -100]},
     ]
     if easy:
         blocks.append({"template": "BusRespawn", "name": "RespawnZone", "position": [0, 0, 48]})

@@ -94,7 +94,7 @@ DOLLAR_ICONS = {"name": "DollarIcons", "components": [{"type": "Canvas", "sort_o
 # own kinematic body under the floor, so it meets the checkpoints and respawn zones without
 # touching the bus or the road.
 BUS_PARTS = [
-    {"name": "SignalCheck", "position": [0, 1.2, -5.2],
+    {"name": "SignalCheck", "position": [0, 0.4, -5.2],
      "components": [{"type": "checkSignalForPlayer", "distance": 24, "distance1": 9}]},
     {"template": "RespawnRelay"},
 ]

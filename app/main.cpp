@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
         engine::Engine engine;
         engine::RunMode mode;
         mode.headless = options.headless;
+        mode.width = options.width;
+        mode.height = options.height;
         mode.data_dir = *data_dir;
         engine::SubsystemRegistry::install(engine, mode);
         engine::RenderSubsystem* render = engine::RenderSubsystem::current();

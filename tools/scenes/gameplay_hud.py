@@ -1,6 +1,11 @@
 """The gameplay scene's driving panel: steering, pedals, gears, signals, camera, horn,
-door, cash and minimap."""
+door, cash, minimap, the map button and the frame-rate line; and the scene's comfort
+helpers (stored shadows, frame-rate switch, controls help, full-screen map)."""
 from scene_kit import ICON, PANEL, GREEN, RED, GREY, BLUE, rect, stretch, text, call, button
+
+# The node holding the scene's comfort helpers, and the full-screen map's camera.
+COMFORT = "/PlayerComfort"
+MAP_CAMERA = "/MapCamera"
 
 
 def hud():
@@ -69,6 +74,43 @@ def hud():
                       text("Cash", "0", 34, rect([0, 0.5], [55, 0], [160, 60], [0, 0.5]), align="middle_left")]},
         {"name": "Minimap", "components": [rect([0, 0], [20, 126], [200, 200], [0, 0]),
                                            {"type": "Image", "texture": "minimap", "color": [1, 1, 1, 1]}]},
+        button("MapButton", rect([0, 0], [20, 320], [200, 60], [0, 0]), ICON["map"] + " Map", size=30,
+               click=[call("zoom", target=COMFORT + "#MapManager")]),
+        {"name": "FrameRate", "active": False,
+         "components": [rect([0.5, 0], [0, 150], [300, 34], [0.5, 0]), {"type": "Image", "color": [0, 0, 0, 0.45]},
+                        {"type": "FPSDisplay", "fpsText": "/Canvas/FrameRate/Reading#Text", "text": ""}],
+         "children": [text("Reading", "", 24, stretch(), (0.85, 1, 0.6, 1))]},
     ]
     controls = {"name": "VehicleUiControls", "components": [stretch()], "children": steer + pedals}
     return [controls] + top
+
+
+def comfort():
+    """Root nodes: the helpers that put stored settings into effect and answer the help,
+    frame-rate and map controls, and the map's top-down camera (drawn over the whole screen
+    while the map is open)."""
+    helpers = {"name": "PlayerComfort", "components": [
+        {"type": "StoredShadows"},
+        {"type": "FrameRateSwitch", "display": "/Canvas/FrameRate"},
+        {"type": "ControlsHelp", "overlay": "/Canvas/ControlsHelp", "keys": "/PanelKeys#PanelKeys",
+         "keyboard": "/Canvas/ControlsHelp/Keyboard/Lines#Text",
+         "controller": "/Canvas/ControlsHelp/Controller/Lines#Text",
+         "touch": "/Canvas/ControlsHelp/Touch/Lines#Text"},
+        {"type": "MapManager", "mapCamera": MAP_CAMERA, "MainCamera": "/Cameras/ChaseCamera",
+         "MiniMapCanvas": "/Canvas/Minimap", "mainCanvas": "/Canvas",
+         "CancelBtn": "/MapCanvas/MapCancel", "mapHint": "/MapCanvas/MapHint"}]}
+    camera = {"name": "MapCamera", "active": False, "components": [
+        {"type": "Camera", "orthographic": True, "ortho_size": 80, "depth": 5, "near": 1, "far": 200,
+         "clear": "color", "clear_color": [0.22, 0.3, 0.22]}]}
+    # While the map is open the whole panel is put away; the map has its own small canvas.
+    bar = {"name": "Bar",
+           "components": [rect([0.5, 1], [0, -24], [760, 56], [0.5, 1]), {"type": "Image", "color": [0, 0, 0, 0.55]}],
+           "children": [text("Text", ICON["bus"] + "  Your bus is under the marker. Time stands still.", 26,
+                             stretch())]}
+    marker = text("BusMarker", ICON["marker"], 56, rect([0.5, 0.5], [0, -34], [80, 80], [0.5, 0.5]),
+                  (0.95, 0.2, 0.15, 1))
+    hint = {"name": "MapHint", "active": False, "components": [stretch()], "children": [bar, marker]}
+    cancel = button("MapCancel", rect([1, 0], [-24, 24], [90, 90], [1, 0]), ICON["times"], RED, 48,
+                    click=[call("Cancle", target=COMFORT + "#MapManager")], active=False)
+    canvas = {"name": "MapCanvas", "components": [{"type": "Canvas", "sort_order": 1}], "children": [hint, cancel]}
+    return [helpers, camera, canvas]

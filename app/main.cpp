@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
         engine::RunMode mode;
         mode.headless = options.headless;
         mode.data_dir = *data_dir;
+        mode.resolution_guard = !options.fixed_resolution;
         engine::SubsystemRegistry::install(engine, mode);
         engine::RenderSubsystem* render = engine::RenderSubsystem::current();
         if (!options.headless && (!render || !render->has_window()))

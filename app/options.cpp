@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/autopilot_command.h"
+#include "app/check_level_command.h"
 #include "engine/core/scene_manager.h"
 #include "game/state/game_utils.h"
 
@@ -68,6 +69,7 @@ void add_options(CLI::App& cli, Options& options) {
     cli.add_option("--script", options.script, "Run the steps of this JSON script")->check(CLI::ExistingFile);
     cli.add_option("--frame-time", options.frame_time, "Seconds one headless frame counts (default 1/60)")
         ->check(finite_number(false));
+    cli.add_flag("--fixed-resolution", options.fixed_resolution, "Always draw the scene at the window's full size");
     cli.add_option("--screenshot", options.screenshot, "Save the run's last frame to this PNG file (needs a window)");
 
     CLI::App* play = cli.add_subcommand("play", "Start a level directly, skipping the menus");
@@ -76,6 +78,7 @@ void add_options(CLI::App& cli, Options& options) {
     play->add_option("--level", options.level, "Level of the mode, 1 to 10")->check(CLI::Range(1, game::GameUtils::TOTAL_LEVELS));
     play->callback([&options] { options.play = true; });
     add_autopilot_commands(cli, options);
+    add_check_level_command(cli, options);
 }
 
 std::string usage_lines() {
@@ -84,6 +87,7 @@ std::string usage_lines() {
            "       busway play --mode M --level L [options]   (M: 1 easy, 2 challenge; L: 1 to 10)\n"
            "       busway autopilot --mode M --level L [--window] [--bus N]\n"
            "       busway verify-levels [--levels M:L,...] [--bus N] [--verbose]\n"
+           "       busway check-level FILE\n"
            "       busway --help   for every option\n";
 }
 

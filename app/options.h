@@ -22,6 +22,7 @@ struct Options {
     std::string script;
     double frame_time = 1.0 / 60.0;
     std::string screenshot; ///< PNG file for the last frame of a windowed run
+    bool fixed_resolution = false; ///< never lower the scene's drawing size to keep the frame rate
     bool play = false;      ///< the `play` sub-command: straight into a level
     int mode = 1;
     int level = 1;

@@ -19,7 +19,7 @@ cases=(
   "frame limit|0|demo: ready|--headless --frames 5 --scene demo"
   "scene by index|0|demo: ready|--headless --frames 2 --scene 6"
   "unknown scene|2|is not on the build list|--headless --scene nowhere"
-  "scene index out of range|2|is not on the build list|--headless --scene 7"
+  "scene index out of range|2|is not on the build list|--headless --scene 99"
   "log line never comes|1|script step 1 {\"timeout\":0.2,\"until_log\":\"never\"}: the line \"never\" was not logged within 0.2 s|--headless --script $here/scripts/never.json"
   "wrong setting|1|script step 3|--headless --scene demo --script $here/scripts/wrong_setting.json"
   "unknown operation|1|DemoGreeter has no operation \"Wave\"|--headless --scene demo --script $here/scripts/unknown_op.json"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -9,7 +10,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/subsystem_registry.h"
 #include "engine/render/environment.h"
+#include "engine/render/gl_flavour.h"
 #include "engine/render/picture.h"
+#include "engine/render/resolution_guard.h"
 #include "engine/render/scene_renderer.h"
 
 namespace engine {
@@ -26,7 +29,8 @@ class RenderSubsystem : public Subsystem {
 public:
     /// Opens the window unless `mode` is headless. Without a window (headless, or when it
     /// cannot be opened: `error()` says why) it runs as the null renderer.
-    explicit RenderSubsystem(const RunMode& mode, bool vsync = true);
+    /// `flavour` picks the GL context (by default what gl::requested_flavour says).
+    explicit RenderSubsystem(const RunMode& mode, bool vsync = true, std::optional<gl::Flavour> flavour = {});
     ~RenderSubsystem() override;
 
     /// The running engine's renderer, or nullptr.
@@ -46,6 +50,8 @@ public:
     /// Reads back a render texture as drawn last ("minimap", "map"); empty when unknown.
     Picture read_target(std::string_view name) const;
     const RenderStats& stats() const { return m_scene.stats(); }
+    /// Lowers the scene's drawing size when frames fall behind (on unless the run says not).
+    ResolutionGuard& resolution_guard() { return m_guard; }
 
     /// Saves this frame (as drawn, interface included) to `file` once it is finished;
     /// returns a ticket for screenshot_result. Headless, the result is a failure at once.
@@ -84,6 +90,8 @@ private:
     bool m_keep_last = false;
     bool m_capture_next = false;
     std::optional<Picture> m_captured;
+    ResolutionGuard m_guard;
+    std::optional<std::chrono::steady_clock::time_point> m_frame_start;
 };
 
 } // namespace engine

@@ -82,22 +82,16 @@ bool sphere_visible(const std::array<glm::vec4, 6>& planes, const glm::vec4& sph
 bool SceneRenderer::init(std::string& error) {
     struct Source {
         gl::Owned* out;
-        const char* label;
-        const char* vs;
-        const char* fs;
-        const char* defines = "#define SHADOWS 0\n";
+        const shaders::Program& program;
     };
-    const Source sources[] = {{&m_lit, "lit", shaders::lit_vertex, shaders::lit_fragment},
-                              {&m_lit_shadowed, "lit with shadows", shaders::lit_vertex, shaders::lit_fragment,
-                               "#define SHADOWS 1\n"},
-                              {&m_shadow, "shadow", shaders::shadow_vertex, shaders::shadow_fragment},
-                              {&m_sky, "sky", shaders::sky_vertex, shaders::sky_fragment},
-                              {&m_particle, "particle", shaders::particle_vertex, shaders::particle_fragment},
-                              {&m_line, "debug line", shaders::line_vertex, shaders::line_fragment}};
+    const Source sources[] = {{&m_lit, shaders::lit_program},           {&m_lit_shadowed, shaders::lit_shadowed_program},
+                              {&m_shadow, shaders::shadow_program},     {&m_sky, shaders::sky_program},
+                              {&m_particle, shaders::particle_program}, {&m_line, shaders::line_program}};
     for (const auto& s : sources) {
-        GLuint p = gl::build_program(s.label, s.vs, s.fs, error, s.defines);
-        if (!p) return false;
-        *s.out = gl::own_program(p);
+        const shaders::Program& p = s.program;
+        GLuint id = gl::build_program(p.label, p.vertex, p.fragment, error, p.defines);
+        if (!id) return false;
+        *s.out = gl::own_program(id);
     }
     for (auto& b : m_instance_ring) b = gl::make_buffer();
     m_empty_vao = gl::make_vertex_array();
@@ -294,7 +288,8 @@ void SceneRenderer::draw_visible(MeshKind kind, const std::vector<Item>& items, 
     draw_batch(kind, m_staging.data(), m_staging.size());
 }
 
-void SceneRenderer::draw(const Environment& env, int screen_width, int screen_height, Textures& textures) {
+void SceneRenderer::draw(const Environment& env, int screen_width, int screen_height, Textures& textures,
+                         GLuint screen) {
     m_stats = {};
     gather();
     std::vector<View> views;
@@ -317,7 +312,7 @@ void SceneRenderer::draw(const Environment& env, int screen_width, int screen_he
     if (!main_view) {
         if (!m_warned_no_camera) Log::warn("render: no active camera draws to the screen");
         m_warned_no_camera = true;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, screen);
         glViewport(0, 0, screen_width, screen_height);
         glClearColor(env.horizon.r, env.horizon.g, env.horizon.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -328,7 +323,7 @@ void SceneRenderer::draw(const Environment& env, int screen_width, int screen_he
 
     for (const View& v : views) {
         if (v.target.empty()) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, screen);
             draw_view(v, env, sun, screen_width, screen_height);
         } else {
             Textures::Target& t = textures.target(v.target, v.target_width, v.target_height);

@@ -3,6 +3,7 @@
 // and the bus with its look-ahead, driving or standing while passengers board; and the
 // same with a thousand parked vehicles asleep beside the road.
 
+#include <cstdio>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include "game/world/check_signals.h"
 #include "game/world/passenger_controller.h"
 #include "bench/road_crowd.h"
+#include "median_reporter.h"
 
 namespace {
 
@@ -57,8 +59,9 @@ struct World {
         eye->set_local_position({0, -0.5f, -6});
         eye->add_component<game::checkSignalForPlayer>();
 
-        // Let the first sleeps and the first light changes happen, then start boarding.
-        for (int f = 0; f < 180; ++f) eng.frame(1.0 / 60.0);
+        // Let the first sleeps (two seconds, then two more at rest before a body parks) and the
+        // first light changes happen, then start boarding.
+        for (int f = 0; f < 300; ++f) eng.frame(1.0 / 60.0);
         if (boarding) {
             game::DoorEvents::door.raise(true);
             driving = false;
@@ -83,8 +86,22 @@ BENCHMARK(BM_RoadWorldFrame)
     ->Args({0, 0})
     ->Args({1, 0})
     ->Args({0, 1000})
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::MedianReporter reporter;
+    bench::run_interleaved(argc, argv, reporter);
+    double driving = reporter.get("BM_RoadWorldFrame/0/0"), boarding = reporter.get("BM_RoadWorldFrame/1/0");
+    double parked = reporter.get("BM_RoadWorldFrame/0/1000");
+    if (driving <= 0 || boarding <= 0 || parked <= 0) return 0; // a filtered run
+    bool ok = true;
+    std::printf("\nmedians of 5 repetitions\n");
+    ok &= bench::figure("frame: bus driving, 4 junctions, 30 cars, 40 passengers", driving / 1000.0, 1.0, "ms");
+    ok &= bench::figure("frame: passengers boarding", boarding / 1000.0, 1.0, "ms");
+    ok &= bench::figure("frame with 1,000 parked vehicles asleep / without", parked / driving, 1.10, "x");
+    return ok ? 0 : 1;
+}

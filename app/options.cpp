@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "app/autopilot_command.h"
 #include "app/check_level_command.h"
 #include "engine/core/scene_manager.h"
 #include "game/state/game_utils.h"
@@ -26,6 +27,7 @@ void add_options(CLI::App& cli, Options& options) {
     play->add_option("--mode", options.mode, "1 = easy, 2 = challenge")->check(CLI::Range(1, 2));
     play->add_option("--level", options.level, "Level of the mode, 1 to 10")->check(CLI::Range(1, game::GameUtils::TOTAL_LEVELS));
     play->callback([&options] { options.play = true; });
+    add_autopilot_commands(cli, options);
     add_check_level_command(cli, options);
 }
 

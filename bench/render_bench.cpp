@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 #include <glm/gtc/quaternion.hpp>
 #include <imgui.h>
 

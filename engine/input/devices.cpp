@@ -17,6 +17,7 @@ struct Devices {
     bool failed = false;
     std::vector<SDL_GameController*> controllers;
     std::vector<SDL_Sensor*> sensors;
+    std::vector<SDL_SensorID> accelerometers;
 };
 
 Devices& devices() {
@@ -27,7 +28,10 @@ Devices& devices() {
 void open_accelerometers() {
     for (int i = 0; i < SDL_NumSensors(); ++i) {
         if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
-        if (SDL_Sensor* sensor = SDL_SensorOpen(i)) devices().sensors.push_back(sensor);
+        if (SDL_Sensor* sensor = SDL_SensorOpen(i)) {
+            devices().sensors.push_back(sensor);
+            input_devices::accelerometer_opened(SDL_SensorGetInstanceID(sensor));
+        }
     }
 }
 
@@ -75,6 +79,16 @@ int open_controller_count() {
     return static_cast<int>(devices().controllers.size());
 }
 
+void accelerometer_opened(SDL_SensorID instance) {
+    auto& ids = devices().accelerometers;
+    if (std::find(ids.begin(), ids.end(), instance) == ids.end()) ids.push_back(instance);
+}
+
+bool is_open_accelerometer(SDL_SensorID instance) {
+    const auto& ids = devices().accelerometers;
+    return std::find(ids.begin(), ids.end(), instance) != ids.end();
+}
+
 } // namespace input_devices
 
 bool Input::open_devices() {
@@ -107,6 +121,7 @@ void Input::close_devices() {
         SDL_SensorClose(sensor);
     d.controllers.clear();
     d.sensors.clear();
+    d.accelerometers.clear();
     if (d.started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
     d.started = false;
     d.failed = false;

@@ -12,5 +12,9 @@ void controller_added(int device_index);
 bool controller_removed(SDL_JoystickID instance);
 /// Controllers open now.
 int open_controller_count();
+/// An accelerometer was opened (SDL's sensor instance id): its readings are gravity.
+void accelerometer_opened(SDL_SensorID instance);
+/// True when the sensor is one of the accelerometers opened (the only sensors we open).
+bool is_open_accelerometer(SDL_SensorID instance);
 
 } // namespace engine::input_devices

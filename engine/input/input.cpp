@@ -223,6 +223,10 @@ void Input::set_window_size(int width, int height) {
     state().window_size = {std::max(width, 1), std::max(height, 1)};
 }
 
+glm::ivec2 Input::window_size() {
+    return state().window_size;
+}
+
 // ---- The pump --------------------------------------------------------------------------------
 
 void Input::set_event_pump(std::function<void()> pump) {
@@ -231,8 +235,20 @@ void Input::set_event_pump(std::function<void()> pump) {
 }
 
 void Input::pump_events() {
+    // Swapped out first: handling an event may queue another one for the next frame.
+    std::vector<SDL_Event> queued;
+    queued.swap(state().queued);
+    for (const SDL_Event& e : queued) handle_event(e);
     // Copied: a pump may replace itself (the window closing while it reads).
     if (auto pump = state().pump) pump();
+}
+
+void Input::queue_event(const SDL_Event& event) {
+    state().queued.push_back(event);
+}
+
+bool Input::has_queued_events() {
+    return !state().queued.empty();
 }
 
 } // namespace engine

@@ -50,6 +50,9 @@ public:
     static constexpr float dead_zone = 0.12f;
     /// Sideways tilt, in g, that gives a full tilt reading (about 30 degrees of roll).
     static constexpr float tilt_full_g = 0.5f;
+    /// Sideways tilt, in g, below which the device counts as level (about 3 degrees: the
+    /// tremble of hands holding a phone); tilt rises from 0 beyond it.
+    static constexpr float tilt_dead_zone_g = 0.05f;
 
     /// Takes one SDL event (keys, mouse, fingers, controllers, sensors, focus).
     static void handle_event(const SDL_Event& event);
@@ -108,7 +111,8 @@ public:
     /// How the game's screen is turned (landscape unless the platform says otherwise).
     static void set_screen_turn(ScreenTurn turn);
     /// Sideways tilt for steering, -1..1 (positive: right side down). From the
-    /// accelerometer where there is one (full at tilt_full_g), else the controller's
+    /// accelerometer where there is one (0 inside tilt_dead_zone_g, full at tilt_full_g),
+    /// else the controller's
     /// left stick, else the keys Q (left) and E (right).
     static float tilt();
 
@@ -126,13 +130,19 @@ public:
     /// Window size used to turn SDL's normalised finger positions into pixels when the
     /// event's window is unknown.
     static void set_window_size(int width, int height);
+    static glm::ivec2 window_size();
 
     // Devices and the pump.
     /// Installed by the window module: reads the platform's events into handle_event.
     /// Opens the controllers and sensors; the window clears it (nullptr) when it closes.
     static void set_event_pump(std::function<void()> pump);
-    /// Runs the installed pump, if any.
+    /// Runs the installed pump, if any, after handing on the events queued since the last one.
     static void pump_events();
+    /// Keeps a platform event (a scripted finger, a test's sensor reading) for the next
+    /// pump, so it arrives at the start of a frame the way the device's own events do.
+    static void queue_event(const SDL_Event& event);
+    /// Events are queued that the next pump will hand on.
+    static bool has_queued_events();
     /// Starts SDL's controller and sensor support and opens what is connected; false
     /// (with a log line) when SDL refuses. Safe to call again.
     static bool open_devices();

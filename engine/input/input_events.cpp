@@ -94,10 +94,8 @@ void Input::handle_event(const SDL_Event& e) {
                                                          state().screen_turn));
         break;
     case SDL_SENSORUPDATE:
-        if (SDL_Sensor* sensor = SDL_SensorFromInstanceID(e.sensor.which);
-            sensor && SDL_SensorGetType(sensor) == SDL_SENSOR_ACCEL) {
-            set_gravity(in_g(e.sensor.data), state().screen_turn);
-        }
+        // Only accelerometers are opened, but a platform may report others.
+        if (input_devices::is_open_accelerometer(e.sensor.which)) set_gravity(in_g(e.sensor.data), state().screen_turn);
         break;
     case SDL_CONTROLLERSENSORUPDATE:
         // A controller is held like an upright phone, whatever the screen does.

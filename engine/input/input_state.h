@@ -49,6 +49,7 @@ struct State {
     glm::vec2 mouse{0.0f};
     glm::ivec2 window_size{1280, 720};
     std::function<void()> pump;
+    std::vector<SDL_Event> queued;
 };
 
 State& state();

@@ -46,7 +46,9 @@ float Input::tilt() {
             sideways = -st.gravity.y;
             break; // +y is the screen's right
         }
-        return std::clamp(sideways / tilt_full_g, -1.0f, 1.0f);
+        float beyond = std::fabs(sideways) - tilt_dead_zone_g;
+        if (beyond <= 0) return 0;
+        return std::copysign(std::min(beyond / (tilt_full_g - tilt_dead_zone_g), 1.0f), sideways);
     }
     if (float stick = controller_axis(SDL_CONTROLLER_AXIS_LEFTX); stick != 0) return stick;
     float keys = 0;

@@ -2,13 +2,15 @@
 
 #include <vector>
 
+#include "engine/render/gl_flavour.h"
+
 namespace engine::gl {
 
 namespace {
 
 GLuint compile(GLenum stage, const char* defines, const char* body, std::string& log) {
     GLuint shader = glCreateShader(stage);
-    const char* parts[] = {shader_header, defines, body};
+    const char* parts[] = {shader_header(current_flavour()), defines, body};
     glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;

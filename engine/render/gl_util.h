@@ -2,15 +2,12 @@
 
 #include <string>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 namespace engine::gl {
 
-/// The first line of every shader. Shader bodies keep to what GLSL ES 3.00 allows, so a
-/// phone build swaps only this line for "#version 300 es" plus its precision lines.
-inline constexpr const char* shader_header = "#version 330 core\n";
-
-/// Compiles and links a program from vertex and fragment bodies (without the header);
+/// Compiles and links a program from vertex and fragment bodies (without the header,
+/// which comes from the current context's flavour: see gl_flavour.h);
 /// `defines` ("#define SHADOWS 1\n") goes between the header and both bodies.
 /// 0 with `error` naming `label` and the driver's log when it fails.
 GLuint build_program(const char* label, const char* vertex_body, const char* fragment_body, std::string& error,

@@ -9,7 +9,8 @@
 namespace engine {
 
 bool ImGuiRenderer::init(std::string& error) {
-    GLuint p = gl::build_program("interface", shaders::ui_vertex, shaders::ui_fragment, error);
+    const shaders::Program& ui = shaders::ui_program;
+    GLuint p = gl::build_program(ui.label, ui.vertex, ui.fragment, error, ui.defines);
     if (!p) return false;
     m_program = gl::own_program(p);
     m_projection = glGetUniformLocation(p, "u_projection");

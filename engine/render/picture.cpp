@@ -4,9 +4,10 @@
 #include <cstring>
 #include <system_error>
 
-#include <epoxy/gl.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
+
+#include "engine/render/gl_api.h"
 
 namespace engine {
 

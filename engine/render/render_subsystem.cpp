@@ -21,7 +21,8 @@ namespace {
 RenderSubsystem* g_current = nullptr;
 }
 
-RenderSubsystem::RenderSubsystem(const RunMode& mode, bool vsync) : m_data_dir(mode.data_dir) {
+RenderSubsystem::RenderSubsystem(const RunMode& mode, bool vsync, std::optional<gl::Flavour> flavour)
+    : m_data_dir(mode.data_dir) {
     g_current = this;
     if (Engine::exists()) m_environment = Environment::from_json(Engine::current().scenes().environment());
     if (mode.headless) return;
@@ -29,6 +30,7 @@ RenderSubsystem::RenderSubsystem(const RunMode& mode, bool vsync) : m_data_dir(m
     options.width = mode.width;
     options.height = mode.height;
     options.vsync = vsync;
+    if (flavour) options.flavour = *flavour;
     m_window = Window::open(options, m_error);
     if (!m_window) return;
     m_textures = std::make_unique<Textures>();
@@ -57,7 +59,8 @@ RenderSubsystem::RenderSubsystem(const RunMode& mode, bool vsync) : m_data_dir(m
     });
 #endif
     Log::info("render: window " + std::to_string(m_window->width()) + "x" + std::to_string(m_window->height()) +
-              " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+              " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (" +
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ")");
 }
 
 RenderSubsystem::~RenderSubsystem() {

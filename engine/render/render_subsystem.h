@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/subsystem_registry.h"
 #include "engine/render/environment.h"
+#include "engine/render/gl_flavour.h"
 #include "engine/render/picture.h"
 #include "engine/render/scene_renderer.h"
 
@@ -26,7 +27,8 @@ class RenderSubsystem : public Subsystem {
 public:
     /// Opens the window unless `mode` is headless. Without a window (headless, or when it
     /// cannot be opened: `error()` says why) it runs as the null renderer.
-    explicit RenderSubsystem(const RunMode& mode, bool vsync = true);
+    /// `flavour` picks the GL context (by default what gl::requested_flavour says).
+    explicit RenderSubsystem(const RunMode& mode, bool vsync = true, std::optional<gl::Flavour> flavour = {});
     ~RenderSubsystem() override;
 
     /// The running engine's renderer, or nullptr.

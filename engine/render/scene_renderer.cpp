@@ -82,22 +82,16 @@ bool sphere_visible(const std::array<glm::vec4, 6>& planes, const glm::vec4& sph
 bool SceneRenderer::init(std::string& error) {
     struct Source {
         gl::Owned* out;
-        const char* label;
-        const char* vs;
-        const char* fs;
-        const char* defines = "#define SHADOWS 0\n";
+        const shaders::Program& program;
     };
-    const Source sources[] = {{&m_lit, "lit", shaders::lit_vertex, shaders::lit_fragment},
-                              {&m_lit_shadowed, "lit with shadows", shaders::lit_vertex, shaders::lit_fragment,
-                               "#define SHADOWS 1\n"},
-                              {&m_shadow, "shadow", shaders::shadow_vertex, shaders::shadow_fragment},
-                              {&m_sky, "sky", shaders::sky_vertex, shaders::sky_fragment},
-                              {&m_particle, "particle", shaders::particle_vertex, shaders::particle_fragment},
-                              {&m_line, "debug line", shaders::line_vertex, shaders::line_fragment}};
+    const Source sources[] = {{&m_lit, shaders::lit_program},           {&m_lit_shadowed, shaders::lit_shadowed_program},
+                              {&m_shadow, shaders::shadow_program},     {&m_sky, shaders::sky_program},
+                              {&m_particle, shaders::particle_program}, {&m_line, shaders::line_program}};
     for (const auto& s : sources) {
-        GLuint p = gl::build_program(s.label, s.vs, s.fs, error, s.defines);
-        if (!p) return false;
-        *s.out = gl::own_program(p);
+        const shaders::Program& p = s.program;
+        GLuint id = gl::build_program(p.label, p.vertex, p.fragment, error, p.defines);
+        if (!id) return false;
+        *s.out = gl::own_program(id);
     }
     for (auto& b : m_instance_ring) b = gl::make_buffer();
     m_empty_vao = gl::make_vertex_array();

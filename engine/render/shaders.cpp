@@ -226,4 +226,18 @@ const char* const lit_fragment = lit_fragment_text.c_str();
 const char* const shadow_vertex = shadow_vertex_text.c_str();
 const char* const particle_fragment = particle_fragment_text.c_str();
 
+const Program lit_program{"lit", lit_vertex, lit_fragment, "#define SHADOWS 0\n"};
+const Program lit_shadowed_program{"lit with shadows", lit_vertex, lit_fragment, "#define SHADOWS 1\n"};
+const Program shadow_program{"shadow", shadow_vertex, shadow_fragment};
+const Program sky_program{"sky", sky_vertex, sky_fragment};
+const Program particle_program{"particle", particle_vertex, particle_fragment};
+const Program line_program{"debug line", line_vertex, line_fragment};
+const Program ui_program{"interface", ui_vertex, ui_fragment};
+
+std::span<const Program* const> all_programs() {
+    static const Program* const list[] = {&lit_program,      &lit_shadowed_program, &shadow_program, &sky_program,
+                                          &particle_program, &line_program,         &ui_program};
+    return list;
+}
+
 } // namespace engine::shaders

@@ -2,6 +2,8 @@
 
 // The renderer's shader bodies (GLSL ES 3.00 subset; gl_util.h adds the version line).
 
+#include <span>
+
 namespace engine::shaders {
 
 /// Lit primitives, drawn instanced: per-vertex position, normal; per-instance model matrix,
@@ -24,5 +26,24 @@ extern const char* const line_fragment;
 /// Dear ImGui's 2D triangles.
 extern const char* const ui_vertex;
 extern const char* const ui_fragment;
+
+/// One program as the renderer builds it: its two bodies and the defines put before them.
+struct Program {
+    const char* label;
+    const char* vertex;
+    const char* fragment;
+    const char* defines = "";
+};
+
+extern const Program lit_program;
+extern const Program lit_shadowed_program;
+extern const Program shadow_program;
+extern const Program sky_program;
+extern const Program particle_program;
+extern const Program line_program;
+extern const Program ui_program;
+
+/// Every program the renderer builds, so tools can check them all without a GL context.
+std::span<const Program* const> all_programs();
 
 } // namespace engine::shaders

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/gl_flavour.h"
+
 union SDL_Event;
 struct SDL_Window;
 
@@ -16,9 +18,11 @@ struct WindowOptions {
     int height = 720;
     bool vsync = true;
     bool fullscreen = false;
+    /// Desktop OpenGL 3.3 core, or OpenGL ES 3.0 as on a phone.
+    gl::Flavour flavour = gl::requested_flavour();
 };
 
-/// The game window with its OpenGL 3.3 core context. It handles its own events (close,
+/// The game window with its GL context (OpenGL 3.3 core, or OpenGL ES 3.0). It handles its own events (close,
 /// resize, F11 fullscreen, F12 screenshot) and hands every event on to `forward`, which the
 /// input module sets to read keys and pointers.
 class Window {
@@ -34,6 +38,7 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     bool fullscreen() const { return m_fullscreen; }
+    gl::Flavour flavour() const { return m_flavour; }
     void set_fullscreen(bool on);
     /// Shows the frame drawn into the back buffer.
     void swap();
@@ -61,6 +66,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_fullscreen = false;
+    gl::Flavour m_flavour = gl::Flavour::Desktop;
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/stored_settings.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/input.h"
 
@@ -13,6 +14,11 @@ namespace {
 MobileInputMode g_mode = MobileInputMode::TouchButtons;
 float g_tilt_sensitivity = 1.0f;
 float g_wheel = 0.0f;
+
+std::string& tilt_key() {
+    static std::string key;
+    return key;
+}
 
 /// A written value made safe: NaN counts as nothing, the rest is clamped.
 float sane(float v, float lo, float hi) {
@@ -30,7 +36,7 @@ bool space_or_button_held() {
 /// The written steering and whatever the mobile mode adds to it.
 float written_and_mode_steer(float written) {
     float v = sane(written, -1, 1);
-    if (g_mode == MobileInputMode::Tilt) v = strongest(v, sane(Input::tilt() * g_tilt_sensitivity, -1, 1));
+    if (g_mode == MobileInputMode::Tilt) v = strongest(v, sane(Input::tilt() * VehicleInput::tilt_sensitivity(), -1, 1));
     if (g_mode == MobileInputMode::SteeringWheel) v = strongest(v, g_wheel);
     return v;
 }
@@ -67,7 +73,14 @@ MobileInputMode VehicleInput::mode() { return g_mode; }
 void VehicleInput::set_tilt_sensitivity(float sensitivity) {
     g_tilt_sensitivity = std::isnan(sensitivity) ? 1.0f : std::max(0.0f, sensitivity);
 }
-float VehicleInput::tilt_sensitivity() { return g_tilt_sensitivity; }
+void VehicleInput::set_tilt_sensitivity_key(std::string key) { tilt_key() = std::move(key); }
+float VehicleInput::tilt_sensitivity() {
+    const std::string& key = tilt_key();
+    if (key.empty() || !StoredSettings::has_key(key)) return g_tilt_sensitivity;
+    // A damaged or hand-edited value must not turn the steering round or stop it dead.
+    float stored = StoredSettings::get_float(key, g_tilt_sensitivity);
+    return std::isfinite(stored) ? std::max(0.0f, stored) : g_tilt_sensitivity;
+}
 void VehicleInput::set_wheel_steering(float value) { g_wheel = sane(value, -1, 1); }
 float VehicleInput::wheel_steering() { return g_wheel; }
 

@@ -5,6 +5,8 @@
 // mobile input mode (tilt or an on-screen wheel) are merged in when they are read, so the
 // bus can be driven on a desktop without touching a button.
 
+#include <string>
+
 #include "engine/core/component.h"
 
 namespace engine {
@@ -43,6 +45,11 @@ public:
     static MobileInputMode mode();
     /// Multiplies the tilt reading before it is clamped to -1..1; 1 by default.
     static void set_tilt_sensitivity(float sensitivity);
+    /// The stored setting the player's sensitivity is kept under (the game's settings
+    /// slider); while one is named and stored, it wins over set_tilt_sensitivity. Empty
+    /// names none.
+    static void set_tilt_sensitivity_key(std::string key);
+    /// The sensitivity tilt steering uses now (never negative).
     static float tilt_sensitivity();
     /// The on-screen wheel's turn, -1..1, written by the interface while the wheel mode is on.
     static void set_wheel_steering(float value);

@@ -37,6 +37,7 @@ void BusWorking::on_start() {
     passengersTotalCount = 0;
     passengerSittingCount = 0;
     passengers = node().find_child("passengers");
+    busRespawn = BusRespawn::find();
 }
 
 void BusWorking::on_enable() {
@@ -227,6 +228,10 @@ void BusWorking::on_trigger_enter(engine::Collider& other) {
         if (gamecond) gamecond->LevelFail();
     }
     if (volume.compare_tag("CheckPoint")) enter_checkpoint(volume);
+    if (volume.compare_tag("BusRespawn")) {
+        if (busRespawn) busRespawn->Respawn();
+        else engine::Log::warn("BusWorking on " + node().path() + ": no respawn manager (a node tagged \"BusRespawn\")");
+    }
     if (volume.compare_tag("Rain")) weather(true);
     if (volume.compare_tag("Hurdle")) enter_hurdle(volume);
 }

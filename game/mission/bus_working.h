@@ -14,6 +14,7 @@
 #include "game/mission/timeer_script.h"
 #include "game/sound/sound_manager.h"
 #include "game/state/bus_links.h"
+#include "game/world/bus_respawn.h"
 
 namespace game {
 
@@ -59,6 +60,10 @@ public:
     engine::Ref<engine::Node> warning;
     /// The speed of the traffic car last entered, given back when the bus leaves it.
     float traficspeed = 0;
+    /// The scene's respawn manager, found at start on the node tagged "BusRespawn".
+    engine::Ref<BusRespawn> busRespawn;
+    BusRespawn* get_BusRespawn() const { return busRespawn.get(); }
+    void set_BusRespawn(BusRespawn* manager) { busRespawn = manager; }
 
     // Mission state.
     /// The bus's child that receives boarded passengers.

@@ -80,6 +80,7 @@ void BusWorking::enter_traffic(engine::Node& car) {
 
 void BusWorking::enter_checkpoint(engine::Node& point) {
     point.set_active(false);
+    if (busRespawn) busRespawn->busPosition = &point;
     if (checkPoint) {
         checkPoint->set_active(true);
         call_later("HideCheckPoint", 2.0);
@@ -176,6 +177,7 @@ BUSWAY_REGISTER(BusWorking) {
         .field("directionalLight", &BusWorking::directionalLight)
         .field("warning", &BusWorking::warning)
         .field("traficspeed", &BusWorking::traficspeed)
+        .field("busRespawn", &BusWorking::busRespawn)
         .field("taskTotal", &BusWorking::taskTotal)
         .field("passengersTotalCount", &BusWorking::passengersTotalCount)
         .field("parkingCompletedCheck", &BusWorking::parkingCompletedCheck)

@@ -77,6 +77,7 @@ void TimeerScript::ResetTime() {
     min = full_supply_minutes();
     sec = min * 60;
     if (auto* t = percentgText.get()) t->color = {0.0f, 1.0f, 0.0f, 1.0f};
+    ++m_resets;
 }
 
 engine::Routine TimeerScript::FuelBarFill() {
@@ -105,6 +106,7 @@ engine::Routine TimeerScript::FuelBarFill() {
 }
 
 void TimeerScript::StartFuelAgain() {
+    engine::Log::info("TimeerScript: refuelled, " + decimal_text(sec) + " seconds of fuel");
     if (BusLinks::StopVehicle) BusLinks::StopVehicle(false);
     else engine::Log::warn("TimeerScript on " + node().path() + ": no bus placement to release the bus");
     start_routine(TimeRun());

@@ -46,11 +46,15 @@ public:
 
     /// The full supply of the mode being played, in minutes.
     float full_supply_minutes() const;
+    /// How many times the supply has been restored at the pump (ResetTime) this level.
+    int resets() const { return m_resets; }
 
 private:
     engine::Routine TimeRun();
     /// Stores and returns the percentage the bar's value stands for.
     int update_percentage();
+
+    int m_resets = 0;
 };
 
 } // namespace game

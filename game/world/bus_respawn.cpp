@@ -80,6 +80,7 @@ void BusRespawn::Respawn() {
     }
     b->set_world_position(point->world_position());
     b->set_world_rotation(heading_of(point->world_rotation()));
+    engine::Log::info("BusRespawn: the bus is back at " + point->path());
     cancel_call("DisableKinematicProperty");
     call_later("DisableKinematicProperty", k_hold_seconds);
 }

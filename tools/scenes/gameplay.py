@@ -10,7 +10,7 @@ import os
 
 from scene_kit import PANEL, call
 from gameplay_hud import hud
-from gameplay_mission import mission_hud
+from gameplay_mission import mission_hud, mission_nodes
 from gameplay_dialogs import dialogs
 from gameplay_levels import LEVELS, level, markers
 from gameplay_vehicles import cameras, vehicles
@@ -21,10 +21,12 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 def scene():
     easy = [level("EasyLevel%d" % i, i, [0.35, 0.56, 0.3, 1]) for i in range(1, LEVELS + 1)]
     hard = [level("ChallengeLevel%d" % i, i, [0.5, 0.5, 0.32, 1]) for i in range(1, LEVELS + 1)]
+    buses = vehicles()
     nodes = [
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
         {"name": "Constants", "components": [{"type": "Constants"}]},
-        {"name": "Sun", "rotation": [-50, 30, 0], "components": [{"type": "Light", "intensity": 1.0}]},
+        {"name": "Sun", "rotation": [-50, 30, 0], "components": [{"type": "Light", "intensity": 1.0},
+                                                                  {"type": "Animator", "controller": "day_light"}]},
         {"name": "Sound", "components": [
             {"type": "SoundManager", "source1": "/Sound/Music#AudioSource", "source2": "/Sound/Effects#AudioSource",
              "buttonclick": "click", "HornSoundclip": "horn", "screamSoundClip": "collision",
@@ -37,7 +39,7 @@ def scene():
         markers("EasyMarkers", 2.2),
         markers("ChallengeMarkers", 2.2),
         cameras(),
-        vehicles(),
+        buses,
         {"name": "LevelManager", "components": [
             {"type": "LevelManager", "objectivedialoge": "/Canvas/ObjectiveDialoge",
              "cashtext": "/Canvas/CashBox/Cash#Text", "easyModeLevels": "/EasyLevels",
@@ -62,6 +64,7 @@ def scene():
              "gearReverseActive": "/Canvas/VehicleUiControls/GearBox/gearReverseActive",
              "vehicleUiControls": "/Canvas/VehicleUiControls"}]},
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": hud() + mission_hud() + dialogs()},
+    ] + mission_nodes("/Vehicles/" + b["name"] for b in buses["children"]) + [
         {"name": "PanelKeys", "components": [
             {"type": "PanelKeys", "panel": PANEL,
              "camera_button": [call("CamBtnClick", target="/Cameras#CameraController")]}]},

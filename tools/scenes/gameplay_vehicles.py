@@ -1,6 +1,6 @@
 """The scene's cameras (chase, smooth door view, minimap) and the buses under the
 vehicle manager."""
-from gameplay_mission import BUS_MISSION
+from gameplay_mission import BUS_MISSION, BUS_PARTS, DOLLAR_ICONS
 
 
 def cameras():
@@ -8,6 +8,7 @@ def cameras():
             {"type": "CameraController", "smooth": "/Cameras/SmoothCamera#SmoothFollow1",
              "chaseCam": "/Cameras/ChaseCamera#ChaseCamera"}],
          "children": [
+             DOLLAR_ICONS,
              {"name": "ChaseCamera", "position": [0, 5, 14], "components": [
                  {"type": "Camera", "fov": 60}, {"type": "ChaseCamera", "camera_node": "/Cameras/ChaseCamera"}]},
              {"name": "SmoothCamera", "active": False, "components": [
@@ -21,4 +22,5 @@ def vehicles():
              "miniMap": "/Cameras/MinimapCamera#Minimap", "levels": "/EasyMarkers",
              "challengeModelevels": "/ChallengeMarkers"}],
          "children": [{"name": "Bus", "template": "Bus", "active": False,
-                       "overrides": {"#BusWorking": BUS_MISSION}}]}
+                       "overrides": {"#BusWorking": BUS_MISSION},
+                       "children": list(BUS_PARTS)}]}

@@ -9,8 +9,9 @@ import json
 import pathlib
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-GROUPS = 3          # one per bus model
-FIGURES = 4         # per group
+from bus_models import MODELS
+
+FIGURES = 4         # per group; the mission calls three or more of them
 CORNER = 1.0        # corner trigger edge; the bus must cover all four at once
 LAMP = [(0.95, 0.2, 0.15, 1), (0.95, 0.8, 0.15, 1), (0.2, 0.9, 0.3, 1)]
 
@@ -50,18 +51,22 @@ def direction():
 
 def passengers():
     groups = []
-    for g in range(GROUPS):
+    for g, model in enumerate(MODELS):
+        door = model["door"]
+        seats = model["seats"]
         figures = []
         for i in range(FIGURES):
-            wait = [4.0 + 0.9 * g, 0, -3.5 + 1.6 * i]
+            # Every group waits on the same spot of the kerb: only one of them is ever shown.
+            wait = [4.0, 0, -3.5 + 1.6 * i]
+            seat = seats[i % len(seats)]
             path = "/passengers/Group%d/Path%d" % (g, i)
             figures.append({"template": "PathPassenger", "name": "Passenger%d" % i, "position": wait,
                             "rotation": [0, 90, 0], "overrides": {"#PathMover": {"path": path}}})
             figures.append({"name": "Path%d" % i, "children": [
                 {"name": "Wait", "position": wait},
-                {"name": "Door", "position": [1.9, 0, -4.3]},
-                {"name": "Seat", "position": [-0.5 if i % 2 else 0.5, 0.4, -2.6 + 1.2 * (i // 2)]}]})
-        groups.append({"name": "Group%d" % g, "children": figures})
+                {"name": "Door", "position": [door[0], 0, door[1]]},
+                {"name": "Seat", "position": [seat[0], 0.4, seat[1]]}]})
+        groups.append({"name": "Group%d" % g, "active": False, "children": figures})
     return {"name": "passengers", "children": groups}
 
 
@@ -69,7 +74,10 @@ def bay(name, station):
     children = [markers(), corners(), direction()]
     if station:
         children.append(passengers())
-    return {"name": name, "children": children}
+    node = {"name": name, "children": children}
+    if station:
+        node["components"] = [{"type": "PassengersPAthSettig"}]
+    return node
 
 
 if __name__ == "__main__":

@@ -33,13 +33,22 @@ struct TiltCase {
 };
 
 TEST_F(InputTest, TheAccelerometerTiltFollowsTheScreenTurn) {
-    // Full tilt is half a g sideways: a 30 degree roll; asin(0.25) is half of that reading.
+    // Full tilt is half a g sideways: a 30 degree roll. Below a twentieth of a g (about
+    // 3 degrees) the phone counts as level, and the reading rises from there.
     const float quarter_g = glm::degrees(std::asin(0.25f));
+    const float at_quarter = (0.25f - Input::tilt_dead_zone_g) / (Input::tilt_full_g - Input::tilt_dead_zone_g);
     const TiltCase cases[] = {
-        {ScreenTurn::Landscape, 0, 0},           {ScreenTurn::Landscape, quarter_g, 0.5f},
-        {ScreenTurn::Landscape, 30, 1},          {ScreenTurn::Landscape, -30, -1},
-        {ScreenTurn::Landscape, 80, 1},          {ScreenTurn::LandscapeFlipped, quarter_g, 0.5f},
-        {ScreenTurn::LandscapeFlipped, -30, -1}, {ScreenTurn::Portrait, quarter_g, 0.5f},
+        {ScreenTurn::Landscape, 0, 0},
+        {ScreenTurn::Landscape, 2.5f, 0},
+        {ScreenTurn::Landscape, -2.5f, 0},
+        {ScreenTurn::Landscape, quarter_g, at_quarter},
+        {ScreenTurn::Landscape, 30, 1},
+        {ScreenTurn::Landscape, -30, -1},
+        {ScreenTurn::Landscape, 80, 1},
+        {ScreenTurn::LandscapeFlipped, quarter_g, at_quarter},
+        {ScreenTurn::LandscapeFlipped, -30, -1},
+        {ScreenTurn::Portrait, quarter_g, at_quarter},
+        {ScreenTurn::Portrait, -2.5f, 0},
         {ScreenTurn::Portrait, -30, -1},
     };
     for (const TiltCase& c : cases) {
@@ -71,7 +80,8 @@ TEST_F(InputTest, WithoutAnAccelerometerTiltComesFromTheStickElseTwoKeys) {
 TEST_F(InputTest, ANonFiniteReadingIsDropped) {
     Input::set_gravity({1, 0.25f, 0}, ScreenTurn::Landscape);
     Input::set_gravity({NAN, 0, 0}, ScreenTurn::Landscape);
-    EXPECT_NEAR(Input::tilt(), 0.5f, 1e-5f);
+    EXPECT_NEAR(Input::tilt(), (0.25f - Input::tilt_dead_zone_g) / (Input::tilt_full_g - Input::tilt_dead_zone_g),
+                1e-5f);
 }
 
 } // namespace

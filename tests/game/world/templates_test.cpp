@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -9,6 +12,7 @@
 #include "engine/nav/path_mover.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
 #include "game/world/check_signals.h"
 #include "game/world/chowk_signal_manager.h"
@@ -102,6 +106,94 @@ TEST_F(Templates, VehiclesAndPassengersCarryWhatTheBusAndTheirPartsLookFor) {
     ASSERT_TRUE(pc->animator);
     EXPECT_TRUE(pc->animator->get_bool("isidle"));
     EXPECT_FALSE(figure->get_component<engine::PathMover>()->is_moving()) << "it waits for the door";
+}
+
+/// The node under `root` (or `root` itself) that carries `tag`.
+Node* tagged(Node* root, const std::string& tag) {
+    if (root->compare_tag(tag)) return root;
+    for (std::size_t i = 0; i < root->child_count(); ++i)
+        if (Node* n = tagged(root->child(i), tag)) return n;
+    return nullptr;
+}
+
+bool has_mesh_below(Node* n) {
+    if (n->get_component<engine::MeshRenderer>()) return true;
+    for (std::size_t i = 0; i < n->child_count(); ++i)
+        if (has_mesh_below(n->child(i))) return true;
+    return false;
+}
+
+TEST_F(Templates, RoadBlocksCarryTheTaggedVolumeTheBusAnswers) {
+    struct Case {
+        const char* name;
+        const char* tag;
+        bool volume_is_root;
+    };
+    for (const Case& c : {Case{"Pump", "pumpparking", false}, Case{"Water", "water", true},
+                          Case{"Hurdle", "Hurdle", true}, Case{"Rain", "Rain", true}}) {
+        SCOPED_TRACE(c.name);
+        Node* block = engine::Templates::instantiate(c.name);
+        ASSERT_NE(block, nullptr);
+        Node* volume = tagged(block, c.tag);
+        ASSERT_NE(volume, nullptr);
+        EXPECT_EQ(volume == block, c.volume_is_root);
+        EXPECT_TRUE(has_trigger(volume));
+        engine::destroy(block);
+    }
+    frames(1);
+}
+
+TEST_F(Templates, ThePumpHidesOnlyItsLaneAndAHurdleShowsItsWorksOnlyWhenReached) {
+    Node* pump = engine::Templates::instantiate("Pump");
+    Node* lane = tagged(pump, "pumpparking");
+    // The mission hides the lane while the bus refuels: the station itself must stay.
+    EXPECT_FALSE(has_mesh_below(lane));
+    EXPECT_TRUE(has_mesh_below(pump->find_child("Island")));
+    EXPECT_TRUE(has_mesh_below(pump->find_child("Canopy")));
+
+    Node* hurdle = engine::Templates::instantiate("Hurdle");
+    ASSERT_NE(hurdle->get_component<engine::BoxCollider>(), nullptr);
+    int hidden = 0;
+    for (std::size_t i = 0; i < hurdle->child_count(); ++i)
+        if (!hurdle->child(i)->active_self()) ++hidden;
+    EXPECT_GE(hidden, 3) << "the barrier and cones appear when the bus gets there";
+    EXPECT_TRUE(hurdle->find_child("Board")->active_self()) << "the warning board is up from the start";
+}
+
+TEST_F(Templates, TheStationHoldsAHiddenGroupPerBusEachWalkingThroughThatBussDoorToASeat) {
+    Node* bay = engine::Templates::instantiate("StationBay");
+    ASSERT_NE(bay, nullptr);
+    EXPECT_NE(bay->get_component<game::PassengersPAthSettig>(), nullptr) << "it shows the chosen bus's group";
+    Node* groups = bay->find_child("passengers");
+    ASSERT_NE(groups, nullptr);
+    ASSERT_EQ(groups->child_count(), 4u) << "one group per bus model";
+    std::vector<float> doors;
+    for (std::size_t g = 0; g < groups->child_count(); ++g) {
+        SCOPED_TRACE(g);
+        Node* group = groups->child(g);
+        EXPECT_FALSE(group->active_self());
+        int figures = 0;
+        for (std::size_t i = 0; i < group->child_count(); ++i) {
+            Node* figure = group->child(i);
+            auto* mover = figure->get_component<engine::PathMover>();
+            if (!figure->get_component<game::PassengerController>() || !mover) continue;
+            ++figures;
+            ASSERT_TRUE(mover->path);
+            Node* path = mover->path.get();
+            ASSERT_TRUE(path->is_descendant_of(group)) << "each group walks its own paths";
+            ASSERT_EQ(path->child_count(), 3u);
+            glm::vec3 wait = path->child(0)->local_position(), door = path->child(1)->local_position(),
+                      seat = path->child(2)->local_position();
+            EXPECT_NEAR(glm::distance(wait, figure->local_position()), 0.0f, 1e-4f) << "the path starts where it waits";
+            EXPECT_GT(door.x, 1.2f) << "the door is on the right side";
+            EXPECT_LT(door.z, -2.5f) << "near the front";
+            EXPECT_LT(std::abs(seat.x), 1.2f) << "the seat is inside the bus";
+            if (i == 0) doors.push_back(door.z);
+        }
+        EXPECT_GE(figures, 3);
+    }
+    std::sort(doors.begin(), doors.end());
+    EXPECT_NE(std::unique(doors.begin(), doors.end()), doors.begin() + 1) << "the models' doors differ";
 }
 
 TEST_F(Templates, ATrafficCarOnARouteThroughAJunctionWaitsAtItsStopLineWhileRed) {

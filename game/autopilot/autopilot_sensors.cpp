@@ -1,0 +1,119 @@
+// The autopilot's eyes: rays cast along the route ahead of the bus's front, at bumper
+// height, down the middle of the lane and along both sides of the bus. They see solid
+// things in the way (a car, a parked van, a barrier), a traffic car's own volume (the bus
+// halts a car it drives into, so it keeps out of it), and the stop line of a junction ahead
+// with the lamps its pole shows.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "game/autopilot/autopilot.h"
+
+namespace game {
+
+using autopilot::RoutePlan;
+using autopilot::Sight;
+using autopilot::stopping_speed;
+
+namespace {
+
+constexpr float k_sensed_decel = 2.6f;
+constexpr float k_gap_solid = 3.0f;
+constexpr float k_gap_traffic_volume = 0.8f;
+constexpr float k_gap_stop_line = 1.0f;
+/// Firm braking still counted as "can stop" for a yellow light, m/s^2.
+constexpr float k_yellow_decel = 3.0f;
+/// Game seconds stood behind a traffic car's volume before easing into it: the car may be
+/// waiting for the bus itself.
+constexpr float k_traffic_patience = 8.0f;
+/// Metres on either side of the lane's middle the side rays run.
+constexpr float k_side = 1.0f;
+
+bool lamp_lit(const engine::Node* pole, std::size_t lamp) {
+    const engine::Node* n = pole ? pole->child(lamp) : nullptr;
+    return n && n->active_self();
+}
+
+} // namespace
+
+namespace autopilot {
+
+Sight look_ahead(const RoutePlan& route, const engine::Node& bus, float along, float half_length, float speed,
+                 bool patient_with_traffic) {
+    // Bumper height: under a stop line's top, over the road and the kerbs.
+    const float height = bus.world_position().y + 0.6f;
+    const float look = std::clamp(speed * speed / (2.0f * k_sensed_decel) + 12.0f, 14.0f, 50.0f);
+    const float start = along + half_length - 0.4f; // inside the front: the bus's own box is not hit
+
+    // The route ahead as straight pieces, bending with it.
+    std::vector<float> marks{start};
+    for (std::size_t i = 0; i < route.size(); ++i) {
+        float a = route.along_at(i);
+        if (a > start + 0.5f && a < start + look) marks.push_back(a);
+    }
+    marks.push_back(start + look);
+
+    Sight sight;
+    float run = 0; // metres of ray from the bus's front to the piece's start
+    for (std::size_t k = 0; k + 1 < marks.size(); ++k) {
+        const glm::vec2 a = route.at(marks[k]), b = route.at(marks[k + 1]);
+        const glm::vec2 dir2 = b - a;
+        const float len = glm::length(dir2);
+        if (len < 0.05f) continue;
+        const glm::vec2 u = dir2 / len;
+        const glm::vec2 side{-u.y, u.x};
+        for (float offset : {0.0f, -k_side, k_side}) {
+            glm::vec2 o = a + side * offset;
+            auto hits = engine::Physics::raycast_all({o.x, height, o.y}, {u.x, 0, u.y}, len, true);
+            for (const engine::RaycastHit& hit : hits) {
+                engine::Node* node = hit.node.get();
+                engine::Collider* collider = hit.collider.get();
+                if (!node || !collider || node == &bus || node->is_descendant_of(&bus)) continue;
+                const float gap = run + hit.distance;
+                float keep = -1;
+                if (collider->is_trigger) {
+                    if (node->compare_tag("sigstop")) {
+                        // Only a line across this way: its pole faces the bus.
+                        if (glm::dot(glm::vec2(node->forward().x, node->forward().z), u) < 0.3f) continue;
+                        const engine::Node* pole = node->parent();
+                        const bool red = lamp_lit(pole, 0);
+                        const bool yellow = !red && lamp_lit(pole, 1);
+                        const bool can_stop = gap - k_gap_stop_line > speed * speed / (2.0f * k_yellow_decel);
+                        if (red || (yellow && can_stop)) keep = k_gap_stop_line;
+                    } else if (node->compare_tag("trafic") && patient_with_traffic) {
+                        // A car that waits for the bus while the bus waits for it: after a
+                        // while the bus eases in, and the car stands until it has passed.
+                        keep = k_gap_traffic_volume;
+                    }
+                } else if (hit.normal.y < 0.6f && !node->compare_tag("passenger") &&
+                           !node->compare_tag("inbuspassenger")) {
+                    // Solid and standing up (not the road, a ramp or a kerb's top).
+                    keep = k_gap_solid;
+                }
+                if (keep < 0) continue;
+                const float limit = stopping_speed(gap - keep, k_sensed_decel);
+                if (limit < sight.limit) {
+                    sight.limit = limit;
+                    sight.gap = gap;
+                    sight.what = node;
+                }
+                break; // the nearest that counts on this ray
+            }
+        }
+        run += len;
+    }
+    return sight;
+}
+
+} // namespace autopilot
+
+float Autopilot::sensed_limit(float speed) {
+    autopilot::Sight sight =
+        autopilot::look_ahead(m_route, *m_bus, m_along, m_half_length, speed, m_waited < k_traffic_patience);
+    return sight.limit;
+}
+
+} // namespace game

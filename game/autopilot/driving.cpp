@@ -1,0 +1,42 @@
+#include "game/autopilot/driving.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game::autopilot {
+
+float pursuit_steer(const glm::vec2& rear, const glm::vec2& heading, const glm::vec2& target, float speed_kmh,
+                    const SteerGeometry& geometry) {
+    glm::vec2 to = target - rear;
+    float reach = glm::length(to);
+    if (reach < 0.01f) return 0.0f;
+    to /= reach;
+    // Positive to the right: forward -z with the target at +x gives a positive cross.
+    float sin_alpha = heading.x * to.y - heading.y * to.x;
+    float cos_alpha = glm::dot(heading, to);
+    // A target behind the bus asks for full lock toward its side.
+    if (cos_alpha < 0) sin_alpha = sin_alpha < 0 ? -1.0f : 1.0f;
+    float wheel = std::atan(2.0f * geometry.wheelbase * sin_alpha / reach);
+    float share = std::clamp(std::abs(speed_kmh) / std::max(geometry.top_speed_kmh, 1.0f), 0.0f, 1.0f);
+    float lock = glm::radians(geometry.max_steer_degrees) * (1.0f - (1.0f - geometry.high_speed_steer) * share);
+    return std::clamp(wheel / std::max(lock, 1e-3f), -1.0f, 1.0f);
+}
+
+Pedals speed_pedals(float speed, float target) {
+    Pedals p;
+    float over = speed - target;
+    if (target <= 0.0f && std::abs(speed) < 0.3f) {
+        p.brake = 1.0f;
+        return p;
+    }
+    if (over > 0.4f) {
+        // Service braking grows with the excess: 1 m/s over is a third of the brake.
+        p.brake = std::clamp(0.33f * over, 0.08f, 1.0f);
+        return p;
+    }
+    if (over > 0.0f) return p; // a little fast: coast
+    p.throttle = std::clamp(0.35f * -over + 0.15f, 0.0f, 1.0f);
+    return p;
+}
+
+} // namespace game::autopilot

@@ -1,0 +1,38 @@
+#pragma once
+
+// The autopilot's hands and feet: from where the bus is and where it should be, the
+// steering, throttle and brake a driver would give. Pure functions of numbers, tested
+// without a scene.
+
+#include <glm/glm.hpp>
+
+namespace game::autopilot {
+
+/// What the steering of a bus allows, read from its vehicle controller and wheels.
+struct SteerGeometry {
+    /// Metres from the front axle to the rear axle.
+    float wheelbase = 5.5f;
+    float max_steer_degrees = 35.0f;
+    /// Share of the full lock left at top speed.
+    float high_speed_steer = 0.3f;
+    float top_speed_kmh = 90.0f;
+};
+
+/// Steering input (-1 left .. +1 right) that turns the bus, whose rear axle is at `rear`
+/// heading along the unit `heading` on the ground, onto an arc through `target` (pure
+/// pursuit), allowing for the lock the bus has left at `speed_kmh`.
+float pursuit_steer(const glm::vec2& rear, const glm::vec2& heading, const glm::vec2& target, float speed_kmh,
+                    const SteerGeometry& geometry);
+
+/// Pedals for one frame.
+struct Pedals {
+    float throttle = 0;
+    float brake = 0;
+};
+
+/// Throttle or brake that brings `speed` (m/s, along the heading) to `target` (m/s, 0 or
+/// more): a firm brake when far too fast, a light one when a little over, throttle that
+/// grows with the shortfall; standing still with a target of 0 holds the brake fully.
+Pedals speed_pedals(float speed, float target);
+
+} // namespace game::autopilot

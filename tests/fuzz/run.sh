@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each on a corpus seeded from our own
+# assets, scripts and test fixtures.
+#   tests/fuzz/run.sh                      every target for 20 s (the smoke ./run-tests runs)
+#   tests/fuzz/run.sh --seconds 600 scene_file
+#   tests/fuzz/run.sh --runs 1000000 --parallel 2
+# A crash stops that target, leaves its input in build/fuzz/findings/ and fails the run.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="$root/build/fuzz"
+seconds=20
+runs=""
+parallel=2
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) seconds="$2"; shift 2 ;;
+    --runs) runs="$2"; shift 2 ;;
+    --parallel) parallel="$2"; shift 2 ;;
+    -h|--help) sed -n 2,8p "$0"; exit 0 ;;
+    -*) echo "run.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+all=(scene_file template_file level_root script_file settings_store)
+[ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
+
+cxx="${FUZZ_CXX:-clang++-14}"
+if ! command -v "$cxx" >/dev/null; then
+  echo "run.sh: $cxx is missing (./setup installs clang-14 and libclang-rt-14-dev)" >&2
+  exit 2
+fi
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
+cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-$(nproc)}" >/dev/null
+
+# Seeds: copied fresh each run, so a file changed in the tree reaches the corpus.
+seed() { # target files...
+  local dir="$build/seeds/$1"; shift
+  mkdir -p "$dir"
+  for f in "$@"; do [ -f "$f" ] && cp "$f" "$dir/$(echo "$f" | sed "s|$root/||; s|/|_|g")"; done
+}
+rm -rf "$build/seeds"
+shopt -s nullglob globstar
+seed scene_file "$root"/assets/scenes/*.json "$root"/tests/**/*scene*.json "$here"/seeds/scene_file/*
+seed template_file "$root"/assets/templates/*.json "$here"/seeds/template_file/*
+seed script_file "$root"/tools/scripts/*.json "$root"/tests/app/scripts/*.json "$root"/tests/game/**/scripts/*.json \
+  "$here"/seeds/script_file/*
+mkdir -p "$build/seeds/level_root"
+python3 - "$root/assets/scenes/gameplay.json" "$build/seeds/level_root" <<'PY'
+import json, sys
+scene = json.load(open(sys.argv[1]))
+n = 0
+for holder in scene["nodes"]:
+    if holder.get("name") in ("EasyLevels", "ChallengeLevels"):
+        for level in holder.get("children", []):
+            n += 1
+            json.dump(level, open(f"{sys.argv[2]}/level{n:02}.json", "w"))
+PY
+for f in "$root"/assets/levels/**/*.json; do seed level_root "$f"; done
+mkdir -p "$build/seeds/settings_store"
+if command -v sqlite3 >/dev/null; then
+  store="$build/seeds/settings_store"
+  table="CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN ('int', 'float')),
+    value NOT NULL CHECK ((kind = 'int' AND typeof(value) = 'integer') OR (kind = 'float' AND typeof(value) = 'real')))
+    WITHOUT ROWID; PRAGMA user_version = 1;"
+  rm -f "$store"/*.db
+  sqlite3 "$store/good.db" "$table INSERT INTO settings VALUES ('cash', 'int', 500), ('volume', 'float', 0.5);"
+  sqlite3 "$store/empty.db" "VACUUM;"
+  sqlite3 "$store/foreign.db" "CREATE TABLE t (a); INSERT INTO t VALUES (1);"
+fi
+
+status=0
+findings="$build/findings"
+mkdir -p "$findings"
+run_one() {
+  local t="$1" corpus="$build/corpus/$t" log="$build/logs/$t.log"
+  mkdir -p "$corpus" "$build/logs"
+  local limit=(-max_total_time="$seconds")
+  [ -n "$runs" ] && limit=(-runs="$runs")
+  if ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+     nice "$build/fuzz_$t" "${limit[@]}" -max_len=262144 -timeout=10 -rss_limit_mb=2048 \
+       -artifact_prefix="$findings/$t-" -print_final_stats=1 "$corpus" "$build/seeds/$t" >"$log" 2>&1; then
+    echo "fuzz $t: clean, $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') inputs in $(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*') s"
+  else
+    echo "fuzz $t: FAILED (log: $log); last lines:"
+    grep -E "ERROR|runtime error|SUMMARY|Test unit written" "$log" | head -n 8
+    return 1
+  fi
+}
+pids=()
+names=()
+for t in "${targets[@]}"; do
+  run_one "$t" & pids+=($!); names+=("$t")
+  if [ ${#pids[@]} -ge "$parallel" ]; then
+    wait "${pids[0]}" || status=1
+    pids=("${pids[@]:1}")
+  fi
+done
+for p in "${pids[@]}"; do wait "$p" || status=1; done
+exit $status

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/blueprint.h"
+#include "engine/core/scene.h"
+#include "engine/core/stored_settings.h"
+#include "engine/core/subsystem_registry.h"
+#include "engine/core/templates.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics_world.h"
+#include "game/autopilot/autopilot.h"
+#include "game/autopilot/level_run.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+// ---- What the bus sees ahead --------------------------------------------------------
+
+json box(const std::string& name, glm::vec3 at, glm::vec3 size, bool trigger = false, const std::string& tag = "Untagged") {
+    return {{"name", name}, {"tag", tag}, {"position", {at.x, at.y, at.z}},
+            {"components", {{{"type", "BoxCollider"}, {"is_trigger", trigger}, {"size", {size.x, size.y, size.z}}}}}};
+}
+
+/// A junction pole as the junction blocks lay it out: red, yellow, green lamps, then the
+/// stop line across the approach it faces.
+json pole(const std::string& lit, float yaw = 0, glm::vec3 at = {3, 0, -20}) {
+    auto lamp = [&](const char* name) { return json{{"name", name}, {"active", lit == name}}; };
+    json line = box("StopLine", {-2.5f, 0.5f, 2}, {5, 1, 0.6f}, true, "sigstop");
+    return {{"name", "Pole"}, {"position", {at.x, at.y, at.z}}, {"rotation", {0, yaw, 0}},
+            {"children", {lamp("Red"), lamp("Yellow"), lamp("Green"), line}}};
+}
+
+class LookAhead : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Log::set_stderr(false);
+        engine().add_subsystem(std::make_unique<engine::PhysicsWorld>());
+    }
+
+    /// The bus at the start of a straight route north, and `things` on the road.
+    engine::Node* build(const json& things) {
+        json nodes = things;
+        nodes.push_back(box("Bus", {0, 0.3f, 0}, {2.5f, 2.4f, 9.6f}));
+        std::string error;
+        auto bp = engine::Blueprint::parse_scene(json{{"name", "t"}, {"nodes", nodes}}.dump(), "look-ahead", error);
+        EXPECT_TRUE(bp) << error;
+        if (!bp) return nullptr;
+        scene().add_roots(bp->build());
+        frames(2);
+        return scene().find_path("/Bus");
+    }
+
+    game::autopilot::RoutePlan route{std::vector<glm::vec3>{{0, 0, 0}, {0, 0, -40}, {0, 0, -100}}};
+};
+
+TEST_F(LookAhead, StopsForWhatIsInTheWayAndNotForWhatIsNot) {
+    struct Case {
+        const char* what;
+        json things;
+        float speed;
+        bool patient;
+        const char* seen; ///< name of the node it stops for, or "" for none
+        float gap;        ///< metres from the front to it
+    } cases[] = {
+        {"open road", json::array(), 10, true, "", 0},
+        {"a solid box in the lane", json::array({box("Crate", {0, 1, -26}, {2, 2, 2})}), 10, true, "Crate", 20.6f},
+        {"a box beside the lane", json::array({box("Crate", {4, 1, -26}, {2, 2, 2})}), 10, true, "", 0},
+        {"a box beyond the look-ahead", json::array({box("Crate", {0, 1, -90}, {2, 2, 2})}), 5, true, "", 0},
+        {"a red light", json::array({pole("Red")}), 10, true, "StopLine", 13.3f},
+        {"a green light", json::array({pole("Green")}), 10, true, "", 0},
+        {"a yellow light with room to stop", json::array({pole("Yellow")}), 5, true, "StopLine", 13.3f},
+        {"a yellow light too close to stop for", json::array({pole("Yellow")}), 12, true, "", 0},
+        // The same line in the lane, but its pole faces the other way.
+        {"a red light for the other way", json::array({pole("Red", 180, {-3, 0, -16})}), 10, true, "", 0},
+        {"a traffic car's volume", json::array({box("Car", {0, 1, -20}, {3, 2, 6}, true, "trafic")}), 10, true, "Car", 12.6f},
+        {"a traffic car's volume after waiting long", json::array({box("Car", {0, 1, -20}, {3, 2, 6}, true, "trafic")}), 0, false, "", 0},
+        {"a checkpoint's volume", json::array({box("Point", {0, 1, -20}, {8, 4, 1}, true, "CheckPoint")}), 10, true, "", 0},
+    };
+    for (const Case& c : cases) {
+        engine::Log::clear_capture();
+        for (std::size_t i = scene().root_count(); i-- > 0;) engine::destroy(scene().root(i));
+        frames(1);
+        engine::Node* bus = build(c.things);
+        ASSERT_TRUE(bus) << c.what;
+        auto sight = game::autopilot::look_ahead(route, *bus, 0, 4.8f, c.speed, c.patient);
+        engine::Node* seen = sight.what.get();
+        EXPECT_EQ(seen ? seen->name() : std::string(), c.seen) << c.what;
+        if (*c.seen) {
+            EXPECT_NEAR(sight.gap, c.gap, 0.35f) << c.what;
+            EXPECT_LT(sight.limit, 20.0f) << c.what;
+        } else {
+            EXPECT_GT(sight.limit, 1000.0f) << c.what;
+        }
+    }
+}
+
+// ---- Whole levels -------------------------------------------------------------------
+
+class LevelPlay : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Log::set_stderr(false);
+        engine::Time::set_scale(1);
+        engine::Templates::clear_cache();
+        engine::SubsystemRegistry::install(engine(), engine::RunMode{});
+        ASSERT_TRUE(engine().scenes().read_build_list());
+        auto index = engine().scenes().index_of("gameplay");
+        ASSERT_TRUE(index);
+        m_gameplay = *index;
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::Time::set_scale(1);
+    }
+    int m_gameplay = 0;
+};
+
+TEST_F(LevelPlay, WinsTheFirstLevelOfEachModeDrivingLikeAPlayer) {
+    struct Case {
+        int mode;
+        int reward;
+        const char* unlock_key;
+    } cases[] = {{1, 11000, "LevelsUnlocked"}, {2, 22000, "ChallengeModeLevelsUnlocked"}};
+    for (const Case& c : cases) {
+        auto run = game::autopilot::play_level(engine(), m_gameplay, c.mode, 1, {});
+        EXPECT_EQ(run.outcome, "won") << "mode " << c.mode << ": " << run.reason;
+        EXPECT_GE(run.boarded, 3) << "mode " << c.mode;
+        // The reward and 200 for each checkpoint on the way.
+        EXPECT_GE(run.cash_earned, c.reward) << "mode " << c.mode;
+        EXPECT_EQ((run.cash_earned - c.reward) % 200, 0) << "mode " << c.mode;
+        EXPECT_EQ(engine::StoredSettings::get_int(c.unlock_key), 2) << "mode " << c.mode;
+        EXPECT_GT(run.game_seconds, 20) << "mode " << c.mode;
+        // Served in order: the station, then the final stop.
+        EXPECT_TRUE(engine::Log::contains("autopilot: served Station")) << "mode " << c.mode;
+        EXPECT_TRUE(engine::Log::contains("autopilot: served FinalStop")) << "mode " << c.mode;
+        engine::Log::clear_capture();
+    }
+}
+
+} // namespace

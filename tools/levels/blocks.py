@@ -60,9 +60,10 @@ class LevelBuilder:
                 p, h = self.at(seg.s0 + seg.length / 2)
                 pieces.append(node("Road%d" % n, p, h, "Road", scale=[1, 1, r1(seg.length)]))
             elif seg.kind == "curve":
-                steps = max(2, int(math.ceil(math.degrees(seg.length / seg.radius) / 10.0)))
+                # Short pieces, so the lines and kerbs of neighbours meet without a visible step.
+                steps = max(2, int(math.ceil(math.degrees(seg.length / seg.radius) / 4.0)))
                 dtheta = seg.length / seg.radius / steps
-                piece = 2 * (seg.radius + PAVE_OUT) * math.tan(dtheta / 2) + 0.3
+                piece = 2 * (seg.radius + PAVE_OUT) * math.tan(dtheta / 2) + 0.05
                 for i in range(steps):
                     n += 1
                     p, h = self.at(seg.s0 + seg.length * (i + 0.5) / steps)

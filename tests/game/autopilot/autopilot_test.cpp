@@ -15,6 +15,7 @@
 #include "engine/physics/physics_world.h"
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/level_run.h"
+#include "game/mission/timeer_script.h"
 #include "game/world/chowk_signal_manager.h"
 #include "support/engine_fixture.h"
 
@@ -196,6 +197,41 @@ TEST_F(LevelPlay, FollowsABendAndWaitsForGreenAtAJunction) {
     EXPECT_EQ(crossed, 1);
     EXPECT_EQ(crossed_on_red, 0);
     EXPECT_TRUE(engine::Log::contains("autopilot: slowing for /EasyLevels/EasyLevel1/JunctionFourWay/Pole3/StopLine"));
+}
+
+TEST_F(LevelPlay, TurnsInAtThePumpWhenTheFuelWouldNotLast) {
+    game::autopilot::LevelRunSettings settings;
+    settings.prepare = [] {
+        // 33 s of fuel, less than the level takes; a pump bay 7 m to the right of the road
+        // between the station and the final stop, with room to get back into line.
+        auto* timer = engine::Scene::current().find_path("/Mission")->get_component<game::TimeerScript>();
+        ASSERT_TRUE(timer);
+        timer->levelsMin[0] = 0.55f;
+        engine::Node* level = engine::Scene::current().find_path("/EasyLevels/EasyLevel1");
+        engine::Node* pump = level->find_child("Pump");
+        ASSERT_TRUE(pump);
+        pump->set_local_position({9, 0, -110});
+        pump->set_local_euler_degrees({0, 0, 0});
+        level->create_child("PumpStop")->set_local_position({9.6f, 0, -110});
+    };
+    auto run = game::autopilot::play_level(engine(), m_gameplay, 1, 1, settings);
+    EXPECT_EQ(run.outcome, "won") << run.reason;
+    EXPECT_EQ(run.refuels, 1);
+    EXPECT_GT(run.fuel_left, 0);
+    EXPECT_TRUE(engine::Log::contains("autopilot: refuelled"));
+}
+
+TEST_F(LevelPlay, DrivesPastThePumpWithFuelToSpare) {
+    game::autopilot::LevelRunSettings settings;
+    settings.prepare = [] {
+        engine::Node* level = engine::Scene::current().find_path("/EasyLevels/EasyLevel1");
+        level->find_child("Pump")->set_local_position({9, 0, -110});
+        level->find_child("Pump")->set_local_euler_degrees({0, 0, 0});
+        level->create_child("PumpStop")->set_local_position({9.6f, 0, -110});
+    };
+    auto run = game::autopilot::play_level(engine(), m_gameplay, 1, 1, settings);
+    EXPECT_EQ(run.outcome, "won") << run.reason;
+    EXPECT_EQ(run.refuels, 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/blueprint.h"
+#include "engine/nav/path_mover.h"
 #include "engine/nav/waypoint_path.h"
 #include "engine/physics/physics.h"
 #include "engine/core/scene.h"
@@ -232,6 +233,26 @@ TEST_F(LevelPlay, DrivesPastThePumpWithFuelToSpare) {
     auto run = game::autopilot::play_level(engine(), m_gameplay, 1, 1, settings);
     EXPECT_EQ(run.outcome, "won") << run.reason;
     EXPECT_EQ(run.refuels, 0);
+}
+
+TEST_F(LevelPlay, FollowsASlowerCarWithoutDrivingIntoIt) {
+    game::autopilot::LevelRunSettings settings;
+    settings.prepare = [] {
+        // A car pulls out 25 m ahead in the bus's lane and drives on at 6 m/s.
+        engine::Node* level = engine::Scene::current().find_path("/EasyLevels/EasyLevel1");
+        engine::Node* lane = level->create_child("CarLane");
+        for (float z = -25; z >= -400; z -= 15) lane->create_child("P")->set_local_position({2.2f, 0, z});
+        engine::Node* car = engine::Templates::instantiate("TrafficCar", level);
+        ASSERT_TRUE(car);
+        car->set_name("Car");
+        car->set_local_position({2.2f, 0, -25});
+        car->get_component<engine::PathMover>()->path = lane;
+    };
+    auto run = game::autopilot::play_level(engine(), m_gameplay, 1, 1, settings);
+    EXPECT_EQ(run.outcome, "won") << run.reason;
+    EXPECT_TRUE(engine::Log::contains("autopilot: slowing for /EasyLevels/EasyLevel1/Car"));
+    // Driving into the car's volume would have stopped the car in its tracks.
+    EXPECT_FALSE(engine::Log::contains("Trigger enter in :trafic"));
 }
 
 } // namespace

@@ -199,10 +199,7 @@ bool parse_levels(const std::string& text, std::vector<std::pair<int, int>>& out
 int verify_levels(const Options& options) {
     std::vector<std::pair<int, int>> levels;
     std::string error;
-    if (!parse_levels(g_choice.levels, levels, error)) {
-        std::cerr << "busway: " << error << "\n";
-        return 2;
-    }
+    if (!parse_levels(g_choice.levels, levels, error)) return usage_error(error);
     const std::filesystem::path data = options.data_dir.empty() ? g_temp.make() : options.data_dir;
     if (data.empty()) {
         std::cerr << "busway: cannot make a temporary data folder\n";
@@ -272,7 +269,7 @@ void add_autopilot_commands(CLI::App& cli, Options& options) {
     one->add_flag("--window", g_choice.window, "Play in the window, in real time, to watch");
     one->add_option("--bus", g_choice.bus, "Bus model to drive (0 = the city bus)")->check(CLI::Range(0, 15));
     one->add_option("--max-game-seconds", g_choice.max_game_seconds, "Give up after this much game time")
-        ->check(CLI::PositiveNumber);
+        ->check(finite_number(false));
     one->callback([&options] {
         g_choice.autopilot = true;
         options.play = true;
@@ -285,7 +282,7 @@ void add_autopilot_commands(CLI::App& cli, Options& options) {
     all->add_option("--levels", g_choice.levels, "Only these levels: MODE:LEVEL,... (e.g. 1:1,2:3)");
     all->add_option("--bus", g_choice.bus, "Bus model to drive (0 = the city bus)")->check(CLI::Range(0, 15));
     all->add_option("--max-game-seconds", g_choice.max_game_seconds, "Give up on a level after this much game time")
-        ->check(CLI::PositiveNumber);
+        ->check(finite_number(false));
     all->add_flag("--verbose", g_choice.verbose, "Show the game's log on standard error");
     all->add_option("--rounds", g_choice.rounds, "Play the levels this many times in one process (memory is reported)")
         ->check(CLI::Range(1, 100));

@@ -1,13 +1,22 @@
-"""The levels of both modes: ground, road, bays and the bus's start markers."""
+"""The levels of both modes in the gameplay scene. Each level root holds its ground and a
+LevelContent that builds the level from its file in assets/levels when LevelManager
+activates it; the start markers stand where the files put the bus."""
+
+import json
+import os
 
 LEVELS = 10
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+GROUND = 2000
 
 
-def bays():
-    """The level's bays in order: the station, then the final stop (shown once the station is served)."""
-    return {"name": "Bays", "children": [
-        {"template": "StationBay", "name": "Station", "position": [2.2, 0, -70]},
-        {"template": "FinalBay", "name": "FinalStop", "position": [2.2, 0, -170], "active": False}]}
+def _mode(name):
+    return "easy" if name.startswith("Easy") else "challenge"
+
+
+def level_file(mode, index):
+    with open(os.path.join(ROOT, "assets", "levels", mode, "%02d.json" % index), encoding="utf-8") as f:
+        return json.load(f)
 
 
 def first_level_blocks(easy):
@@ -31,21 +40,30 @@ def first_level_blocks(easy):
 
 
 def level(name, index, color):
-    """A level's objects: its ground and road (inactive until LevelManager picks it)."""
-    length = 300 + 40 * index
-    return {"name": name, "active": False, "children": [
-        {"name": "Ground", "scale": [600, 1, 600],
-         "components": [{"type": "MeshRenderer", "mesh": "plane", "color": color}, {"type": "PlaneCollider"}]},
-        {"name": "Road", "position": [0, 0.02, -length / 2 + 20], "scale": [9, 1, length],
-         "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [0.22, 0.22, 0.24, 1],
-                         "cast_shadows": False}]},
-        {"name": "Line", "position": [0, 0.03, -length / 2 + 20], "scale": [0.25, 1, length],
-         "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [0.95, 0.95, 0.9, 1],
-                         "cast_shadows": False}]},
-    ]}
+    """A level's root (inactive until LevelManager picks it): the ground, and the level's
+    file, built when the root is first activated."""
+    mode = _mode(name)
+    markers = "/%sMarkers/Level%d/Start" % ("Easy" if mode == "easy" else "Challenge", index)
+    components = [{"type": "LevelContent", "file": "%s/%02d" % (mode, index), "start": markers, "buses": "/Vehicles"}]
+    return {"name": name, "active": False, "components": components, "children": [
+        {"name": "Ground", "scale": [GROUND, 1, GROUND],
+         "components": [{"type": "MeshRenderer", "mesh": "plane", "color": color, "cast_shadows": False},
+                        {"type": "PlaneCollider"}]}]}
 
 
-def markers(name, offset_x):
-    return {"name": name, "children": [
-        {"name": "Level%d" % i, "children": [{"name": "Start", "position": [offset_x, 0.3, 0]}]}
-        for i in range(1, LEVELS + 1)]}
+def levels_min():
+    """The easy levels' fuel in minutes, level 1 first, as their files give it."""
+    return [level_file("easy", i).get("fuel_minutes", 5) for i in range(1, LEVELS + 1)]
+
+
+def markers(name, offset_x=None):
+    """The start markers of a mode's levels: /EasyMarkers/LevelN/Start, where the file puts the bus."""
+    mode = "easy" if name.startswith("Easy") else "challenge"
+    out = []
+    for i in range(1, LEVELS + 1):
+        start = level_file(mode, i)["start"]
+        marker = {"name": "Start", "position": start["position"]}
+        if start.get("heading"):
+            marker["rotation"] = [0, start["heading"], 0]
+        out.append({"name": "Level%d" % i, "children": [marker]})
+    return {"name": name, "children": out}

@@ -1,0 +1,134 @@
+#include "game/levels/level_file.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/assets.h"
+#include "engine/core/node.h"
+
+namespace game {
+
+namespace {
+
+bool read_vec3(const nlohmann::json& j, glm::vec3& out) {
+    if (!j.is_array() || j.size() != 3) return false;
+    for (int i = 0; i < 3; ++i) {
+        if (!j[i].is_number()) return false;
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+bool plain_word(const std::string& word) {
+    if (word.empty()) return false;
+    for (char c : word) {
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<LevelFile> LevelFile::read(const std::filesystem::path& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path.string() + ": cannot be read";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), path.string(), error);
+}
+
+std::optional<LevelFile> LevelFile::parse(const std::string& text, const std::string& label, std::string& error) {
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = label + ": not valid JSON";
+        return std::nullopt;
+    }
+    if (!doc.is_object()) {
+        error = label + ": a level file is an object with \"start\" and \"nodes\"";
+        return std::nullopt;
+    }
+    static const char* known[] = {"title", "fuel_minutes", "start", "nodes"};
+    for (const auto& [key, value] : doc.items()) {
+        bool ok = false;
+        for (const char* k : known) ok = ok || key == k;
+        if (!ok) {
+            error = label + ": unknown key \"" + key + "\" (a level file has title, fuel_minutes, start, nodes)";
+            return std::nullopt;
+        }
+    }
+    LevelFile level;
+    level.file = label;
+    if (doc.contains("title")) {
+        if (!doc["title"].is_string()) {
+            error = label + ": \"title\" is not text";
+            return std::nullopt;
+        }
+        level.title = doc["title"].get<std::string>();
+    }
+    if (doc.contains("fuel_minutes")) {
+        const auto& fuel = doc["fuel_minutes"];
+        if (!fuel.is_number() || fuel.get<double>() <= 0.0) {
+            error = label + ": \"fuel_minutes\" must be a number above 0";
+            return std::nullopt;
+        }
+        level.fuel_minutes = fuel.get<float>();
+    }
+    const auto start = doc.find("start");
+    if (start == doc.end() || !start->is_object() || !start->contains("position") ||
+        !read_vec3((*start)["position"], level.start_position)) {
+        error = label + ": \"start\" needs a \"position\" of three numbers";
+        return std::nullopt;
+    }
+    if (start->contains("heading")) {
+        if (!(*start)["heading"].is_number()) {
+            error = label + ": \"start\": \"heading\" is not a number";
+            return std::nullopt;
+        }
+        level.start_heading = (*start)["heading"].get<float>();
+    }
+    const auto nodes = doc.find("nodes");
+    if (nodes == doc.end() || !nodes->is_array()) {
+        error = label + ": \"nodes\" must be a list of nodes";
+        return std::nullopt;
+    }
+    // The nodes are read as the children of a template's root, so their references start
+    // at the level and every error names the file and the node.
+    nlohmann::json root = {{"name", "Level"}, {"children", *nodes}};
+    std::optional<engine::Blueprint> bp = engine::Blueprint::parse_template(root.dump(), label, error);
+    if (!bp) return std::nullopt;
+    level.blueprint = std::move(*bp);
+    return level;
+}
+
+std::unique_ptr<engine::Node> LevelFile::build() const {
+    auto nodes = blueprint.build();
+    return nodes.empty() ? nullptr : std::move(nodes.front());
+}
+
+glm::vec3 LevelFile::start_forward() const {
+    glm::quat turn = glm::angleAxis(glm::radians(start_heading), glm::vec3(0, 1, 0));
+    return turn * glm::vec3(0, 0, -1);
+}
+
+std::optional<std::filesystem::path> level_path(const std::string& name) {
+    std::filesystem::path path = engine::Assets::root() / "levels";
+    std::size_t from = 0;
+    while (from <= name.size()) {
+        std::size_t to = name.find('/', from);
+        if (to == std::string::npos) to = name.size();
+        std::string word = name.substr(from, to - from);
+        if (!plain_word(word)) return std::nullopt;
+        path /= word;
+        from = to + 1;
+    }
+    path += ".json";
+    return path;
+}
+
+} // namespace game

@@ -1,0 +1,54 @@
+#pragma once
+
+// A level file: assets/levels/<mode>/<NN>.json, a short list of placed blocks.
+//   { "title": "Market Street",
+//     "fuel_minutes": 5,                                  (easy levels: the fuel supply)
+//     "start": { "position": [2.2, 0.3, 0], "heading": 0 },
+//     "nodes": [ { "template": "StationBay", "name": "Station", ... }, ... ] }
+// "nodes" are scene nodes as in a scene file (mostly template instances); they become the
+// children of the level's root. References inside them start at the level: "/Route/P3".
+// The start pose is where the bus stands at the start, facing its -Z turned by `heading`
+// degrees about the vertical axis.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/blueprint.h"
+
+namespace engine {
+class Node;
+}
+
+namespace game {
+
+/// One level file, read and checked against the scene format, ready to be built.
+struct LevelFile {
+    std::string file;  ///< as named in messages
+    std::string title;
+    std::optional<float> fuel_minutes;
+    glm::vec3 start_position{0.0f};
+    float start_heading = 0.0f; ///< degrees about +Y
+    engine::Blueprint blueprint; ///< a root node whose children are the level's nodes
+
+    /// Reads `path`. On a problem returns nothing and sets `error` to one line naming the
+    /// file, and where the problem is in it.
+    static std::optional<LevelFile> read(const std::filesystem::path& path, std::string& error);
+    /// The same from text in memory; `label` names it in messages.
+    static std::optional<LevelFile> parse(const std::string& text, const std::string& label, std::string& error);
+
+    /// The level's nodes, built detached: a root named `root_name` holding them.
+    std::unique_ptr<engine::Node> build() const;
+    /// The forward direction of the start pose.
+    glm::vec3 start_forward() const;
+};
+
+/// The file of a level name such as "easy/01" under the assets' levels folder; nothing
+/// for a name that is not made of plain words joined by '/' (it could leave the folder).
+std::optional<std::filesystem::path> level_path(const std::string& name);
+
+} // namespace game

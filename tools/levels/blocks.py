@@ -1,0 +1,285 @@
+"""Turns a level description into the nodes of its level file: the road and its junctions,
+the bays with their shelters, the route, checkpoints, respawn zones, traffic on loops round
+the side roads, hazards, and the town along the street (buildings, trees, street lights)."""
+
+import math
+import random
+
+from course import LANE, Course, forward, right
+
+ARM = 50.0            # side roads run this far from a junction's centre
+PAVE_OUT = 9.8        # the pavement's outer edge from the centre line
+ROUTE_STEP = 10.0     # route points on straights; closer on curves
+CURVE_STEP_DEG = 8.0
+
+
+def r1(v):
+    return round(v, 2)
+
+
+def node(name, pos, heading=0.0, template=None, **extra):
+    n = {}
+    if template:
+        n["template"] = template
+    n["name"] = name
+    n["position"] = [r1(pos[0]), r1(pos[1]), r1(pos[2])]
+    if abs(heading) > 1e-6:
+        n["rotation"] = [0, r1(heading), 0]
+    n.update(extra)
+    return n
+
+
+class LevelBuilder:
+    def __init__(self, d):
+        self.d = d
+        self.course = Course(d["course"], behind=d.get("behind", 30.0))
+        self.rng = random.Random(d["seed"])
+        self.keep_out = []  # (s0, s1, side) where no building, tree or light stands; side +1 right, -1 left, 0 both
+
+    # -- placing along the course -------------------------------------------------------
+    def at(self, s, lateral=0.0, y=0.0):
+        (x, z), h = self.course.pose(s, lateral)
+        return (x, y, z), h
+
+    def place(self, name, template, s, lateral=0.0, turn=0.0, y=0.0, **extra):
+        p, h = self.at(s, lateral, y)
+        return node(name, p, h + turn, template, **extra)
+
+    def exclude(self, s0, s1, side=0):
+        self.keep_out.append((s0, s1, side))
+
+    def excluded(self, s, side, margin=0.0):
+        return any(a - margin <= s <= b + margin and (k == 0 or k == side) for a, b, k in self.keep_out)
+
+    # -- the road ----------------------------------------------------------------------
+    def road(self):
+        pieces, n = [], 0
+        for seg in self.course.segments:
+            if seg.kind == "straight":
+                n += 1
+                p, h = self.at(seg.s0 + seg.length / 2)
+                pieces.append(node("Road%d" % n, p, h, "Road", scale=[1, 1, r1(seg.length)]))
+            elif seg.kind == "curve":
+                steps = max(2, int(math.ceil(math.degrees(seg.length / seg.radius) / 10.0)))
+                dtheta = seg.length / seg.radius / steps
+                piece = 2 * (seg.radius + PAVE_OUT) * math.tan(dtheta / 2) + 0.3
+                for i in range(steps):
+                    n += 1
+                    p, h = self.at(seg.s0 + seg.length * (i + 0.5) / steps)
+                    pieces.append(node("Road%d" % n, p, h, "Road", scale=[1, 1, r1(piece)]))
+                # The outside of a bend (left of a right turn) is open ground: nothing stands there.
+                self.exclude(seg.s0 - 5, seg.s1 + 5, seg.turn)
+        return {"name": "Roads", "children": pieces}
+
+    def junctions(self):
+        out, traffic, zones = [], [], []
+        cars = self.d.get("cars", 2)
+        speed = self.d.get("car_speed", 6.0)
+        for j, seg in enumerate(self.course.junctions(), 1):
+            centre = seg.s0 + 5
+            p, h = self.at(centre)
+            kind = seg.junction
+            template = "JunctionFourWay" if kind == "X4" else "JunctionThreeWay"
+            timing = self.d.get("lights", {})
+            over = {"#ChowkSignalManager": timing} if timing else {}
+            jn = node("Junction%d" % j, p, h, template, **({"overrides": over} if over else {}))
+            sides = (1, -1) if kind == "X4" else (1,)
+            arms = []
+            r = right(h)
+            for side in sides:
+                mid = 5 + ARM / 2
+                q = (p[0] + r[0] * mid * side, 0, p[2] + r[1] * mid * side)
+                arms.append(node("J%dArm%s" % (j, "Right" if side > 0 else "Left"), q, h - 90 * side, "Road",
+                                 scale=[1, 1, ARM]))
+                end = (p[0] + r[0] * (5 + ARM + 3) * side, 0, p[2] + r[1] * (5 + ARM + 3) * side)
+                water = self.d.get("water_arm") == (j, side)
+                if water:
+                    wp = (p[0] + r[0] * (ARM - 4) * side, 0, p[2] + r[1] * (ARM - 4) * side)
+                    zones.append(node("Water%d" % j, wp, h - 90 * side, "Water", scale=[10, 1, 14]))
+                else:
+                    zones.append(node("RespawnJ%d%s" % (j, "R" if side > 0 else "L"), end, h - 90 * side, "BusRespawn",
+                                      scale=[1.6, 1, 1]))
+            out.append(jn)
+            out.extend(arms)
+            self.exclude(centre - 14, centre + 14)
+            # Cars go round the side road: out along one lane, about at its end, back along
+            # the other, so they cross the bus's way at the junction.
+            far_left = -(5 + ARM - 4) if kind == "X4" else 9.0
+            far_right = 5 + ARM - 4
+            loop = self.loop(p, h, far_left, far_right)
+            for c in range(cars):
+                k = (c * len(loop)) // max(1, cars)
+                pts = loop[k:] + loop[:k]
+                name = "J%dCar%d" % (j, c + 1)
+                traffic.append({"name": name + "Path", "components": [{"type": "WaypointPath", "loop": True}],
+                                "children": [node("P%d" % i, q) for i, q in enumerate(pts)]})
+                traffic.append(node(name, pts[0], 0, "TrafficCar", overrides={
+                    "#PathMover": {"path": "/Traffic/%sPath" % name, "speed": speed},
+                    "#NavAgent": {"speed": speed}}))
+        return out, traffic, zones
+
+    def loop(self, p, h, a, b):
+        """Points round a side road from `a` to `b` metres along it (right of the course is +)."""
+        r, f = right(h), forward(h)
+        def pt(along, across):  # across: + toward the course's own start side
+            return (r1(p[0] + r[0] * along - f[0] * across), 0, r1(p[2] + r[1] * along - f[1] * across))
+        pts = []
+        x = a
+        while x < b:
+            pts.append(pt(x, LANE))
+            x += 10
+        for i in range(1, 6):
+            t = math.pi * i / 6
+            pts.append(pt(b + LANE * math.sin(t), LANE * math.cos(t)))
+        x = b
+        while x > a:
+            pts.append(pt(x, -LANE))
+            x -= 10
+        for i in range(1, 6):
+            t = math.pi * i / 6
+            pts.append(pt(a - LANE * math.sin(t), -LANE * math.cos(t)))
+        return pts
+
+    # -- the mission -------------------------------------------------------------------
+    def bays(self):
+        d = self.d
+        for s in (d["station"], d["final"]):
+            if not self.course.straight_between(s - 25, s + 8):
+                raise ValueError("%s: a bay at s = %.0f needs straight road from 25 m before it" % (d["name"], s))
+        station = self.place("Station", "StationBay", d["station"], LANE)
+        final = self.place("FinalStop", "FinalBay", d["final"], LANE, active=False)
+        shelters = [self.place("Shelter%d" % i, "BusShelter", s, LANE + 8.6) for i, s in
+                    enumerate((d["station"], d["final"]), 1)]
+        for s in (d["station"], d["final"]):
+            self.exclude(s - 9, s + 9, 1)
+        return {"name": "Bays", "children": [station, final]}, shelters
+
+    def route(self):
+        d = self.d
+        pts, s = [], 8.0
+        end = d["final"]
+        while s < end - 1e-6:
+            pts.append(s)
+            seg = self.course.segment_at(s)
+            if seg.kind == "curve":
+                step = min(ROUTE_STEP, (seg.radius + seg.turn * LANE) * math.radians(CURVE_STEP_DEG))
+            else:
+                step = ROUTE_STEP
+            nxt = s + step
+            # Points on every bay's centre and at the ends of curves.
+            for mark in [d["station"]] + [x for g in self.course.curves() for x in (g.s0, g.s1)]:
+                if s + 0.5 < mark < nxt - 0.5:
+                    nxt = mark
+            s = nxt
+        pts.append(end)
+        if d["station"] not in pts:
+            raise ValueError("route misses the station")
+        children = []
+        for i, s in enumerate(pts):
+            p, _ = self.at(s, LANE)
+            children.append(node("P%d" % i, p))
+        return {"name": "Route", "components": [{"type": "WaypointPath"}], "children": children}
+
+    def checkpoints(self):
+        out = []
+        for i, s in enumerate(self.d["checkpoints"]):
+            out.append(self.place("CheckPoint" if i == 0 else "CheckPoint%d" % (i + 1), "CheckPoint", s))
+        return out
+
+    def ends(self):
+        """Respawn zones where the road ends and outside the bends the bus could run off."""
+        c = self.course
+        zones = [self.place("RespawnStart", "BusRespawn", c.segments[0].s0 - 3, 0, scale=[2, 1, 1]),
+                 self.place("RespawnEnd", "BusRespawn", c.end + 3, 0, scale=[2, 1, 1])]
+        open_bends = self.d.get("open_bends", ())
+        for i, seg in enumerate(c.curves(), 1):
+            if i in open_bends:
+                continue
+            n = max(1, int(seg.length // 14))
+            for k in range(n):
+                s = seg.s0 + seg.length * (k + 0.5) / n
+                zones.append(self.place("RespawnBend%d_%d" % (i, k + 1), "BusRespawn", s, seg.turn * (PAVE_OUT + 4.0),
+                                        90))
+        return zones
+
+    def hazards(self):
+        d, out = self.d, []
+        for i, (a, b) in enumerate(d.get("rain", ()), 1):
+            out.append(self.place("Rain" if i == 1 else "Rain%d" % i, "Rain", (a + b) / 2, 0, scale=[1, 1, r1(b - a)]))
+        for i, s in enumerate(d.get("hurdles", ()), 1):
+            out.append(self.place("Hurdle" if i == 1 else "Hurdle%d" % i, "Hurdle", s, LANE))
+        for i, s in enumerate(d.get("parked", ()), 1):
+            out.append(self.place("Parked%d" % i, "ParkedVehicle", s, -3.4, 180 if i % 2 else 0))
+        for i, s in enumerate(d.get("obstacles", ()), 1):
+            out.append(self.place("Obstacle%d" % i, "ObstacleCar", s, -2.4, 180))
+        pump = []
+        if "pump" in d:
+            s = d["pump"]
+            out.append(self.place("Pump", "Pump", s, 6.4))
+            pump.append(self.place("PumpStop", None, s, 7.0))
+            self.exclude(s - 12, s + 12, 1)
+        return out, pump
+
+    # -- the town ----------------------------------------------------------------------
+    def town(self):
+        rng, out = self.rng, []
+        palette = [(0.72, 0.6, 0.5), (0.62, 0.64, 0.66), (0.8, 0.74, 0.6), (0.55, 0.42, 0.38), (0.85, 0.84, 0.8),
+                   (0.5, 0.58, 0.62), (0.76, 0.52, 0.42)]
+        nb = nt = nl = 0
+        for seg in self.course.segments:
+            if seg.kind != "straight":
+                continue
+            for side in (1, -1):
+                s = seg.s0 + rng.uniform(0, 4)
+                while True:
+                    width = rng.uniform(12, 22)
+                    if s + width > seg.s1:
+                        break
+                    mid = s + width / 2
+                    if not self.excluded(mid, side, width / 2):
+                        depth = rng.uniform(10, 16)
+                        height = rng.choice((8, 10, 12, 15, 18, 24, 30)) * rng.uniform(0.9, 1.1)
+                        c = palette[rng.randrange(len(palette))]
+                        nb += 1
+                        out.append(self.place("Building%d" % nb, "Building", mid, side * (PAVE_OUT + 0.6 + depth / 2),
+                                              scale=[r1(depth), r1(height), r1(width)],
+                                              overrides={"Body#MeshRenderer": {"color": [c[0], c[1], c[2], 1]}}))
+                    s += width + rng.uniform(2, 5)
+        # Trees and street lights along the pavements, bends included.
+        s = self.course.segments[0].s0 + 6
+        while s < self.course.end - 4:
+            for side in (1, -1):
+                if not self.excluded(s, side, 3):
+                    nt += 1
+                    out.append(self.place("Tree%d" % nt, "Tree", s + (0 if side > 0 else 10), side * 8.4))
+            s += 20
+        s = self.course.segments[0].s0 + 14
+        side = 1
+        while s < self.course.end - 4:
+            if not self.excluded(s, side, 2):
+                nl += 1
+                out.append(self.place("Light%d" % nl, "StreetLight", s, side * 5.3, 0 if side > 0 else 180))
+            side = -side
+            s += 24
+        return out
+
+    def build(self):
+        d = self.d
+        road = self.road()
+        bays, shelters = self.bays()
+        junctions, traffic, arm_zones = self.junctions()
+        hazards, pump = self.hazards()
+        nodes = [bays, self.route()] + pump + [road] + junctions
+        nodes += self.checkpoints() + self.ends() + arm_zones + hazards + list(d.get("extra", ()))
+        nodes.append({"name": "Traffic", "children": traffic})
+        nodes.append({"name": "Town", "children": shelters + self.town()})
+        level = {"title": d["title"]}
+        if "fuel" in d:
+            level["fuel_minutes"] = d["fuel"]
+        p, h = self.at(0.0, LANE, 0.3)
+        level["start"] = {"position": [r1(p[0]), r1(p[1]), r1(p[2])], "heading": r1(h)}
+        level["nodes"] = nodes
+        return level
+
+    def route_length(self):
+        return self.d["final"] - 8.0

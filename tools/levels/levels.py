@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Writes the twenty level files, assets/levels/easy/NN.json and assets/levels/challenge/NN.json,
+from the compact descriptions below (see blocks.py for what each key places).
+
+A description: the course (straights "S<m>", curves "L<radius>:<degrees>" / "R...", junctions
+"X4" with four approaches or "X3" with a side road to the right), and distances along it
+(metres from the start marker) of the station, the final bay, the checkpoints, the pump and
+the hazards. Easy levels are short and forgiving; challenge levels longer, with tighter
+bends, more and faster traffic and more hazards.
+
+Run it after changing a description: python3 tools/levels/levels.py (--check compares only)."""
+
+import json
+import math
+import pathlib
+import sys
+
+from blocks import LevelBuilder
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+
+# A careful driver's average speed (m/s) and the game seconds a level spends standing:
+# parking twice, boarding, the drop-off and its ten seconds before the result.
+CAREFUL_SPEED = 6.0
+STANDING = 80.0
+
+
+def ops(text):
+    out = []
+    for word in text.split():
+        if word[0] == "S":
+            out.append(("S", float(word[1:])))
+        elif word[0] in "LR":
+            r, deg = word[1:].split(":")
+            out.append((word[0], float(r), float(deg)))
+        else:
+            out.append((word,))
+    return out
+
+
+# The first level of each mode keeps its first stretch as the mission's scripts know it:
+# the pump just behind the start, a respawn zone (easy) or a waiting pedestrian (challenge)
+# behind that, the first checkpoint 25 m ahead, rain and road works before the bend, and
+# (easy) a pond straight on where the road bends right.
+FIRST_PUMP = [{"template": "Pump", "name": "Pump", "position": [2.8, 0, 18], "rotation": [0, 180, 0]},
+              {"name": "PumpStop", "position": [2.2, 0, 18]}]
+
+EASY = [
+    dict(title="High Street", course="S265 R40:90 S50 X4 S80", behind=65, station=70, final=380,
+         checkpoints=[25, 290], rain=[(100, 140)], hurdles=[135], parked=[160, 345], obstacles=[360], open_bends=[1],
+         extra=FIRST_PUMP + [
+             {"template": "Water", "name": "Water", "position": [2.2, 0, -250], "scale": [16, 1, 16]},
+             {"template": "BusRespawn", "name": "RespawnZone", "position": [0, 0, 48]}]),
+    dict(title="Harbour Road", course="S180 X4 S70 L40:90 S130", station=90, final=390,
+         checkpoints=[60, 200, 320], rain=[(250, 300)], parked=[40, 120, 340]),
+    dict(title="Park Lane", course="S140 R50:45 S60 X3 S60 L50:45 S120", station=70, final=410,
+         checkpoints=[40, 240, 350], hurdles=[250], water_arm=(1, 1), parked=[180, 360]),
+    dict(title="Mill Street", course="S100 X4 S120 R45:90 S80 X4 S100", station=150, final=430,
+         checkpoints=[100, 300, 400], rain=[(290, 340)], obstacles=[320], parked=[120]),
+    dict(title="Station Square", course="S160 X4 S60 L35:90 S60 R35:90 S120", station=100, final=450,
+         checkpoints=[60, 230, 400], hurdles=[290], parked=[170, 420]),
+    dict(title="River Walk", course="S200 X3 S80 R40:90 S140", station=120, final=430,
+         checkpoints=[80, 220, 360], water_arm=(1, 1), rain=[(330, 400)], parked=[60, 200]),
+    dict(title="Old Town", course="S120 L40:60 S60 X4 S60 R40:60 S80 X4 S100", station=60, final=460,
+         checkpoints=[40, 230, 350], hurdles=[340], obstacles=[150], parked=[240, 420], rain=[(205, 255)]),
+    dict(title="Market Hill", course="S150 X4 S100 L40:90 S80 R50:90 S100", station=190, final=520,
+         checkpoints=[80, 330, 480], pump=340, rain=[(460, 540)], hurdles=[360], parked=[60, 500], obstacles=[150]),
+    dict(title="Canal Side", course="S130 R40:90 S100 X4 S80 L40:90 S140", station=220, final=520,
+         checkpoints=[60, 300, 460], water_arm=(1, -1), rain=[(280, 350)], obstacles=[450], parked=[190, 330],
+         pump=480),
+    dict(title="Ring Road", course="S120 X4 S80 R40:90 S100 X4 S80 R40:90 S140", station=150, final=600,
+         checkpoints=[60, 300, 420, 550], pump=390, rain=[(250, 330)], hurdles=[400], obstacles=[560],
+         parked=[120, 280, 520], water_arm=(2, 1)),
+]
+
+CHALLENGE = [
+    dict(title="High Street at Rush Hour", course="S265 R30:90 S50 X4 S60 X4 S100", behind=65, station=70, final=450,
+         checkpoints=[25, 270, 420], rain=[(100, 140)], hurdles=[135], parked=[160, 340], obstacles=[400],
+         water_arm=(2, 1),
+         extra=FIRST_PUMP + [
+             {"template": "PathPassenger", "name": "Pedestrian", "position": [2.2, 0, 40], "rotation": [0, 90, 0],
+              "overrides": {"#PathMover": {"path": "/PedestrianPath"}}},
+             {"name": "PedestrianPath", "components": [{"type": "WaypointPath"}],
+              "children": [{"name": "P0", "position": [2.2, 0, 40]}, {"name": "P1", "position": [7.5, 0, 40]}]}]),
+    dict(title="Docklands", course="S200 X4 S80 R30:90 S80 X4 S60 L30:90 S150", station=130, final=620,
+         checkpoints=[60, 230, 420, 560], pump=350, rain=[(400, 480)], hurdles=[440], obstacles=[340, 590],
+         parked=[80, 210, 530], water_arm=(1, -1)),
+    dict(title="Hillside", course="S150 L30:90 S100 X4 S100 R28:90 S80 X3 S120", station=240, final=600,
+         checkpoints=[80, 320, 460, 560], pump=340, rain=[(290, 360), (520, 580)], hurdles=[300, 540],
+         obstacles=[200, 470], parked=[60, 330, 580], water_arm=(2, 1)),
+    dict(title="The Chicane", course="S120 X4 S100 R30:60 S60 L30:60 S80 X4 S80 R30:90 S160", station=170, final=660,
+         checkpoints=[50, 260, 450, 600], pump=560, rain=[(420, 490)], hurdles=[370], obstacles=[460, 620],
+         parked=[130, 350, 580], water_arm=(1, 1)),
+    dict(title="Three Lights", course="S180 X4 S100 L30:90 S100 X4 S100 R30:90 S120 X4 S100", station=230, final=760,
+         checkpoints=[80, 350, 470, 620, 730], pump=480, rain=[(320, 400), (600, 680)], hurdles=[370, 650],
+         obstacles=[190, 540, 720], parked=[100, 440, 700], water_arm=(3, -1)),
+    dict(title="Riverside Drive", course="S220 X3 S90 R28:90 S90 L28:90 S90 X4 S150", station=150, final=690,
+         checkpoints=[90, 260, 390, 520, 640], pump=380, rain=[(210, 280)], hurdles=[500], obstacles=[100, 600],
+         parked=[60, 360, 650], water_arm=(1, 1)),
+    dict(title="Cross Town", course="S150 R30:90 S80 X4 S80 L30:90 S80 X4 S80 R30:90 S130", station=90, final=700,
+         checkpoints=[60, 220, 420, 520, 650], pump=300, rain=[(410, 460), (620, 680)], hurdles=[430],
+         obstacles=[200, 500, 660], parked=[80, 320, 620], water_arm=(2, -1), cars=4),
+    dict(title="Switchback", course="S200 X4 S100 L28:120 S80 R28:120 S80 X4 S150", station=120, final=690,
+         checkpoints=[60, 250, 380, 520, 630], pump=500, rain=[(340, 420)], hurdles=[250, 600],
+         obstacles=[150, 390, 650], parked=[70, 230, 600], water_arm=(1, 1), cars=4),
+    dict(title="Night Market", course="S160 X4 S80 R30:90 S80 X4 S80 L30:90 S80 X4 S80 R30:90 S120", station=100,
+         final=790, checkpoints=[60, 190, 320, 420, 530, 620, 740], pump=400, rain=[(145, 220), (580, 650)],
+         hurdles=[300, 610], obstacles=[180, 410, 760], parked=[80, 300, 520, 720], water_arm=(2, 1), cars=4),
+    dict(title="Grand Tour", course="S140 X4 S80 L28:90 S80 X4 S80 R28:90 S80 X3 S80 R28:90 S80 X4 S140",
+         station=170, final=870, checkpoints=[60, 280, 380, 500, 600, 720, 820], pump=590,
+         rain=[(250, 330), (680, 750)], hurdles=[360, 700], obstacles=[150, 470, 800], parked=[80, 260, 500, 780],
+         water_arm=(1, -1), cars=4),
+]
+
+
+def fuel_minutes(route_length):
+    """Enough for a careful driver to finish with a quarter of the tank left, in half minutes."""
+    seconds = (route_length / CAREFUL_SPEED + STANDING) / 0.75
+    return math.ceil(seconds / 30.0) / 2.0
+
+
+def description(mode, index, d):
+    d = dict(d)
+    d["course"] = ops(d["course"])
+    d["name"] = "%s/%02d" % (mode, index)
+    d["seed"] = 1000 * (1 if mode == "easy" else 2) + index
+    if mode == "challenge":
+        d.setdefault("cars", 3)
+        d.setdefault("car_speed", 8.0)
+        d.setdefault("lights", {"greenLightDelay": 8, "YellowLightDelay": 2, "RedLightDelay": 8})
+    else:
+        d.setdefault("cars", 2)
+        d["fuel"] = fuel_minutes(d["final"] - 8.0)
+    return d
+
+
+def levels():
+    for mode, table in (("easy", EASY), ("challenge", CHALLENGE)):
+        for i, d in enumerate(table, 1):
+            yield mode, i, LevelBuilder(description(mode, i, d)).build()
+
+
+def compact(value, depth=0):
+    """JSON with one node to a line: a node's children go on lines of their own, deeper
+    indented; everything else about a node stays on its line."""
+    pad = " " * depth
+    if isinstance(value, dict) and isinstance(value.get("children"), list) and value["children"]:
+        head = {k: v for k, v in value.items() if k != "children"}
+        inner = json.dumps(head, ensure_ascii=False)[:-1]
+        kids = ",\n".join(compact(c, depth + 1) for c in value["children"])
+        return pad + inner + (", " if head else "") + '"children": [\n' + kids + "]}"
+    return pad + json.dumps(value, ensure_ascii=False)
+
+
+def level_text(level):
+    lines = ["{"]
+    for key in ("title", "fuel_minutes", "start"):
+        if key in level:
+            lines.append(" %s: %s," % (json.dumps(key), json.dumps(level[key])))
+    lines.append(' "nodes": [')
+    lines.append(",\n".join(compact(n, 2) for n in level["nodes"]))
+    lines.append(" ]")
+    lines.append("}")
+    return "\n".join(lines) + "\n"
+
+
+def write(check=False):
+    stale = []
+    for mode, i, level in levels():
+        path = ROOT / "assets" / "levels" / mode / ("%02d.json" % i)
+        text = level_text(level)
+        assert json.loads(text) == level
+        if check:
+            if not path.exists() or path.read_text(encoding="utf-8") != text:
+                stale.append(str(path.relative_to(ROOT)))
+            continue
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text, encoding="utf-8")
+        print("wrote", path.relative_to(ROOT), "(%d nodes)" % len(level["nodes"]))
+    return stale
+
+
+if __name__ == "__main__":
+    stale = write("--check" in sys.argv[1:])
+    if stale:
+        sys.exit("out of date: " + ", ".join(stale) + ": run python3 tools/levels/levels.py")

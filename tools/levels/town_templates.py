@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Writes the town's building blocks into assets/templates: a stretch of road (Road), a
+building (Building), a tree (Tree), a street light (StreetLight) and a bus stop shelter
+(BusShelter). They are drawn with few large boxes and no shadows where shadows add nothing,
+so a whole street stays cheap to draw.
+
+- Road: one metre of road along -Z, 9 m of asphalt with a centre line and edge lines, kerbs
+  and 5 m pavements each side; scale the root's z for the stretch's length.
+- Building: a unit box standing on its base; scale the root to its width, height and depth
+  (x, y, z).
+- Tree, StreetLight: placed on the pavement; the light's arm reaches out along its -X, so a
+  level turns it to the road.
+- BusShelter: a roof on two posts, a glass back wall, a bench and a bus stop sign; it opens
+  to its -X, where the road is.
+Run it after changing the layout below: python3 tools/levels/town_templates.py"""
+
+import json
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+
+ASPHALT = (0.2, 0.2, 0.22, 1)
+MARKING = (0.93, 0.93, 0.88, 1)
+KERB = (0.72, 0.72, 0.7, 1)
+PAVEMENT = (0.56, 0.55, 0.52, 1)
+POLE = (0.28, 0.3, 0.32, 1)
+
+ROAD_HALF = 4.5      # asphalt from the centre line to the kerb
+PAVEMENT_WIDTH = 5.0
+
+
+def mesh(kind, color, emissive=None, shadows=True):
+    m = {"type": "MeshRenderer", "mesh": kind, "color": list(color)}
+    if emissive:
+        m["emissive"] = list(emissive)
+    if not shadows:
+        m["cast_shadows"] = False
+    return m
+
+
+def part(name, pos, scale, components, rotation=None):
+    n = {"name": name, "position": list(pos), "scale": list(scale), "components": components}
+    if rotation:
+        n["rotation"] = list(rotation)
+    return n
+
+
+def road():
+    flat = lambda c: [mesh("box", c, shadows=False)]
+    pave_x = ROAD_HALF + 0.3 + PAVEMENT_WIDTH / 2
+    return {"name": "Road", "children": [
+        part("Asphalt", (0, 0.01, 0), (2 * ROAD_HALF, 0.02, 1), flat(ASPHALT)),
+        part("CentreLine", (0, 0.025, 0), (0.16, 0.02, 1), flat(MARKING)),
+        part("EdgeLeft", (-ROAD_HALF + 0.35, 0.025, 0), (0.12, 0.02, 1), flat(MARKING)),
+        part("EdgeRight", (ROAD_HALF - 0.35, 0.025, 0), (0.12, 0.02, 1), flat(MARKING)),
+        part("KerbLeft", (-ROAD_HALF - 0.15, 0.07, 0), (0.3, 0.14, 1), flat(KERB)),
+        part("KerbRight", (ROAD_HALF + 0.15, 0.07, 0), (0.3, 0.14, 1), flat(KERB)),
+        part("PavementLeft", (-pave_x, 0.06, 0), (PAVEMENT_WIDTH, 0.12, 1), flat(PAVEMENT)),
+        part("PavementRight", (pave_x, 0.06, 0), (PAVEMENT_WIDTH, 0.12, 1), flat(PAVEMENT)),
+    ]}
+
+
+def building():
+    # Children are in units of the root's scale: a box from the ground to its height.
+    return {"name": "Building", "components": [{"type": "BoxCollider", "center": [0, 0.5, 0], "size": [1, 1, 1]}],
+            "children": [
+                part("Body", (0, 0.5, 0), (1, 1, 1), [mesh("box", (0.7, 0.62, 0.52, 1))]),
+                # Window bands on the street side and the back, a little proud of the walls.
+                part("Windows", (0, 0.55, 0), (1.01, 0.7, 0.9), [mesh("box", (0.2, 0.27, 0.35, 1), (0.02, 0.03, 0.05))]),
+                part("Roof", (0, 1.0, 0), (1.04, 0.03, 1.04), [mesh("box", (0.3, 0.28, 0.27, 1))]),
+            ]}
+
+
+def tree():
+    return {"name": "Tree", "children": [
+        part("Trunk", (0, 1.3, 0), (0.35, 2.6, 0.35), [mesh("cylinder", (0.4, 0.28, 0.18, 1))]),
+        part("Crown", (0, 3.6, 0), (3.0, 3.0, 3.0), [mesh("sphere", (0.22, 0.5, 0.2, 1))]),
+    ]}
+
+
+def street_light():
+    return {"name": "StreetLight", "children": [
+        part("Pole", (0, 3.5, 0), (0.18, 7.0, 0.18), [mesh("cylinder", POLE)]),
+        part("Arm", (-1.2, 6.95, 0), (2.4, 0.12, 0.12), [mesh("box", POLE)]),
+        part("Lamp", (-2.3, 6.8, 0), (0.7, 0.18, 0.35), [mesh("box", (1, 0.95, 0.8, 1), (0.9, 0.85, 0.6), shadows=False)]),
+    ]}
+
+
+def bus_shelter():
+    glass = (0.55, 0.7, 0.78, 1)
+    sign_blue = (0.1, 0.3, 0.75, 1)
+    return {"name": "BusShelter", "components": [{"type": "BoxCollider", "center": [0.9, 1.2, 0], "size": [0.3, 2.4, 6]}],
+            "children": [
+                part("Roof", (0, 2.55, 0), (2.2, 0.12, 6.4), [mesh("box", (0.85, 0.85, 0.88, 1))]),
+                part("Back", (0.9, 1.3, 0), (0.08, 2.4, 6.0), [mesh("box", glass, (0.02, 0.03, 0.04))]),
+                part("PostFront", (-0.9, 1.25, -2.9), (0.12, 2.5, 0.12), [mesh("box", POLE)]),
+                part("PostRear", (-0.9, 1.25, 2.9), (0.12, 2.5, 0.12), [mesh("box", POLE)]),
+                part("Bench", (0.5, 0.45, 0), (0.5, 0.1, 3.5), [mesh("box", (0.5, 0.32, 0.2, 1))]),
+                part("Advert", (0.86, 1.4, 1.8), (0.05, 1.6, 1.6), [mesh("box", (0.9, 0.6, 0.15, 1), (0.5, 0.3, 0.05))]),
+                part("SignPole", (-1.4, 1.5, -4.0), (0.1, 3.0, 0.1), [mesh("cylinder", POLE)]),
+                part("Sign", (-1.4, 3.1, -4.0), (0.08, 0.8, 0.8), [mesh("cylinder", sign_blue, (0.05, 0.15, 0.45))],
+                     rotation=(0, 0, 90)),
+                part("SignBus", (-1.46, 3.1, -4.0), (0.02, 0.34, 0.46), [mesh("box", (1, 1, 1, 1), (0.6, 0.6, 0.6))]),
+            ]}
+
+
+TEMPLATES = {"Road": road, "Building": building, "Tree": tree, "StreetLight": street_light, "BusShelter": bus_shelter}
+
+
+def write(check=False):
+    stale = []
+    for name, build in TEMPLATES.items():
+        path = ROOT / "assets" / "templates" / (name + ".json")
+        text = json.dumps(build(), indent=1) + "\n"
+        if check:
+            if not path.exists() or path.read_text(encoding="utf-8") != text:
+                stale.append(str(path.relative_to(ROOT)))
+        else:
+            path.write_text(text, encoding="utf-8")
+            print("wrote", path.relative_to(ROOT))
+    return stale
+
+
+if __name__ == "__main__":
+    import sys
+    stale = write("--check" in sys.argv[1:])
+    if stale:
+        sys.exit("out of date: " + ", ".join(stale) + ": run python3 tools/levels/town_templates.py")

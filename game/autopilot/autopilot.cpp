@@ -370,7 +370,6 @@ void Autopilot::drive_stop(AutopilotStop& stop, float speed, float dt, float& ta
         const float steer = -autopilot::pursuit_steer(rear, -heading, aim, speed * kmh_per_ms, m_geometry);
         write(steer, 0, speed < -1.5f ? 0.0f : 0.5f, 0);
         done_here = true;
-        if (m_back_off <= 0) engine::Log::info("autopilot: coming into " + stop.node->name() + " again");
         return;
     }
     // Slow to a creep for the last metres, then stop on the bay's centre.
@@ -405,7 +404,7 @@ void Autopilot::drive_stop(AutopilotStop& stop, float speed, float dt, float& ta
     }
     const glm::vec3 local = stop.node ? stop.node->inverse_transform_point(m_bus->world_position()) : glm::vec3(0);
     if (std::abs(local.x) > k_bay_sideways || d < -2.0f) {
-        engine::Log::info("autopilot: missed the mark in " + stop.node->name() + "; backing out");
+        engine::Log::info("autopilot: missed the mark in " + stop.node->name() + "; backing out to come in again");
         m_back_off = k_retry_back_off;
     } else if (d > k_bay_window) {
         write(0, 0.25f, 0, 0);

@@ -29,6 +29,9 @@ constexpr float k_yellow_decel = 3.0f;
 /// Game seconds stood behind a traffic car's volume before easing into it: the car may be
 /// waiting for the bus itself.
 constexpr float k_traffic_patience = 8.0f;
+/// Game seconds nose to nose with a car after easing in before backing off; how far back.
+constexpr float k_traffic_standoff = 5.0f;
+constexpr float k_let_pass_back_off = 8.0f;
 /// Metres on either side of the lane's middle the side rays run.
 constexpr float k_side = 1.0f;
 
@@ -118,6 +121,14 @@ float Autopilot::sensed_limit(float speed) {
     if (seen && sight.limit < speed + 0.5f && seen != m_slowing_for.get()) {
         m_slowing_for = seen;
         engine::Log::info("autopilot: slowing for " + seen->path());
+    }
+    // Eased into a car's volume and still nose to nose with it: the car stands while the bus
+    // is in its volume, so the bus backs out of it and lets the car go first.
+    const engine::Node* car = seen && seen->compare_tag("trafic") ? seen : seen ? seen->parent() : nullptr;
+    if (car && car->compare_tag("trafic") && m_waited > k_traffic_patience + k_traffic_standoff) {
+        engine::Log::info("autopilot: backing away from " + car->path() + " to let it pass");
+        m_back_off = k_let_pass_back_off;
+        m_waited = 0;
     }
     return sight.limit;
 }

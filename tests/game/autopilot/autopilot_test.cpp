@@ -71,19 +71,19 @@ TEST_F(LookAhead, StopsForWhatIsInTheWayAndNotForWhatIsNot) {
         float speed;
         bool patient;
         const char* seen; ///< name of the node it stops for, or "" for none
-        float gap;        ///< metres from the front to it
+        float gap;        ///< metres from the bus's nose to it
     } cases[] = {
         {"open road", json::array(), 10, true, "", 0},
-        {"a solid box in the lane", json::array({box("Crate", {0, 1, -26}, {2, 2, 2})}), 10, true, "Crate", 20.6f},
+        {"a solid box in the lane", json::array({box("Crate", {0, 1, -26}, {2, 2, 2})}), 10, true, "Crate", 20.2f},
         {"a box beside the lane", json::array({box("Crate", {4, 1, -26}, {2, 2, 2})}), 10, true, "", 0},
         {"a box beyond the look-ahead", json::array({box("Crate", {0, 1, -90}, {2, 2, 2})}), 5, true, "", 0},
-        {"a red light", json::array({pole("Red")}), 10, true, "StopLine", 13.3f},
+        {"a red light", json::array({pole("Red")}), 10, true, "StopLine", 12.9f},
         {"a green light", json::array({pole("Green")}), 10, true, "", 0},
-        {"a yellow light with room to stop", json::array({pole("Yellow")}), 5, true, "StopLine", 13.3f},
+        {"a yellow light with room to stop", json::array({pole("Yellow")}), 5, true, "StopLine", 12.9f},
         {"a yellow light too close to stop for", json::array({pole("Yellow")}), 12, true, "", 0},
         // The same line in the lane, but its pole faces the other way.
         {"a red light for the other way", json::array({pole("Red", 180, {-3, 0, -16})}), 10, true, "", 0},
-        {"a traffic car's volume", json::array({box("Car", {0, 1, -20}, {3, 2, 6}, true, "trafic")}), 10, true, "Car", 12.6f},
+        {"a traffic car's volume", json::array({box("Car", {0, 1, -20}, {3, 2, 6}, true, "trafic")}), 10, true, "Car", 12.2f},
         {"a traffic car's volume after waiting long", json::array({box("Car", {0, 1, -20}, {3, 2, 6}, true, "trafic")}), 0, false, "", 0},
         {"a checkpoint's volume", json::array({box("Point", {0, 1, -20}, {8, 4, 1}, true, "CheckPoint")}), 10, true, "", 0},
     };

@@ -24,15 +24,17 @@ bool read_vec3(const nlohmann::json& j, glm::vec3& out) {
 
 } // namespace
 
-std::optional<LevelFile> LevelFile::read(const std::filesystem::path& path, std::string& error) {
+std::optional<LevelFile> LevelFile::read(const std::filesystem::path& path, std::string& error,
+                                         const std::string& label) {
+    const std::string name = label.empty() ? path.string() : label;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": cannot be read";
+    if (!in || std::filesystem::is_directory(path)) {
+        error = name + ": cannot be read";
         return std::nullopt;
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return parse(text.str(), path.string(), error);
+    return parse(text.str(), name, error);
 }
 
 std::optional<LevelFile> LevelFile::parse(const std::string& text, const std::string& label, std::string& error) {

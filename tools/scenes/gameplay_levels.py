@@ -25,6 +25,10 @@ def level(name, index, color):
     mode = _mode(name)
     markers = "/%sMarkers/Level%d/Start" % ("Easy" if mode == "easy" else "Challenge", index)
     components = [{"type": "LevelContent", "file": "%s/%02d" % (mode, index), "start": markers, "buses": "/Vehicles"}]
+    fuel = level_file(mode, index).get("fuel_minutes")
+    if fuel is not None:
+        # The countdown takes an easy level's supply from its root.
+        components.append({"type": "LevelFuel", "minutes": fuel})
     return {"name": name, "active": False, "components": components, "children": [
         {"name": "Ground", "scale": [GROUND, 1, GROUND],
          "components": [{"type": "MeshRenderer", "mesh": "plane", "color": color, "cast_shadows": False},

@@ -1,6 +1,6 @@
 // busway autopilot --mode M --level L [--window] [--bus N]
 //     The autopilot plays one level; the run ends with its result (exit 0 when won).
-// busway verify-levels [--levels 1:1,2:3] [--bus N] [--verbose]
+// busway verify-levels [--levels 1:1,2:3] [--bus N] [--rounds N] [--verbose]
 //     Plays every level (or those listed, mode:level) headless, each from a fresh load of
 //     the gameplay scene at a fixed 1/60 s frame, prints a table and the timing, and exits
 //     non-zero unless every level was won.
@@ -17,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/options.h"
 #include "engine/core/engine.h"
@@ -58,6 +60,13 @@ struct TempDataDir {
 
 TempDataDir g_temp;
 
+/// In a folder of our own nobody is there to answer the ad consent dialog, which would
+/// cover the road: it is answered as declined (no personalised ads).
+void decline_consent_in_own_folder() {
+    if (!g_temp.path.empty() && !engine::StoredSettings::has_key(game::keys::gdpr_policy))
+        engine::StoredSettings::set_int(game::keys::gdpr_policy, 0);
+}
+
 struct Choice {
     bool autopilot = false;
     bool window = false;
@@ -65,7 +74,18 @@ struct Choice {
     std::string levels;
     double max_game_seconds = 900;
     bool verbose = false;
+    int rounds = 1;
 } g_choice;
+
+/// Resident memory of this process, MB (0 where the system does not say).
+double resident_mb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 std::string row(const LevelRun& r) {
     char fuel[32] = "-";
@@ -147,6 +167,7 @@ private:
     "autopilot", 650, [](engine::Engine&, const engine::RunMode&) -> std::unique_ptr<engine::Subsystem> {
         if (!g_choice.autopilot) return nullptr;
         engine::StoredSettings::set_int(game::keys::vehicle, g_choice.bus);
+        decline_consent_in_own_folder();
         return std::make_unique<AutopilotWatch>();
     });
 
@@ -178,10 +199,7 @@ bool parse_levels(const std::string& text, std::vector<std::pair<int, int>>& out
 int verify_levels(const Options& options) {
     std::vector<std::pair<int, int>> levels;
     std::string error;
-    if (!parse_levels(g_choice.levels, levels, error)) {
-        std::cerr << "busway: " << error << "\n";
-        return 2;
-    }
+    if (!parse_levels(g_choice.levels, levels, error)) return usage_error(error);
     const std::filesystem::path data = options.data_dir.empty() ? g_temp.make() : options.data_dir;
     if (data.empty()) {
         std::cerr << "busway: cannot make a temporary data folder\n";
@@ -190,6 +208,7 @@ int verify_levels(const Options& options) {
     engine::Log::set_stderr(g_choice.verbose);
     engine::Log::open_file(data / "busway.log");
     engine::StoredSettings::open(data);
+    decline_consent_in_own_folder();
     int won = 0;
     double game_total = 0, wall_total = 0;
     {
@@ -208,26 +227,35 @@ int verify_levels(const Options& options) {
         settings.max_game_seconds = g_choice.max_game_seconds;
         std::cout << k_header << "\n";
         std::vector<LevelRun> runs;
-        for (auto [m, l] : levels) {
-            engine::Log::clear_capture();
-            LevelRun run = game::autopilot::play_level(engine, *index, m, l, settings);
-            std::cout << row(run) << "\n" << std::flush;
-            won += run.won();
-            game_total += run.game_seconds;
-            wall_total += run.wall_seconds;
-            runs.push_back(run);
+        std::vector<double> memory;
+        for (int round = 1; round <= g_choice.rounds; ++round) {
+            for (auto [m, l] : levels) {
+                engine::Log::clear_capture();
+                LevelRun run = game::autopilot::play_level(engine, *index, m, l, settings);
+                std::cout << row(run) << "\n" << std::flush;
+                won += run.won();
+                game_total += run.game_seconds;
+                wall_total += run.wall_seconds;
+                runs.push_back(run);
+            }
+            memory.push_back(resident_mb());
         }
+        if (g_choice.rounds > 1)
+            for (std::size_t r = 0; r < memory.size(); ++r)
+                std::printf("memory: after round %zu: %.1f MB resident (%+.1f%% of the first)\n", r + 1, memory[r],
+                            memory[0] > 0 ? 100.0 * (memory[r] / memory[0] - 1.0) : 0.0);
         for (const LevelRun& r : runs)
             std::printf("timing: %s %d: %.1f game s / %.2f wall s = %.1fx\n", mode_name(r.mode), r.level,
                         r.game_seconds, r.wall_seconds, r.wall_seconds > 0 ? r.game_seconds / r.wall_seconds : 0.0);
     }
     std::printf("timing: %.1f game seconds in %.2f wall seconds = %.1fx real time\n", game_total, wall_total,
                 wall_total > 0 ? game_total / wall_total : 0.0);
-    std::printf("verify-levels: %d of %zu won\n", won, levels.size());
+    const std::size_t played = levels.size() * static_cast<std::size_t>(g_choice.rounds);
+    std::printf("verify-levels: %d of %zu won\n", won, played);
     std::fflush(stdout);
     engine::StoredSettings::close();
     engine::Log::close_file();
-    return won == static_cast<int>(levels.size()) ? 0 : 1;
+    return won == static_cast<int>(played) ? 0 : 1;
 }
 
 } // namespace
@@ -241,7 +269,7 @@ void add_autopilot_commands(CLI::App& cli, Options& options) {
     one->add_flag("--window", g_choice.window, "Play in the window, in real time, to watch");
     one->add_option("--bus", g_choice.bus, "Bus model to drive (0 = the city bus)")->check(CLI::Range(0, 15));
     one->add_option("--max-game-seconds", g_choice.max_game_seconds, "Give up after this much game time")
-        ->check(CLI::PositiveNumber);
+        ->check(finite_number(false));
     one->callback([&options] {
         g_choice.autopilot = true;
         options.play = true;
@@ -254,8 +282,10 @@ void add_autopilot_commands(CLI::App& cli, Options& options) {
     all->add_option("--levels", g_choice.levels, "Only these levels: MODE:LEVEL,... (e.g. 1:1,2:3)");
     all->add_option("--bus", g_choice.bus, "Bus model to drive (0 = the city bus)")->check(CLI::Range(0, 15));
     all->add_option("--max-game-seconds", g_choice.max_game_seconds, "Give up on a level after this much game time")
-        ->check(CLI::PositiveNumber);
+        ->check(finite_number(false));
     all->add_flag("--verbose", g_choice.verbose, "Show the game's log on standard error");
+    all->add_option("--rounds", g_choice.rounds, "Play the levels this many times in one process (memory is reported)")
+        ->check(CLI::Range(1, 100));
     all->callback([&options] { options.run_instead = [&options] { return verify_levels(options); }; });
 }
 

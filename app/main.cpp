@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     app::Options options;
     CLI::App cli{"Busway: drive the bus, pick up the passengers, bring them to the final stop."};
     app::add_options(cli, options);
-    CLI11_PARSE(cli, argc, argv);
+    if (std::optional<int> code = app::parse_command_line(cli, argc, argv)) return *code;
     if (options.run_instead) return options.run_instead();
     if (options.play) {
         // Straight into a level: the gameplay scene's GameManager takes the choice.
@@ -59,8 +59,15 @@ int main(int argc, char** argv) {
 
     std::optional<std::filesystem::path> explicit_dir;
     if (!options.data_dir.empty()) explicit_dir = options.data_dir;
+    // Its reason is the one line the player sees, with the usage when the folder was given.
+    engine::Log::set_stderr(false);
     auto data_dir = engine::resolve_data_dir(explicit_dir);
-    if (!data_dir) return fail_start("cannot use a data folder for the saves (see the line above).");
+    engine::Log::set_stderr(true);
+    if (!data_dir) {
+        const std::string why = engine::Log::captured().empty() ? "no data folder" : engine::Log::captured().back().text;
+        if (explicit_dir) return app::usage_error("--data-dir: " + why);
+        return fail_start(why);
+    }
     engine::Log::open_file(*data_dir / "busway.log");
     engine::StoredSettings::open(*data_dir);
 
@@ -77,6 +84,7 @@ int main(int argc, char** argv) {
         engine::RunMode mode;
         mode.headless = options.headless;
         mode.data_dir = *data_dir;
+        mode.resolution_guard = !options.fixed_resolution;
         engine::SubsystemRegistry::install(engine, mode);
         engine::RenderSubsystem* render = engine::RenderSubsystem::current();
         if (!options.headless && (!render || !render->has_window()))
@@ -89,8 +97,8 @@ int main(int argc, char** argv) {
         engine::SceneManager& scenes = engine.scenes();
         if (!scenes.read_build_list()) return fail_start("the build list is broken (see the line above).");
         auto start = app::start_scene(scenes, options.scene);
-        if (!start) return fail_start("--scene: " + options.scene + " is not on the build list (" +
-                                      app::build_list_names(scenes) + ")");
+        if (!start) return app::usage_error("--scene: " + options.scene + " is not on the build list (" +
+                                            app::build_list_names(scenes) + ")");
         if (!scenes.load_now(*start)) return fail_start("the first scene could not be loaded (see the line above).");
 
         engine::RunLimits limits;

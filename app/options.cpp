@@ -1,6 +1,12 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
 
 #include "app/autopilot_command.h"
 #include "app/check_level_command.h"
@@ -9,17 +15,61 @@
 
 namespace app {
 
+CLI::Validator finite_number(bool zero_allowed) {
+    return CLI::Validator(
+        [zero_allowed](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (end == text.c_str() || *end || !std::isfinite(value)) return "expected a number, found \"" + text + "\"";
+            if (value < 0 || (!zero_allowed && value == 0))
+                return std::string(zero_allowed ? "must not be negative" : "must be more than 0") + ", found " + text;
+            return "";
+        },
+        zero_allowed ? "NUMBER >= 0" : "NUMBER > 0");
+}
+
+namespace {
+
+// CLI11's own range check words a typo as "not in range 0 to 1.8e308".
+CLI::Validator whole_number() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const bool digits = !text.empty() && text.size() <= 18 &&
+                                std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+            return digits ? "" : "expected a whole number of at least 0, found \"" + text + "\"";
+        },
+        "N >= 0");
+}
+
+// The folder is made when the run starts; what can be told now is a name that is empty
+// or already taken by something that is not a folder.
+CLI::Validator data_folder() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (text.empty()) return "needs a folder name";
+            std::error_code ec;
+            const auto status = std::filesystem::status(text, ec);
+            if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+                return "'" + text + "' exists but is not a folder";
+            return "";
+        },
+        "DIR");
+}
+
+} // namespace
+
 void add_options(CLI::App& cli, Options& options) {
     cli.add_flag("--headless", options.headless, "Run without a window or sound device");
-    cli.add_option("--data-dir", options.data_dir, "Folder for saves and the log")->check(CLI::NonexistentPath | CLI::ExistingDirectory);
-    auto* frames = cli.add_option("--frames", options.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", options.data_dir, "Folder for saves and the log")->check(data_folder());
+    auto* frames = cli.add_option("--frames", options.frames, "Stop after N frames")->check(whole_number());
     auto* seconds =
-        cli.add_option("--seconds", options.seconds, "Stop after S real seconds of the run")->check(CLI::NonNegativeNumber);
+        cli.add_option("--seconds", options.seconds, "Stop after S real seconds of the run")->check(finite_number(true));
     frames->excludes(seconds);
     cli.add_option("--scene", options.scene, "Start at this scene of the build list (name or index)");
     cli.add_option("--script", options.script, "Run the steps of this JSON script")->check(CLI::ExistingFile);
     cli.add_option("--frame-time", options.frame_time, "Seconds one headless frame counts (default 1/60)")
-        ->check(CLI::PositiveNumber);
+        ->check(finite_number(false));
+    cli.add_flag("--fixed-resolution", options.fixed_resolution, "Always draw the scene at the window's full size");
     cli.add_option("--screenshot", options.screenshot, "Save the run's last frame to this PNG file (needs a window)");
 
     CLI::App* play = cli.add_subcommand("play", "Start a level directly, skipping the menus");
@@ -29,6 +79,36 @@ void add_options(CLI::App& cli, Options& options) {
     play->callback([&options] { options.play = true; });
     add_autopilot_commands(cli, options);
     add_check_level_command(cli, options);
+}
+
+std::string usage_lines() {
+    return "usage: busway [--headless] [--data-dir DIR] [--frames N | --seconds S] [--scene NAME_OR_INDEX]\n"
+           "              [--script FILE] [--frame-time S] [--screenshot FILE.png]\n"
+           "       busway play --mode M --level L [options]   (M: 1 easy, 2 challenge; L: 1 to 10)\n"
+           "       busway autopilot --mode M --level L [--window] [--bus N]\n"
+           "       busway verify-levels [--levels M:L,...] [--bus N] [--verbose]\n"
+           "       busway check-level FILE\n"
+           "       busway --help   for every option\n";
+}
+
+int usage_error(const std::string& message) {
+    std::cerr << "busway: " << message << "\n" << usage_lines();
+    return 2;
+}
+
+std::optional<int> parse_command_line(CLI::App& cli, int argc, char** argv) {
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return usage_error(e.what());
+    }
+    return std::nullopt;
 }
 
 std::optional<int> start_scene(const engine::SceneManager& scenes, const std::string& scene) {

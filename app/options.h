@@ -22,6 +22,7 @@ struct Options {
     std::string script;
     double frame_time = 1.0 / 60.0;
     std::string screenshot; ///< PNG file for the last frame of a windowed run
+    bool fixed_resolution = false; ///< never lower the scene's drawing size to keep the frame rate
     bool play = false;      ///< the `play` sub-command: straight into a level
     int mode = 1;
     int level = 1;
@@ -29,8 +30,20 @@ struct Options {
     std::function<int()> run_instead;
 };
 
+/// Checks that an option's value is a finite number, at least 0 or (`zero_allowed` false)
+/// more than 0: CLI11's own number checks let "nan" and "inf" through.
+CLI::Validator finite_number(bool zero_allowed);
+
 /// Declares the command's options on `cli`.
 void add_options(CLI::App& cli, Options& options);
+
+/// Reads the command line into the options declared on `cli`. Nothing when the run goes
+/// on; otherwise the exit code, after the help (0) or one error line and the usage (2).
+std::optional<int> parse_command_line(CLI::App& cli, int argc, char** argv);
+/// Prints "busway: <message>" and the usage lines to standard error; returns 2.
+int usage_error(const std::string& message);
+/// The usage lines, as the README gives them.
+std::string usage_lines();
 
 /// The build index `scene` names (a name or an index; empty: the first scene).
 std::optional<int> start_scene(const engine::SceneManager& scenes, const std::string& scene);

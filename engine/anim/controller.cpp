@@ -6,8 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/assets.h"
-#include "engine/core/blueprint.h"
+#include "engine/core/asset_paths.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 
@@ -270,7 +269,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::parse(const std::s
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         // nlohmann's text says where: "parse error at line 3, column 5: ..."
         std::string what = e.what();
         std::size_t at = what.find("parse error");
@@ -298,11 +297,14 @@ std::map<std::string, CacheEntry, std::less<>>& cache() {
 }
 
 std::shared_ptr<const AnimatorController> read_file(const std::string& name) {
-    std::filesystem::path file = Assets::root() / "animators" / (name + ".json");
+    const AssetFile found = asset_file(AssetKind::Animator, name);
+    const std::filesystem::path& file = found.path;
     std::string error;
     std::shared_ptr<const AnimatorController> out;
-    if (!Blueprint::is_plain_identifier(name)) {
+    if (found.refusal == AssetRefusal::NotPlain) {
         error = "animator controller \"" + name + "\": not a plain name (letters, digits and '_')";
+    } else if (!found) {
+        error = "animator controller \"" + name + "\": " + found.problem();
     } else if (std::ifstream in(file); !in) {
         error = file.string() + ": no animator controller \"" + name + "\"";
     } else {

@@ -4,7 +4,7 @@
 #include <map>
 #include <sstream>
 
-#include "engine/core/assets.h"
+#include "engine/core/asset_paths.h"
 #include "engine/core/component.h"
 #include "engine/core/node.h"
 #include "engine/core/type_registry.h"
@@ -38,7 +38,7 @@ std::optional<std::string> read_text(const std::filesystem::path& file) {
 json parse_json(const std::string& text, const std::string& label) {
     try {
         return json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         throw LoadError{label + ": malformed JSON: " + e.what()};
     }
 }
@@ -270,14 +270,14 @@ private:
                                  std::string& where, int depth) {
         if (!n["template"].is_string()) fail(file, where, "\"template\": expected a template name");
         std::string name = n["template"].get<std::string>();
-        if (!Blueprint::is_plain_identifier(name))
-            fail(file, where, "\"template\": \"" + name + "\" is not a plain template name");
+        const AssetFile found = asset_file(AssetKind::Template, name);
+        if (!found) fail(file, where, "\"template\": \"" + name + "\" " + found.problem());
         if (depth >= max_template_depth)
             fail(file, where, "templates nest more than " + std::to_string(max_template_depth) +
                                   " deep (does \"" + name + "\" contain itself?)");
 
-        const json& doc = template_json(name, file, where);
-        std::string template_file = (Assets::templates() / (name + ".json")).string();
+        const json& doc = template_json(name, found.path, file, where);
+        std::string template_file = found.path.string();
         Blueprint::NodePart part = read_node(doc, template_file, "", depth + 1);
         part.starts_file = true;
         if (!n.contains("name") || !n["name"].is_string()) where = parent_where + "/" + part.name;
@@ -290,10 +290,10 @@ private:
         return part;
     }
 
-    const json& template_json(const std::string& name, const std::string& file, const std::string& where) {
+    const json& template_json(const std::string& name, const std::filesystem::path& path, const std::string& file,
+                              const std::string& where) {
         auto it = m_templates.find(name);
         if (it != m_templates.end()) return it->second;
-        std::filesystem::path path = Assets::templates() / (name + ".json");
         std::optional<std::string> text = read_text(path);
         if (!text) fail(file, where, "\"template\": no template \"" + name + "\" (" + path.string() + ")");
         return m_templates.emplace(name, parse_json(*text, path.string())).first->second;
@@ -478,11 +478,14 @@ std::optional<Blueprint> Blueprint::load_scene(const std::filesystem::path& file
 }
 
 std::optional<Blueprint> Blueprint::load_template(const std::string& name, std::string& error) {
-    if (!is_plain_identifier(name)) {
-        error = "template \"" + name + "\": not a plain template name (letters, digits and '_')";
+    const AssetFile found = asset_file(AssetKind::Template, name);
+    if (!found) {
+        error = "template \"" + name + "\": " +
+                (found.refusal == AssetRefusal::NotPlain ? "not a plain template name (letters, digits and '_')"
+                                                         : found.problem());
         return std::nullopt;
     }
-    std::filesystem::path file = Assets::templates() / (name + ".json");
+    const std::filesystem::path& file = found.path;
     std::optional<std::string> text = read_text(file);
     if (!text) {
         error = file.string() + ": no template \"" + name + "\"";
@@ -491,14 +494,6 @@ std::optional<Blueprint> Blueprint::load_template(const std::string& name, std::
     return parse_template(*text, file.string(), error);
 }
 
-bool Blueprint::is_plain_identifier(const std::string& name) {
-    if (name.empty() || name.size() > 128) return false;
-    auto letter = [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_'; };
-    if (!letter(name.front())) return false;
-    for (char ch : name) {
-        if (!letter(ch) && !(ch >= '0' && ch <= '9')) return false;
-    }
-    return true;
-}
+bool Blueprint::is_plain_identifier(const std::string& name) { return is_asset_name(AssetKind::Template, name); }
 
 } // namespace engine

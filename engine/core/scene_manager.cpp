@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/core/asset_paths.h"
 #include "engine/core/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -26,7 +27,7 @@ bool SceneManager::read_build_list() {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         Log::error(file.string() + ": malformed JSON: " + e.what());
         return false;
     }
@@ -36,12 +37,16 @@ bool SceneManager::read_build_list() {
     }
     std::vector<Entry> entries;
     for (const auto& name : doc["scenes"]) {
-        if (!name.is_string() || !Blueprint::is_plain_identifier(name.get<std::string>())) {
+        const AssetFile scene = name.is_string() ? asset_file(AssetKind::Scene, name.get<std::string>()) : AssetFile{};
+        if (!name.is_string() || scene.refusal == AssetRefusal::NotPlain) {
             Log::error(file.string() + ": a scene name must be a plain identifier, found " + name.dump());
             return false;
         }
-        std::string n = name.get<std::string>();
-        entries.push_back({n, Assets::scenes() / (n + ".json")});
+        if (!scene) {
+            Log::error(file.string() + ": scene " + name.dump() + " " + scene.problem());
+            return false;
+        }
+        entries.push_back({name.get<std::string>(), scene.path});
     }
     set_build_list(std::move(entries));
     return true;

@@ -196,7 +196,7 @@ std::optional<ScriptRunner> ScriptRunner::parse(const std::string& text, const s
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         error = label + ": malformed JSON: " + e.what();
         return std::nullopt;
     }

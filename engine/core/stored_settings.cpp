@@ -384,6 +384,17 @@ void StoredSettings::close() {
     close_locked(s);
 }
 
+bool StoredSettings::flush() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (!s.db) return false;
+    if (sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
+        Log::error("settings: cannot write the log of " + quoted(s.path) + " into the store: " + sqlite3_errmsg(s.db));
+        return false;
+    }
+    return true;
+}
+
 bool StoredSettings::is_open() {
     Store& s = store();
     std::lock_guard lock(s.mutex);

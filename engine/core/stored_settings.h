@@ -18,6 +18,10 @@ public:
     /// Closes the store; later reads give the fallbacks and writes are dropped with a warning.
     static void close();
     static bool is_open();
+    /// Folds the write-ahead log into the store's file (the app is going to the background,
+    /// where the system may end it unasked): after this the file alone holds every value.
+    /// False, with an error line, when it could not; nothing is lost either way.
+    static bool flush();
     static std::filesystem::path path();
 
     static int get_int(std::string_view key, int fallback = 0);

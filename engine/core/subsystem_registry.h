@@ -17,6 +17,9 @@ struct RunMode {
     int width = 1280;
     int height = 720;
     std::filesystem::path data_dir;
+    /// The renderer may draw the scene smaller when frames fall behind (the game turns it on;
+    /// tests that compare pictures leave it off).
+    bool resolution_guard = false;
 };
 
 /// The subsystems each module brings (physics, input, audio, rendering, ...). A module

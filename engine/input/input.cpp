@@ -201,6 +201,13 @@ void Input::pointer_up(long long id, glm::vec2 position) {
     update_touch(id, position, PointerEvent::Kind::Up);
 }
 
+void Input::release_all_pointers() {
+    std::vector<std::pair<long long, glm::vec2>> down;
+    for (const Touch& t : state().touches)
+        if (t.phase != TouchPhase::Ended) down.emplace_back(t.id, t.position);
+    for (const auto& [id, at] : down) pointer_up(id, at);
+}
+
 const std::vector<Touch>& Input::touches() {
     return state().touches;
 }

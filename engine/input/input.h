@@ -67,6 +67,8 @@ public:
     static void release_key(SDL_Scancode key);
     /// Lets go of every key and button (the window lost focus: their releases go elsewhere).
     static void release_all();
+    /// Lifts every finger (and the mouse button) where it is now: the app went away under them.
+    static void release_all_pointers();
     static bool key_held(SDL_Scancode key);
     /// The key went down this frame.
     static bool key_down(SDL_Scancode key);

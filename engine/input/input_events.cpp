@@ -1,6 +1,7 @@
 #include "engine/input/devices.h"
 #include "engine/input/input.h"
 #include "engine/input/input_state.h"
+#include "engine/platform/app_lifecycle.h"
 
 namespace engine {
 
@@ -44,6 +45,18 @@ void Input::handle_event(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         // Keys let go while another window has the focus would stay held forever.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+        // Fingers on the screen as the app leaves lift where nobody sees it.
+        release_all();
+        release_all_pointers();
+        AppLifecycle::handle_event(e);
+        break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+    case SDL_APP_TERMINATING:
+        AppLifecycle::handle_event(e);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,9 +22,20 @@ public:
     static void set_current(std::unique_ptr<UrlOpener> opener);
 };
 
-/// True for an http or https address with a host and no spaces or control characters:
-/// the only kind the game ever hands to the system.
-bool is_web_address(std::string_view url);
+/// Why an address is not one the game hands to the system.
+enum class UrlProblem { None, NotWeb, NoHost, BadCharacter, TooLong };
+
+/// The longest address the game opens; store and policy links are far shorter.
+inline constexpr std::size_t k_max_url_length = 2048;
+
+/// Checks an address: http or https, a host, at most k_max_url_length characters, plain
+/// printable ASCII, and none of the characters that a shell reads as quoting, command
+/// substitution or a command separator (` $ ; ( ) ' " \ < > | { } ^). The opener is
+/// started without a shell, but the desktop's opener is itself a shell script that hands
+/// the address on, so such characters never leave the game.
+UrlProblem check_web_address(std::string_view url);
+/// True when check_web_address finds nothing wrong.
+inline bool is_web_address(std::string_view url) { return check_web_address(url) == UrlProblem::None; }
 
 /// Starts a program from an argument list, without a shell; false when it could not start.
 using ProcessSpawner = std::function<bool(const std::vector<std::string>& argv)>;

@@ -24,6 +24,7 @@ RenderSubsystem* g_current = nullptr;
 RenderSubsystem::RenderSubsystem(const RunMode& mode, bool vsync, std::optional<gl::Flavour> flavour)
     : m_data_dir(mode.data_dir) {
     g_current = this;
+    m_guard.set_enabled(mode.resolution_guard);
     if (Engine::exists()) m_environment = Environment::from_json(Engine::current().scenes().environment());
     if (mode.headless) return;
     WindowOptions options;
@@ -93,7 +94,20 @@ void RenderSubsystem::render() {
     if (!m_window) return;
     // Before the interface draws this frame's widgets, so they carry the atlas's handle.
     m_imgui->upload_fonts();
-    m_scene.draw(m_environment, m_window->width(), m_window->height(), *m_textures);
+    const int width = m_window->width();
+    const int height = m_window->height();
+    if (m_guard.scale() >= 1.0f) {
+        m_scene.draw(m_environment, width, height, *m_textures);
+        return;
+    }
+    // Behind on frames: the scene goes into a smaller target, stretched over the screen;
+    // the interface is drawn over it at full size in present().
+    Textures::Target& t = m_textures->target("scene", m_guard.scaled(width), m_guard.scaled(height));
+    m_scene.draw(m_environment, t.width, t.height, *m_textures, t.framebuffer.id);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.framebuffer.id);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void RenderSubsystem::present() {
@@ -108,7 +122,14 @@ void RenderSubsystem::present() {
         }
     }
     finish_screenshots();
+    if (m_guard.enabled()) {
+        // The frame's work ends when its drawing is done, before the wait for the display.
+        glFinish();
+        const auto now = std::chrono::steady_clock::now();
+        if (m_frame_start) m_guard.frame(std::chrono::duration<double>(now - *m_frame_start).count());
+    }
     m_window->swap();
+    m_frame_start = std::chrono::steady_clock::now();
 }
 
 void RenderSubsystem::finish_screenshots() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "engine/render/environment.h"
 #include "engine/render/gl_flavour.h"
 #include "engine/render/picture.h"
+#include "engine/render/resolution_guard.h"
 #include "engine/render/scene_renderer.h"
 
 namespace engine {
@@ -48,6 +50,8 @@ public:
     /// Reads back a render texture as drawn last ("minimap", "map"); empty when unknown.
     Picture read_target(std::string_view name) const;
     const RenderStats& stats() const { return m_scene.stats(); }
+    /// Lowers the scene's drawing size when frames fall behind (on unless the run says not).
+    ResolutionGuard& resolution_guard() { return m_guard; }
 
     /// Saves this frame (as drawn, interface included) to `file` once it is finished;
     /// returns a ticket for screenshot_result. Headless, the result is a failure at once.
@@ -86,6 +90,8 @@ private:
     bool m_keep_last = false;
     bool m_capture_next = false;
     std::optional<Picture> m_captured;
+    ResolutionGuard m_guard;
+    std::optional<std::chrono::steady_clock::time_point> m_frame_start;
 };
 
 } // namespace engine

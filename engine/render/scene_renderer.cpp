@@ -288,7 +288,8 @@ void SceneRenderer::draw_visible(MeshKind kind, const std::vector<Item>& items, 
     draw_batch(kind, m_staging.data(), m_staging.size());
 }
 
-void SceneRenderer::draw(const Environment& env, int screen_width, int screen_height, Textures& textures) {
+void SceneRenderer::draw(const Environment& env, int screen_width, int screen_height, Textures& textures,
+                         GLuint screen) {
     m_stats = {};
     gather();
     std::vector<View> views;
@@ -311,7 +312,7 @@ void SceneRenderer::draw(const Environment& env, int screen_width, int screen_he
     if (!main_view) {
         if (!m_warned_no_camera) Log::warn("render: no active camera draws to the screen");
         m_warned_no_camera = true;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, screen);
         glViewport(0, 0, screen_width, screen_height);
         glClearColor(env.horizon.r, env.horizon.g, env.horizon.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -322,7 +323,7 @@ void SceneRenderer::draw(const Environment& env, int screen_width, int screen_he
 
     for (const View& v : views) {
         if (v.target.empty()) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, screen);
             draw_view(v, env, sun, screen_width, screen_height);
         } else {
             Textures::Target& t = textures.target(v.target, v.target_width, v.target_height);

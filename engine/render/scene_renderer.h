@@ -33,8 +33,10 @@ class SceneRenderer {
 public:
     /// Compiles the shaders and uploads the primitive meshes; false with `error` set.
     bool init(std::string& error);
-    /// Draws one frame: render textures first, then the screen's views by depth.
-    void draw(const Environment& environment, int screen_width, int screen_height, Textures& textures);
+    /// Draws one frame: render textures first, then the screen's views by depth into
+    /// `screen` (the window's framebuffer, or a smaller one the frame is scaled up from).
+    void draw(const Environment& environment, int screen_width, int screen_height, Textures& textures,
+              GLuint screen = 0);
     const RenderStats& stats() const { return m_stats; }
 
     /// The instance layout the lit and shadow shaders read.

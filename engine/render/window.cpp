@@ -88,6 +88,11 @@ void Window::pump() {
     while (SDL_PollEvent(&event)) handle(event);
 }
 
+void Window::resize(int width, int height) {
+    SDL_SetWindowSize(m_window, width, height);
+    refresh_size();
+}
+
 bool Window::handle(const SDL_Event& event) {
     bool own = false;
     switch (event.type) {

@@ -40,6 +40,8 @@ public:
     bool fullscreen() const { return m_fullscreen; }
     gl::Flavour flavour() const { return m_flavour; }
     void set_fullscreen(bool on);
+    /// Asks for a window of `width` × `height` pixels (as a player dragging its corner would).
+    void resize(int width, int height);
     /// Shows the frame drawn into the back buffer.
     void swap();
 

@@ -58,8 +58,13 @@ bool ChaseCamera::wanted(glm::vec3& position, glm::vec3& look_at) const {
         look_at = origin + glm::vec3(0, look_height, 0);
         break;
     case ChaseMode::Cab:
-        position = t->world_rotation() * cab_offset + origin;
-        look_at = position + t->forward();
+        if (const Node* eye = cab_view.get()) {
+            position = eye->world_position();
+            look_at = position + eye->forward();
+        } else {
+            position = t->world_rotation() * cab_offset + origin;
+            look_at = position + t->forward();
+        }
         break;
     case ChaseMode::High:
         position = origin - ahead * high_distance + glm::vec3(0, high_height, 0);
@@ -91,6 +96,7 @@ BUSWAY_REGISTER(ChaseCamera) {
         .field("behind_distance", &ChaseCamera::behind_distance)
         .field("behind_height", &ChaseCamera::behind_height)
         .field("cab_offset", &ChaseCamera::cab_offset)
+        .field("cab_view", &ChaseCamera::cab_view)
         .field("high_distance", &ChaseCamera::high_distance)
         .field("high_height", &ChaseCamera::high_height)
         .field("look_height", &ChaseCamera::look_height)

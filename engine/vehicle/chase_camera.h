@@ -30,6 +30,9 @@ public:
     float behind_distance = 14.0f;
     float behind_height = 5.0f;
     glm::vec3 cab_offset{0.0f, 2.4f, -4.4f};
+    /// A node on the vehicle whose world pose the cab view takes (the driver's eye, which
+    /// may look a little down); empty: cab_offset, looking straight ahead.
+    Ref<Node> cab_view;
     float high_distance = 12.0f;
     float high_height = 28.0f;
     /// The height above the target's origin the camera looks at from behind and above.

@@ -179,6 +179,9 @@ public:
     /// The manager's log line, written when debugLogEnable is on.
     void debug(std::string_view line) const;
     void debug_warn(std::string_view line) const;
+    /// `line` with every configured ad unit id, app id, signature and key replaced by
+    /// "<id>": a network's message may echo them, and they never reach the log.
+    std::string without_identifiers(std::string_view line) const;
 
 private:
     void RequestInterstitial_Admob();

@@ -124,6 +124,8 @@ private:
     engine::Ref<GameCompleteScript> m_result;
     engine::Ref<engine::Node> m_pump;
     std::vector<engine::Ref<engine::Node>> m_checkpoints;
+    /// What the bus last slowed for (told once in the log).
+    engine::Ref<engine::Node> m_slowing_for;
 
     autopilot::RoutePlan m_route;
     /// A way off the route to the pump and back onto it, while one is driven.

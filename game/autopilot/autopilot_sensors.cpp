@@ -23,7 +23,7 @@ namespace {
 constexpr float k_sensed_decel = 2.6f;
 constexpr float k_gap_solid = 3.0f;
 constexpr float k_gap_traffic_volume = 0.8f;
-constexpr float k_gap_stop_line = 1.0f;
+constexpr float k_gap_stop_line = 1.5f;
 /// Firm braking still counted as "can stop" for a yellow light, m/s^2.
 constexpr float k_yellow_decel = 3.0f;
 /// Game seconds stood behind a traffic car's volume before easing into it: the car may be
@@ -94,7 +94,8 @@ Sight look_ahead(const RoutePlan& route, const engine::Node& bus, float along, f
                     keep = k_gap_solid;
                 }
                 if (keep < 0) continue;
-                const float limit = stopping_speed(gap - keep, k_sensed_decel);
+                // A quarter second of the bus's own lag in reaching the speed asked for.
+                const float limit = stopping_speed(gap - keep - 0.25f * speed, k_sensed_decel);
                 if (limit < sight.limit) {
                     sight.limit = limit;
                     sight.gap = gap;
@@ -113,6 +114,11 @@ Sight look_ahead(const RoutePlan& route, const engine::Node& bus, float along, f
 float Autopilot::sensed_limit(float speed) {
     autopilot::Sight sight =
         autopilot::look_ahead(m_route, *m_bus, m_along, m_half_length, speed, m_waited < k_traffic_patience);
+    engine::Node* seen = sight.what.get();
+    if (seen && sight.limit < speed + 0.5f && seen != m_slowing_for.get()) {
+        m_slowing_for = seen;
+        engine::Log::info("autopilot: slowing for " + seen->path());
+    }
     return sight.limit;
 }
 

@@ -30,8 +30,9 @@ Pedals speed_pedals(float speed, float target) {
         return p;
     }
     if (over > 0.4f) {
-        // Service braking grows with the excess: 1 m/s over is a third of the brake.
-        p.brake = std::clamp(0.33f * over, 0.08f, 1.0f);
+        // Braking grows with the excess: 1 m/s over is most of the brake, so the bus keeps to
+        // a stopping curve planned well inside what the brake can do.
+        p.brake = std::clamp(0.8f * over, 0.1f, 1.0f);
         return p;
     }
     if (over > 0.0f) return p; // a little fast: coast

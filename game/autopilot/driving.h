@@ -31,7 +31,7 @@ struct Pedals {
 };
 
 /// Throttle or brake that brings `speed` (m/s, along the heading) to `target` (m/s, 0 or
-/// more): a firm brake when far too fast, a light one when a little over, throttle that
+/// more): a firm brake when much too fast, a light one when a little over, throttle that
 /// grows with the shortfall; standing still with a target of 0 holds the brake fully.
 Pedals speed_pedals(float speed, float target);
 

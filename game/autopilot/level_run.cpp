@@ -36,6 +36,7 @@ LevelRun play_level(engine::Engine& engine, int scene_index, int mode, int level
         run.reason = "the gameplay scene did not load (see the log)";
         return run;
     }
+    if (settings.prepare) settings.prepare();
     engine::Ref<Autopilot> pilot = engine.scene().create("Autopilot")->add_component<Autopilot>();
     if (settings.cruise_kmh > 0) pilot->cruise_kmh = settings.cruise_kmh;
     pilot->Engage();
@@ -47,6 +48,7 @@ LevelRun play_level(engine::Engine& engine, int scene_index, int mode, int level
     while (pilot && pilot->outcome.empty() && pilot->engaged && !engine.quit_requested()) {
         if (engine::Time::time() - start > settings.max_game_seconds) break;
         engine.frame(settings.frame_time);
+        if (settings.each_frame) settings.each_frame();
     }
     run.game_seconds = engine::Time::time() - start;
     run.cash_earned = engine::StoredSettings::get_int(keys::cash) - cash_before;

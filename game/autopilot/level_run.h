@@ -4,6 +4,7 @@
 // fresh load of the scene to its result, and reports what happened. The verify-levels
 // command and the tests use it.
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -21,6 +22,10 @@ struct LevelRunSettings {
     int bus = 0;
     /// Cruising speed, km/h; 0 keeps the autopilot's own.
     float cruise_kmh = 0;
+    /// Called once the scene has loaded, before its first frame (tests reshape a level).
+    std::function<void()> prepare;
+    /// Called after every frame of play (tests watch the bus).
+    std::function<void()> each_frame;
 };
 
 struct LevelRun {

@@ -5,6 +5,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/platform/app_lifecycle.h"
 #include "engine/platform/url_opener.h"
 #include "game/ads/ads_manager.h"
 #include "game/state/game_manager.h"
@@ -51,11 +52,31 @@ void GameControl::on_frame() {
 
 // ---- Pause, results and dialogs ----------------------------------------------------------
 
-void GameControl::PauseButtonClicked(engine::Node*) {
-    click();
+void GameControl::pause_level() {
     engine::Time::set_scale(0);
     show(pauseDialoge, true);
     engine::AudioListener::set_volume(0);
+}
+
+void GameControl::on_enable() {
+    engine::AppLifecycle::background_changed().add(this, [this](bool background) { on_background(background); });
+}
+
+void GameControl::on_disable() {
+    engine::AppLifecycle::background_changed().remove(this);
+}
+
+void GameControl::on_background(bool background) {
+    // Only a level that is running: a result dialog has already stopped time, and a
+    // paused level stays as it is.
+    if (!background || paused() || engine::Time::scale() == 0) return;
+    pause_level();
+    engine::Log::info("GameControl: paused as the app left");
+}
+
+void GameControl::PauseButtonClicked(engine::Node*) {
+    click();
+    pause_level();
     if (AdsManager* ads = AdsManager::instance()) {
         ads->ShowChartBoost();
         ads->ShowNativeAd_Admob(true);
@@ -269,6 +290,9 @@ BUSWAY_REGISTER(GameControl) {
         .field("gearDriveActive", &GameControl::gearDriveActive)
         .field("gearReverseActive", &GameControl::gearReverseActive)
         .field("vehicleUiControls", &GameControl::vehicleUiControls)
+        .field("steeringWheel", &GameControl::steeringWheel)
+        .field("steerLeft", &GameControl::steerLeft)
+        .field("steerRight", &GameControl::steerRight)
         .op("PauseButtonClicked", &GameControl::PauseButtonClicked)
         .op("ResumeButtonClicked", &GameControl::ResumeButtonClicked)
         .op("RestartButtonClicked", &GameControl::RestartButtonClicked)
@@ -305,6 +329,7 @@ BUSWAY_REGISTER(GameControl) {
         .op("LeftButtonReleased", &GameControl::LeftButtonReleased)
         .op("RightButtonPressed", &GameControl::RightButtonPressed)
         .op("RightButtonReleased", &GameControl::RightButtonReleased)
+        .op("SteeringWheelTurned", &GameControl::SteeringWheelTurned)
         .op("DriveGearPress", &GameControl::DriveGearPress)
         .op("ReverseGearPress", &GameControl::ReverseGearPress)
         .op("DriveGearActivePress", &GameControl::DriveGearActivePress)

@@ -49,6 +49,10 @@ public:
     engine::Ref<engine::Node> gearReverseActive;
     /// The whole on-screen driving group.
     engine::Ref<engine::Node> vehicleUiControls;
+    /// The on-screen wheel, shown in the wheel mode in place of the two steering buttons.
+    engine::Ref<engine::Node> steeringWheel;
+    engine::Ref<engine::Node> steerLeft;
+    engine::Ref<engine::Node> steerRight;
 
     /// Set for each load; the first objective confirmation clears it.
     bool showControlDialoge = true;
@@ -58,6 +62,9 @@ public:
     bool temp = false;
 
     void on_start() override;
+    /// Listens for the app going to the background (a phone's home button) while enabled.
+    void on_enable() override;
+    void on_disable() override;
     void on_frame() override;
 
     // Pause, results and dialogs.
@@ -107,6 +114,8 @@ public:
     void LeftButtonReleased(engine::Node* obj);
     void RightButtonPressed(engine::Node* obj);
     void RightButtonReleased(engine::Node* obj);
+    /// The on-screen wheel's turn, -1..1, for the wheel mode's steering.
+    void SteeringWheelTurned(float value);
     void DriveGearPress(engine::Node* obj);
     void ReverseGearPress(engine::Node* obj);
     void DriveGearActivePress(engine::Node* obj);
@@ -131,6 +140,11 @@ private:
     /// Puts out the signals without touching the switch's meaning: off stays off.
     void switch_signals_off();
     void click();
+    /// What pausing is, without the button's click and ads: time stops, the pause dialog
+    /// shows and the sound goes quiet.
+    void pause_level();
+    /// The app left: a running level pauses, so the player comes back to the pause dialog.
+    void on_background(bool background);
     void choose_control_mode(engine::MobileInputMode mode);
     /// Shows or hides the brake lights, when the bus has them.
     void brake_lights(bool on);

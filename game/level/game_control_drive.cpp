@@ -24,6 +24,10 @@ void press_scale(engine::Node* button, float scale) {
     if (button) button->set_local_scale(glm::vec3(scale));
 }
 
+// Tilt steering is as sensitive as the settings screen's slider says.
+[[maybe_unused]] const bool tilt_follows_the_slider =
+    (engine::VehicleInput::set_tilt_sensitivity_key(keys::tilt_sensitivity), true);
+
 } // namespace
 
 bool GameControl::manual_gearbox() {
@@ -161,10 +165,19 @@ void GameControl::ReverseActivePress(engine::Node*) {
     show(gearDrive, false);
 }
 
+void GameControl::SteeringWheelTurned(float value) {
+    engine::VehicleInput::set_wheel_steering(value);
+}
+
 void GameControl::choose_control_mode(engine::MobileInputMode mode) {
     Constants::starttime = true;
     show(controldialoge, false);
     engine::VehicleInput::set_mode(mode);
+    // The wheel takes the place of the two steering buttons.
+    const bool wheel = mode == engine::MobileInputMode::SteeringWheel;
+    show(steeringWheel, wheel);
+    show(steerLeft, !wheel);
+    show(steerRight, !wheel);
 }
 
 void GameControl::TiltControl() {

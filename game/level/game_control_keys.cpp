@@ -3,8 +3,6 @@
 #include <string>
 
 #include "engine/input/input.h"
-#include "engine/ui/label.h"
-#include "engine/ui/ui_subsystem.h"
 
 namespace game {
 
@@ -92,14 +90,6 @@ void PanelKeys::on_frame() {
             break;
         }
     }
-}
-
-void PanelKeys::on_gui() {
-    if (!help) return;
-    glm::vec2 screen{1280, 720};
-    if (auto* ui = engine::ui::UiSubsystem::current()) screen = ui->screen_size();
-    const engine::ui::ScreenRect rect{{screen.x - 380.0f, 80.0f}, {screen.x - 20.0f, 420.0f}};
-    engine::ui::label(rect, "Keys\n" + help_text(), 20.0f, glm::vec4(1, 1, 0.85f, 1));
 }
 
 BUSWAY_REGISTER(PanelKeys) {

@@ -1,11 +1,22 @@
 #include "game/menus/map_manager.h"
 
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "game/menus/menu_actions.h"
 
 namespace game {
 
 void MapManager::zoom() {
+    // The map opens over the bus, straight down with north up.
+    engine::Node* camera = mapCamera.get();
+    engine::Node* bus = engine::Scene::find_with_tag("Player");
+    if (camera && bus) {
+        camera->set_world_position(bus->world_position() + glm::vec3(0.0f, map_height, 0.0f));
+        camera->set_world_rotation(glm::angleAxis(-glm::half_pi<float>(), glm::vec3(1, 0, 0)));
+    }
     menu::set_active(mapCamera, true);
     menu::set_active(MainCamera, false);
     menu::set_active(MiniMapCanvas, false);

@@ -16,6 +16,10 @@ public:
     engine::Ref<engine::Node> CancelBtn;
     engine::Ref<engine::Node> mapHint;
 
+    /// Metres above the bus the map camera looks down from.
+    static constexpr float map_height = 60.0f;
+
+    /// Shows the map, with its camera put above the player's bus first.
     void zoom();
     /// Always lets time run at 1, whatever the scale was before the map opened.
     void Cancle();

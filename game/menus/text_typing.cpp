@@ -27,6 +27,20 @@ void TextTyping::StartTyping(const std::string& s) {
     start_routine(startType(line));
 }
 
+void TextTyping::on_enable() {
+    if (message.empty()) return;
+    if (!m_typed_message) {
+        m_typed_message = true;
+        StartTyping(message);
+        return;
+    }
+    // Closed part-way (which stopped the typing): finish the line now.
+    engine::Text* t = text.get();
+    if (!t) return;
+    for (; count >= 0 && count < static_cast<int>(line.size()); ++count)
+        t->set_text(t->text + line[static_cast<std::size_t>(count)]);
+}
+
 engine::Routine TextTyping::startType(std::vector<std::string> chars) {
     co_await engine::wait_seconds(textSpeed);
     if (count >= 0 && count < static_cast<int>(chars.size())) {
@@ -42,6 +56,7 @@ BUSWAY_REGISTER(TextTyping) {
     type.field("text", &TextTyping::text)
         .field("textSpeed", &TextTyping::textSpeed)
         .field("count", &TextTyping::count)
+        .field("message", &TextTyping::message)
         .op("StartTyping", &TextTyping::StartTyping);
 }
 

@@ -20,11 +20,17 @@ public:
     std::vector<std::string> line;
     /// The next character to type.
     int count = 0;
+    /// Typed by itself the first time the component is enabled (empty: only StartTyping
+    /// types). Shown again before it was finished, the rest appears at once, since a dialog
+    /// reopened with time frozen would otherwise hold half a sentence.
+    std::string message;
 
     void StartTyping(const std::string& s);
+    void on_enable() override;
 
 private:
     engine::Routine startType(std::vector<std::string> chars);
+    bool m_typed_message = false;
 };
 
 } // namespace game

@@ -12,6 +12,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/tween/tween.h"
 #include "game/mission/bus_working.h"
+#include "game/mission/canvas_point.h"
 #include "game/state/stored_keys.h"
 
 namespace game {
@@ -28,6 +29,13 @@ constexpr int k_checkpoint_cash = 200;
 constexpr int k_dollar_icons = 10;
 constexpr double k_dollar_gap = 0.1;
 constexpr float k_dollar_flight = 0.5f;
+
+/// Puts a dollar icon on the spot `start` marks: where it is drawn when both are widgets on
+/// a canvas, else at its position.
+void place_icon(engine::Node& icon, const engine::Node& start) {
+    if (auto at = canvas_point(start)) icon.set_world_position(glm::vec3(*at, 0.0f));
+    else icon.set_world_position(start.world_position());
+}
 
 engine::Animator* animator_of(const engine::Ref<engine::Node>& node) {
     return node ? node->get_component<engine::Animator>() : nullptr;
@@ -105,7 +113,7 @@ engine::Routine BusWorking::PlayDollarAnimation(engine::Ref<engine::Node> startP
                                                                          : nullptr;
         engine::Node* icon = engine::Templates::instantiate("DollarIcon", holder);
         if (!icon) co_return;
-        if (startPosition) icon->set_world_position(startPosition->world_position());
+        if (startPosition) place_icon(*icon, *startPosition);
         icon->set_active(true);
         MoveAction(icon, cashEarned ? &cashEarned->node() : nullptr, k_dollar_flight, engine::Ease::InBack,
                    "DestroyDollar");
@@ -115,7 +123,11 @@ engine::Routine BusWorking::PlayDollarAnimation(engine::Ref<engine::Node> startP
 void BusWorking::MoveAction(engine::Node* obj, engine::Node* pos, float seconds, engine::Ease curve,
                             const std::string& onComplete) {
     if (!obj) return;
-    const glm::vec3 to = pos ? pos->world_position() : obj->world_position();
+    glm::vec3 to = pos ? pos->world_position() : obj->world_position();
+    // A widget on a canvas: the flight runs between the widgets as they are drawn.
+    if (pos) {
+        if (auto at = canvas_point(*pos)) to = glm::vec3(*at, 0.0f);
+    }
     engine::Tween::move_to(obj, glm::vec2(to.x, to.y), seconds, curve)
         .loop(engine::TweenLoop::None)
         .on_complete(&node(), onComplete, obj);

@@ -41,6 +41,17 @@ void MissionWiring::on_frame() {
 }
 
 void MissionWiring::on_late_frame() {
+    // The panel's animation folds it flat when closed; its texts keep their size, so they
+    // are put away with it.
+    if (TimeerScript* timer = time.get()) {
+        engine::Node* panel = timer->timebar ? timer->timebar->node().parent() : nullptr;
+        auto* anim = panel ? panel->get_component<engine::Animator>() : nullptr;
+        if (anim) {
+            const bool open = anim->current_state_name(0) != "Hidden" || anim->is_in_transition(0);
+            for (std::size_t i = 0; i < panel->child_count(); ++i)
+                if (panel->child(i)->active_self() != open) panel->child(i)->set_active(open);
+        }
+    }
     engine::Node* rain = rainEffect.get();
     if (!rain || !rain->active_self()) return;
     if (!m_bus) m_bus = engine::Scene::find_with_tag("Player");

@@ -19,7 +19,7 @@ cases=(
   "frame limit|0|demo: ready|--headless --frames 5 --scene demo"
   "scene by index|0|demo: ready|--headless --frames 2 --scene 6"
   "unknown scene|2|is not on the build list|--headless --scene nowhere"
-  "scene index out of range|2|is not on the build list|--headless --scene 7"
+  "scene index out of range|2|is not on the build list|--headless --scene 99"
   "log line never comes|1|script step 1 {\"timeout\":0.2,\"until_log\":\"never\"}: the line \"never\" was not logged within 0.2 s|--headless --script $here/scripts/never.json"
   "wrong setting|1|script step 3|--headless --scene demo --script $here/scripts/wrong_setting.json"
   "unknown operation|1|DemoGreeter has no operation \"Wave\"|--headless --scene demo --script $here/scripts/unknown_op.json"
@@ -50,6 +50,53 @@ for entry in "${cases[@]}"; do
 done
 
 total=${#cases[@]}
+
+# A wrong command line: exit 2, exactly one "busway:" line naming the option, then the usage.
+# name | text expected in the error line | arguments ("@file" and "@dir" stand for a plain
+# file and for a folder under a file, made fresh for each case)
+wrong=(
+  "unknown option|--colour|--headless --colour red"
+  "frames not a number|--frames|--headless --frames many"
+  "frames negative|--frames|--headless --frames -3"
+  "seconds not a number|--seconds|--headless --seconds nan"
+  "seconds infinite|--seconds|--headless --seconds inf"
+  "frame time zero|--frame-time|--headless --frame-time 0"
+  "frame time negative|--frame-time|--headless --frame-time -0.5"
+  "script missing|--script|--headless --script /nonexistent/steps.json"
+  "scene unknown|is not on the build list|--headless --scene nowhere"
+  "mode out of range|--mode|--headless play --mode 3 --level 1"
+  "mode not a number|--mode|--headless play --mode easy --level 1"
+  "level zero|--level|--headless play --mode 1 --level 0"
+  "level eleven|--level|--headless play --mode 2 --level 11"
+  "option without its value|--level|--headless play --mode 1 --level"
+  "data folder is a file|exists but is not a folder|--headless --data-dir @file"
+  "data folder cannot be created|cannot create|--headless --data-dir @dir"
+  "data folder empty|--data-dir|--headless --data-dir="
+  "autopilot level out of range|--level|autopilot --mode 1 --level 12"
+  "autopilot time not a number|--max-game-seconds|autopilot --mode 1 --level 1 --max-game-seconds nan"
+  "verify-levels with a bad list|--levels|verify-levels --levels 1-1"
+)
+for entry in "${wrong[@]}"; do
+  IFS='|' read -r name want_text args <<<"$entry"
+  total=$((total + 1))
+  data=$(mktemp -d)
+  : >"$data/plain"
+  args="${args//@file/$data/plain}"
+  args="${args//@dir/$data/plain/saves}"
+  # shellcheck disable=SC2086
+  output=$(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy BUSWAY_DATA_DIR="$data/home" "$busway" $args 2>&1)
+  code=$?
+  rm -rf "$data"
+  errors=$(grep -c '^busway: ' <<<"$output")
+  error_line=$(grep '^busway: ' <<<"$output" | head -n 1)
+  if [ "$code" -ne 2 ] || [ "$errors" -ne 1 ] || [[ "$error_line" != *"$want_text"* ]] || [[ "$output" != *"usage: busway"* ]]; then
+    echo "FAIL: $name: exit $code (wanted 2), $errors error lines; output:"
+    echo "$output" | head -n 8
+    failures=$((failures + 1))
+  else
+    echo "ok: $name"
+  fi
+done
 
 # A windowed run (the offscreen driver: real GL frames, no screen) saves its last frame.
 total=$((total + 1))

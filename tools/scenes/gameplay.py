@@ -9,11 +9,11 @@ import json
 import os
 
 from scene_kit import PANEL, call
-from gameplay_hud import hud
+from gameplay_hud import hud, comfort
 from gameplay_mission import mission_hud, mission_nodes
 from gameplay_dialogs import dialogs
 from gameplay_levels import LEVELS, level, markers
-from gameplay_vehicles import cameras, vehicles
+from gameplay_vehicles import cameras, vehicles, cab_hud
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -58,31 +58,39 @@ def scene():
              "fuelDialoge": "/Canvas/FuelDialoge", "fuelDialogeWarningText": "/Canvas/FuelDialoge/Panel/Warning",
              "rateUsDialoge": "/Canvas/RateUsDialoge", "HandBrake": "/Canvas/VehicleUiControls/HandBrake",
              "GearBox": "/Canvas/VehicleUiControls/GearBox",
+             "steeringWheel": "/Canvas/VehicleUiControls/SteeringWheel",
+             "steerLeft": "/Canvas/VehicleUiControls/Left", "steerRight": "/Canvas/VehicleUiControls/Right",
              "gearDrive": "/Canvas/VehicleUiControls/GearBox/gearDrive",
              "gearReverse": "/Canvas/VehicleUiControls/GearBox/gearReverse",
              "gearDriveActive": "/Canvas/VehicleUiControls/GearBox/gearDriveActive",
              "gearReverseActive": "/Canvas/VehicleUiControls/GearBox/gearReverseActive",
              "vehicleUiControls": "/Canvas/VehicleUiControls"}]},
-        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": hud() + mission_hud() + dialogs()},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": hud() + mission_hud() + cab_hud() + dialogs()},
     ] + mission_nodes("/Vehicles/" + b["name"] for b in buses["children"]) + [
         {"name": "PanelKeys", "components": [
             {"type": "PanelKeys", "panel": PANEL,
              "camera_button": [call("CamBtnClick", target="/Cameras#CameraController")]}]},
-    ]
+    ] + comfort()
     return {"name": "gameplay",
             "environment": {"sky": [0.45, 0.68, 0.92], "fog": {"start": 120, "end": 380}},
             "nodes": nodes}
 
 
-if __name__ == "__main__":
+def write_or_check(name, data, generator):
+    """Writes assets/scenes/<name>.json from `data`, or with --check only says whether the
+    file already holds it (exit 1 when it does not)."""
     import sys
-    path = os.path.join(ROOT, "assets", "scenes", "gameplay.json")
-    wanted = json.dumps(scene(), indent=1, ensure_ascii=False) + "\n"
+    path = os.path.join(ROOT, "assets", "scenes", name + ".json")
+    wanted = json.dumps(data, indent=1, ensure_ascii=False) + "\n"
     if "--check" in sys.argv[1:]:
         with open(path, encoding="utf-8") as f:
             if f.read() != wanted:
-                sys.exit("assets/scenes/gameplay.json is out of date: run python3 tools/scenes/gameplay.py")
+                sys.exit("assets/scenes/%s.json is out of date: run python3 tools/scenes/%s" % (name, generator))
         sys.exit(0)
     with open(path, "w", encoding="utf-8") as f:
         f.write(wanted)
     print("wrote", os.path.relpath(path, ROOT))
+
+
+if __name__ == "__main__":
+    write_or_check("gameplay", scene(), "gameplay.py")

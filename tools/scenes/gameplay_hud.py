@@ -1,6 +1,11 @@
 """The gameplay scene's driving panel: steering, pedals, gears, signals, camera, horn,
-door, cash and minimap."""
+door, cash, minimap, the map button and the frame-rate line; and the scene's comfort
+helpers (stored shadows, frame-rate switch, controls help, full-screen map)."""
 from scene_kit import ICON, PANEL, GREEN, RED, GREY, BLUE, rect, stretch, text, call, button
+
+# The node holding the scene's comfort helpers, and the full-screen map's camera.
+COMFORT = "/PlayerComfort"
+MAP_CAMERA = "/MapCamera"
 
 
 def hud():
@@ -10,6 +15,12 @@ def hud():
                press=[call("LeftButtonPressed", "self")], release=[call("LeftButtonReleased", "self")]),
         button("Right", rect([0, 1], [210, -40], [150, 150], [0, 1]), ICON["right"], size=64,
                press=[call("RightButtonPressed", "self")], release=[call("RightButtonReleased", "self")]),
+        # Shown instead of the two buttons in the wheel mode; the rim turns with the thumb.
+        {"name": "SteeringWheel", "active": False,
+         "components": [rect([0, 1], [40, -30], [280, 280], [0, 1]), {"type": "Image", "color": [0, 0, 0, 0]},
+                        {"type": "SteeringWheel", "rim": "/Canvas/VehicleUiControls/SteeringWheel/Rim",
+                         "on_value_changed": [call("SteeringWheelTurned", 0.0)]}],
+         "children": [text("Rim", ICON["wheel"], 250, stretch(), (0.92, 0.94, 1, 0.9))]},
     ]
     pedals = [
         button("Race", rect([1, 1], [-40, -40], [140, 190], [1, 1]), ICON["up"], GREEN, 64,
@@ -34,33 +45,70 @@ def hud():
     def signal(name, x, icon, op, highlight):
         hl = {"name": highlight, "active": False,
               "components": [stretch(), {"type": "Image", "color": [1, 0.65, 0.1, 0.9]}]}
-        return button(name, rect([0.5, 0], [x, 70], [90, 70], [0.5, 0]), icon, size=36,
+        return button(name, rect([0.5, 0], [x, 70], [96, 86], [0.5, 0]), icon, size=36,
                       click=[call(op, "self")], release=feedback_release, children=[hl])
 
     top = [
         signal("LeftSignal", -110, ICON["left"], "leftSignal", "LeftActive"),
         signal("Hazard", 0, ICON["hazard"], "ParkingSignal", "HazardActive"),
         signal("RightSignal", 110, ICON["right"], "rightSignal", "RightActive"),
-        button("Pause", rect([1, 0], [-20, 20], [80, 80], [1, 0]), ICON["pause"], size=36,
+        button("Pause", rect([1, 0], [-20, 20], [86, 86], [1, 0]), ICON["pause"], size=36,
                click=[call("PauseButtonClicked", "self")]),
-        button("Camera", rect([1, 0], [-110, 20], [80, 80], [1, 0]), ICON["camera"], size=34,
+        button("Camera", rect([1, 0], [-116, 20], [86, 86], [1, 0]), ICON["camera"], size=34,
                click=[call("CamBtnClick", target="/Cameras#CameraController")],
                press=[call("CameraSwitchPressed", "self")], release=[call("CameraSwitchReleased", "self")]),
-        button("Radio", rect([1, 0], [-200, 20], [80, 80], [1, 0]), ICON["music"], size=34,
+        button("Radio", rect([1, 0], [-212, 20], [86, 86], [1, 0]), ICON["music"], size=34,
                click=[call("radiobtn")]),
         button("Horn", rect([1, 0.5], [-20, 0], [110, 110], [1, 0.5]), ICON["bullhorn"], size=46,
                press=[call("HornBtnClick", "self")], release=[call("HornBtnOff", "self")]),
         button("Door", rect([1, 0.5], [-140, 0], [110, 110], [1, 0.5]), ICON["door"], (0.2, 0.45, 0.5, 0.9), 46,
                click=[call("BusDoor")], active=False),
-        button("Info", rect([0, 0], [20, 20], [70, 70], [0, 0]), ICON["info"], size=34,
+        button("Info", rect([0, 0], [20, 20], [86, 86], [0, 0]), ICON["info"], size=34,
                click=[call("onInfoObjectiveButtonClick")]),
-        {"name": "CashBox", "components": [rect([0, 0], [100, 20], [220, 70], [0, 0]),
+        {"name": "CashBox", "components": [rect([0, 0], [120, 20], [220, 70], [0, 0]),
                                            {"type": "Image", "color": [0.12, 0.16, 0.22, 0.85]}],
          "children": [text("Icon", ICON["dollar"], 36, rect([0, 0.5], [10, 0], [40, 60], [0, 0.5]),
                            (0.45, 0.9, 0.35, 1)),
                       text("Cash", "0", 34, rect([0, 0.5], [55, 0], [160, 60], [0, 0.5]), align="middle_left")]},
-        {"name": "Minimap", "components": [rect([0, 0], [20, 110], [200, 200], [0, 0]),
+        {"name": "Minimap", "components": [rect([0, 0], [20, 120], [200, 200], [0, 0]),
                                            {"type": "Image", "texture": "minimap", "color": [1, 1, 1, 1]}]},
+        button("MapButton", rect([0, 0], [20, 320], [200, 60], [0, 0]), ICON["map"] + " Map", size=30,
+               click=[call("zoom", target=COMFORT + "#MapManager")]),
+        {"name": "FrameRate", "active": False,
+         "components": [rect([0.5, 0], [0, 150], [300, 34], [0.5, 0]), {"type": "Image", "color": [0, 0, 0, 0.45]},
+                        {"type": "FPSDisplay", "fpsText": "/Canvas/FrameRate/Reading#Text", "text": ""}],
+         "children": [text("Reading", "", 24, stretch(), (0.85, 1, 0.6, 1))]},
     ]
     controls = {"name": "VehicleUiControls", "components": [stretch()], "children": steer + pedals}
     return [controls] + top
+
+
+def comfort():
+    """Root nodes: the helpers that put stored settings into effect and answer the help,
+    frame-rate and map controls, and the map's top-down camera (drawn over the whole screen
+    while the map is open)."""
+    helpers = {"name": "PlayerComfort", "components": [
+        {"type": "StoredShadows"},
+        {"type": "FrameRateSwitch", "display": "/Canvas/FrameRate"},
+        {"type": "ControlsHelp", "overlay": "/Canvas/ControlsHelp", "keys": "/PanelKeys#PanelKeys",
+         "keyboard": "/Canvas/ControlsHelp/Keyboard/Lines#Text",
+         "controller": "/Canvas/ControlsHelp/Controller/Lines#Text",
+         "touch": "/Canvas/ControlsHelp/Touch/Lines#Text"},
+        {"type": "MapManager", "mapCamera": MAP_CAMERA, "MainCamera": "/Cameras/ChaseCamera",
+         "MiniMapCanvas": "/Canvas/Minimap", "mainCanvas": "/Canvas",
+         "CancelBtn": "/MapCanvas/MapCancel", "mapHint": "/MapCanvas/MapHint"}]}
+    camera = {"name": "MapCamera", "active": False, "components": [
+        {"type": "Camera", "orthographic": True, "ortho_size": 80, "depth": 5, "near": 1, "far": 200,
+         "clear": "color", "clear_color": [0.22, 0.3, 0.22]}]}
+    # While the map is open the whole panel is put away; the map has its own small canvas.
+    bar = {"name": "Bar",
+           "components": [rect([0.5, 1], [0, -24], [760, 56], [0.5, 1]), {"type": "Image", "color": [0, 0, 0, 0.55]}],
+           "children": [text("Text", ICON["bus"] + "  Your bus is under the marker. Time stands still.", 26,
+                             stretch())]}
+    marker = text("BusMarker", ICON["marker"], 56, rect([0.5, 0.5], [0, -34], [80, 80], [0.5, 0.5]),
+                  (0.95, 0.2, 0.15, 1))
+    hint = {"name": "MapHint", "active": False, "components": [stretch()], "children": [bar, marker]}
+    cancel = button("MapCancel", rect([1, 0], [-24, 24], [90, 90], [1, 0]), ICON["times"], RED, 48,
+                    click=[call("Cancle", target=COMFORT + "#MapManager")], active=False)
+    canvas = {"name": "MapCanvas", "components": [{"type": "Canvas", "sort_order": 1}], "children": [hint, cancel]}
+    return [helpers, camera, canvas]

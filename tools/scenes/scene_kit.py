@@ -6,7 +6,9 @@ ICON = {"pause": "\uf04c", "camera": "\uf030", "music": "\uf001", "bullhorn": "\
         "left": "\uf060", "right": "\uf061", "up": "\uf062", "down": "\uf063", "hazard": "\uf071",
         "dollar": "\uf155", "stop": "\uf256", "info": "\uf05a", "play": "\uf04b", "refresh": "\uf021",
         "home": "\uf015", "forward": "\uf04e", "check": "\uf00c", "times": "\uf00d", "bus": "\uf207",
-        "star": "\uf005", "tint": "\uf043", "mobile": "\uf10b", "hand": "\uf25a", "circle": "\uf1ce"}
+        "star": "\uf005", "map": "\uf279", "question": "\uf128", "keyboard": "\uf11c", "gamepad": "\uf11b",
+        "marker": "\uf041", "tint": "\uf043", "mobile": "\uf10b", "hand": "\uf25a", "circle": "\uf1ce",
+        "wheel": "\uf1cd"}
 
 PANEL = "/GameControl#GameControl"
 

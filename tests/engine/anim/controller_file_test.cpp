@@ -112,6 +112,14 @@ TEST(ControllerFile, MalformedJsonSaysLineAndColumn) {
     EXPECT_THAT(error, StartsWith("f.json: not valid JSON: parse error at line 3, column 15"));
 }
 
+TEST(ControllerFile, ANumberTooLargeForADoubleIsAnErrorNotACrash) {
+    std::string error;
+    EXPECT_EQ(AnimatorController::parse(R"({"layers": [{"name": "Base", "speed": 6e66666}]})", "f", "f.json", error),
+              nullptr);
+    EXPECT_THAT(error, StartsWith("f.json: not valid JSON: "));
+    EXPECT_NE(error.find("number overflow"), std::string::npos) << error;
+}
+
 TEST(ControllerFile, TheDoorControllerReads) {
     std::string error;
     auto c = AnimatorController::parse(test::door_controller, "door", "door.json", error);

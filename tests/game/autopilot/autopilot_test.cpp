@@ -2,7 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include "engine/core/blueprint.h"
+#include "engine/nav/waypoint_path.h"
+#include "engine/physics/physics.h"
 #include "engine/core/scene.h"
 #include "engine/core/stored_settings.h"
 #include "engine/core/subsystem_registry.h"
@@ -11,6 +15,7 @@
 #include "engine/physics/physics_world.h"
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/level_run.h"
+#include "game/world/chowk_signal_manager.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -140,6 +145,57 @@ TEST_F(LevelPlay, WinsTheFirstLevelOfEachModeDrivingLikeAPlayer) {
         EXPECT_TRUE(engine::Log::contains("autopilot: served FinalStop")) << "mode " << c.mode;
         engine::Log::clear_capture();
     }
+}
+
+/// Easy level 1 reshaped: after the station the route bends right through a quarter circle
+/// of 15 m and runs east through a four-way junction to the final stop, which faces east.
+void bend_level_one() {
+    engine::Node* level = engine::Scene::current().find_path("/EasyLevels/EasyLevel1");
+    ASSERT_TRUE(level);
+    engine::Node* final_stop = level->find_path("Bays/FinalStop");
+    ASSERT_TRUE(final_stop);
+    final_stop->set_local_position({60, 0, -115});
+    final_stop->set_local_euler_degrees({0, -90, 0});
+    engine::Node* route = level->create_child("Route");
+    route->add_component<engine::WaypointPath>();
+    auto point = [&](float x, float z) { route->create_child("P")->set_local_position({x, 0, z}); };
+    for (float z = -4; z >= -100; z -= 8) point(2.2f, z);
+    point(2.2f, -70); // through the station's centre
+    for (int deg = 190; deg <= 270; deg += 10) {
+        float a = glm::radians(static_cast<float>(deg));
+        point(17.2f + 15 * std::cos(a), -100 + 15 * std::sin(a));
+    }
+    for (float x = 25; x <= 72; x += 8) point(x, -115);
+    engine::Node* junction = engine::Templates::instantiate("JunctionFourWay", level);
+    ASSERT_TRUE(junction);
+    junction->set_local_position({40, 0, -117.2f});
+    // Long greens north and south: the west approach is red when the bus comes.
+    junction->get_component<game::ChowkSignalManager>()->greenLightDelay = 30;
+}
+
+TEST_F(LevelPlay, FollowsABendAndWaitsForGreenAtAJunction) {
+    game::autopilot::LevelRunSettings settings;
+    settings.prepare = [] { bend_level_one(); };
+    // The west approach's stop line (pole 3) crosses the lane at x = 31.5.
+    float last_front = -1e9f;
+    int crossed_on_red = 0, crossed = 0;
+    settings.each_frame = [&] {
+        engine::Node* bus = engine::Scene::find_with_tag("Player");
+        engine::Node* red = engine::Scene::current().find_path("/EasyLevels/EasyLevel1/JunctionFourWay/Pole3/Red");
+        if (!bus || !red || bus->world_position().z > -110) return;
+        float front = bus->world_position().x + 4.8f;
+        if (last_front < 31.2f && front >= 31.2f) {
+            ++crossed;
+            crossed_on_red += red->active_self();
+
+        }
+        last_front = front;
+    };
+    auto run = game::autopilot::play_level(engine(), m_gameplay, 1, 1, settings);
+    EXPECT_EQ(run.outcome, "won") << run.reason;
+    EXPECT_EQ(crossed, 1);
+    EXPECT_EQ(crossed_on_red, 0);
+    EXPECT_TRUE(engine::Log::contains("autopilot: slowing for /EasyLevels/EasyLevel1/JunctionFourWay/Pole3/StopLine"));
 }
 
 } // namespace

@@ -62,7 +62,8 @@ TEST(SpeedPedals, ThrottleWhenSlowBrakeWhenFastHoldWhenStopped) {
         EXPECT_LE(p.throttle, 1.0f);
         EXPECT_LE(p.brake, 1.0f);
     }
-    EXPECT_GT(speed_pedals(20, 10).brake, speed_pedals(12, 10).brake);
+    EXPECT_GT(speed_pedals(11, 10).brake, speed_pedals(10.6f, 10).brake);
+    EXPECT_FLOAT_EQ(speed_pedals(20, 10).brake, 1.0f);
     EXPECT_FLOAT_EQ(speed_pedals(0.1f, 0).brake, 1.0f);
 }
 

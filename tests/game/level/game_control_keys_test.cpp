@@ -2,10 +2,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <imgui.h>
 
 #include "engine/core/time.h"
-#include "engine/ui/ui_subsystem.h"
 #include "game/level/game_control_keys.h"
 #include "panel_fixture.h"
 
@@ -90,25 +88,18 @@ TEST_F(PanelKeysTest, TheDoorKeyWorksOnlyWhileTheDoorButtonIsOffered) {
     game::GameControl::BusDoorEvent.remove(this);
 }
 
-TEST_F(PanelKeysTest, F1TogglesAHelpListingEveryKey) {
-    engine().add_subsystem(std::make_unique<engine::ui::UiSubsystem>(engine::RunMode{}));
-    const auto drawn = [] {
-        ImDrawData* data = ImGui::GetDrawData();
-        return data && data->Valid ? data->TotalVtxCount : -1;
-    };
+// The overlay that shows the list follows `help` (its own tests draw it).
+TEST_F(PanelKeysTest, F1TogglesTheHelpSwitchAndTheListNamesEveryKey) {
     frames(1);
-    EXPECT_EQ(drawn(), 0);
     EXPECT_FALSE(keys().help);
     tap(SDL_SCANCODE_F1);
     EXPECT_TRUE(keys().help);
-    EXPECT_GT(drawn(), 0);
     const std::string help = game::PanelKeys::help_text();
     for (const char* line : {"H  horn", "R  radio", "Z  left indicator", "X  right indicator", "V  hazard",
                              "F  door", "C  camera", "P / Esc  pause", "F1  this help", "Arrows / WASD"})
         EXPECT_NE(help.find(line), std::string::npos) << line;
     tap(SDL_SCANCODE_F1);
     EXPECT_FALSE(keys().help);
-    EXPECT_EQ(drawn(), 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/stored_settings.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "game/world/bus_respawn.h"
 #include "game/state/stored_keys.h"
 #include "tests/game/mission/mission_fixture.h"
 
@@ -31,7 +32,10 @@ json hurdle() {
 json road() {
     return json::array({volume("Walker", "passenger", {-20, 1, -8}, true), volume("Pump", "pumpparking", {-20, 1, 40}),
                         volume("Check", "CheckPoint", {-20, 1, 80}), volume("Water", "water", {-20, 1, 120}),
-                        volume("RainZone", "Rain", {-20, 1, 160}), hurdle()});
+                        volume("RainZone", "Rain", {-20, 1, 160}), hurdle(), volume("Zone", "BusRespawn", {-20, 1, 240}),
+                        // The respawn manager shares the zones' tag; the level's start point is its child 0.
+                        {{"name", "Respawner"}, {"tag", "BusRespawn"},
+                         {"components", {{{"type", "BusRespawn"}, {"buses", {"/Bus"}}, {"levelsObject", {"/Level"}}}}}}});
 }
 
 class Road : public test::MissionTest {
@@ -171,6 +175,23 @@ TEST_F(Road, RainShowsItsEffectWhileTheBusIsInsideAndAHurdleWarnsForThreeSeconds
     EXPECT_TRUE(active("/Canvas/Warning"));
     seconds(0.3);
     EXPECT_FALSE(active("/Canvas/Warning"));
+}
+
+TEST_F(Road, ACheckpointBecomesWhereARespawnZoneSendsTheBus) {
+    // Before any checkpoint the bus goes back to the level's start point.
+    place({-20, 0, 240});
+    frames(3);
+    EXPECT_NEAR(find("/Bus")->world_position().z, find("/Level")->child(0)->world_position().z, 1e-3f);
+
+    place({-20, 0, 80});
+    frames(3);
+    auto* manager = find("/Respawner")->get_component<game::BusRespawn>();
+    ASSERT_EQ(mission().busRespawn.get(), manager);
+    EXPECT_EQ(manager->busPosition.get(), find("/Check"));
+    place({-20, 0, 240});
+    frames(3);
+    EXPECT_EQ(engine::Log::count("Trigger enter in :BusRespawn"), 2);
+    EXPECT_NEAR(find("/Bus")->world_position().z, 80.0f, 1e-3f) << "back at the checkpoint";
 }
 
 } // namespace

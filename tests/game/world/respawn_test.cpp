@@ -216,4 +216,34 @@ TEST_F(Respawn, TheRealBusThroughPlacedBlocksLandsUprightOnARampAndSettlesOnIt) 
         << "back under physics it lies on the ramp";
 }
 
+TEST_F(Respawn, TheBussOwnRelayRidesUnderItsFloorUntouchedAndGoesWithTheFirstRespawn) {
+    game::BusRespawn* r = start(1, 1, 0);
+    engine::Node* check = engine::Templates::instantiate_at("CheckPoint", {60, 0, -40}, glm::quat(1, 0, 0, 0));
+    engine::Node* zone = engine::Templates::instantiate_at("BusRespawn", {60, 0, -120}, glm::quat(1, 0, 0, 0));
+    engine::Node* real = engine::Templates::instantiate_at("Bus", {60, 0.2f, 0}, glm::quat(1, 0, 0, 0));
+    ASSERT_TRUE(check && zone && real);
+    engine::Ref<engine::Node> relay = engine::Templates::instantiate("RespawnRelay", real);
+    ASSERT_TRUE(relay);
+    r->bus = real;
+    frames(90);
+    const glm::vec3 rest = real->world_position();
+    frames(60);
+    auto* body = real->get_component<engine::RigidBody>();
+    EXPECT_LT(glm::length(body->velocity()), 0.05f) << "the relay does not push the bus it rides on";
+    EXPECT_LT(glm::distance(real->world_position(), rest), 0.02f);
+    ASSERT_EQ(relay->get_component<game::CollisionManager>()->busRespawn.get(), r);
+
+    // The bus is put through the checkpoint, then into the zone: the relay alone answers.
+    real->set_world_position(check->world_position() + glm::vec3(0, 0.2f, 0));
+    frames(3);
+    EXPECT_FALSE(check->active_self());
+    EXPECT_EQ(r->busPosition.get(), check);
+    real->set_world_position(zone->world_position() + glm::vec3(0, 0.2f, 0));
+    frames(3);
+    EXPECT_FALSE(relay) << "a respawn loses the relay";
+    EXPECT_NEAR(real->world_position().z, -40.0f, 1e-3f);
+    frames(60);
+    EXPECT_FALSE(body->is_kinematic);
+}
+
 } // namespace

@@ -1,0 +1,358 @@
+#!/usr/bin/env python3
+"""Writes the bus templates (assets/templates/Bus.json, Coach.json, SchoolBus.json,
+DoubleDecker.json) from the models in bus_models.py, and keeps the bus selection
+(assets/scenes/VehicleSelection.json) showing the same models with their prices and the
+property bars their tuning earns.
+
+Every bus is built the same way, in its own frame (forward -z, x to the right, the ground
+at y = 0 under the middle of the bus):
+  Body (the look), Wheels, Doors/FrontDoor (the door animator, right side near the front),
+  campos (0 the door camera, 1 the cab view, then points for the follow camera),
+  passengers (seats), backlights, carsignals (LeftLamp / RightLamp), DriverCab (the cab
+  model at the driver's seat, on the left behind the windscreen).
+
+Run it after changing a model: python3 tools/templates/bus_templates.py
+(--check only compares the files with what it would write; the tests run that.)
+"""
+import json
+import math
+import pathlib
+import sys
+
+from bus_models import MODELS
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+
+GLASS = (0.14, 0.24, 0.32, 1)
+TYRE = (0.08, 0.08, 0.09, 1)
+HUB = (0.6, 0.6, 0.62, 1)
+DARK = (0.08, 0.08, 0.09, 1)
+SEAT = (0.25, 0.3, 0.55, 1)
+FLOOR = (0.3, 0.3, 0.32, 1)
+AMBER = {"color": [1, 0.6, 0.05, 1], "emissive": [1.2, 0.7, 0.05], "cast_shadows": False}
+
+# Where the bars stand full: a bus at these figures fills its bar.
+BAR_FULL = {"speed": 120.0, "engine": 40000.0, "steer": 45.0, "power": 3.0}
+
+# The driver's eye above the cab model's origin (inside the figure's chest, which the
+# renderer does not draw from within), looking down enough that the wheel and the hands
+# show at the bottom of the view with the road above them.
+EYE = (0.0, 1.34, 0.12)
+EYE_PITCH = -24
+
+
+def r(v):
+    """Rounds a float for the files (so they stay readable and stable)."""
+    return round(v, 4) + 0.0
+
+
+def vec(*v):
+    return [r(x) for x in v]
+
+
+def part(name, pos, scale, color, mesh="box", rotation=None, glass=False, shadows=True, **extra):
+    renderer = {"type": "MeshRenderer", "mesh": mesh, "color": list(color)}
+    if glass:
+        renderer["transparency"] = 0.45
+        shadows = False
+    if not shadows:
+        renderer["cast_shadows"] = False
+    renderer.update(extra)
+    node = {"name": name, "position": vec(*pos), "scale": vec(*scale), "components": [renderer]}
+    if rotation:
+        node["rotation"] = list(rotation)
+    return node
+
+
+class Frame:
+    """The numbers every part of one model is placed from."""
+
+    def __init__(self, model):
+        b = model["body"]
+        self.model = model
+        self.body = b
+        self.length = model["length"]
+        self.width = b["width"]
+        self.half = self.width / 2
+        self.front = -self.length / 2           # the very front (bumper, or the bonnet's nose)
+        self.rear = self.length / 2
+        self.cabin_front = self.front + b["nose"]  # where the windscreen stands
+        self.floor = b["floor"]
+        self.top = b["floor"] + b["height"]
+        self.door_z = model["door"][1]
+
+
+def band(name, f, y, height, color):
+    """A painted band round the body: thin strips on the sides and the back, so that from
+    inside the bus it is not a sheet across the cab."""
+    cabin = f.rear - f.cabin_front
+    mid = (f.rear + f.cabin_front) / 2
+    return [part(name + "Left", (-f.half - 0.01, y, mid), (0.03, height, cabin + 0.02), color),
+            part(name + "Right", (f.half + 0.01, y, mid), (0.03, height, cabin + 0.02), color),
+            part(name + "Rear", (0, y, f.rear + 0.01), (f.width + 0.02, height, 0.03), color)]
+
+
+def shell(f):
+    """The painted body: one box, a second lower one for a bonnet, with roof and stripe."""
+    b = f.body
+    parts = []
+    cabin = f.rear - f.cabin_front
+    mid = (f.rear + f.cabin_front) / 2
+    parts.append(part("Shell", (0, (f.floor + f.top) / 2, mid), (f.width, b["height"], cabin), b["paint"]))
+    parts.append(part("Roof", (0, f.top + 0.06, mid), (f.width - 0.2, 0.12, cabin - 0.4), b["roof"]))
+    parts += band("Stripe", f, f.floor + 0.7, 0.18, b["stripe"])
+    if b["nose"] > 0:
+        bonnet_top = f.floor + 1.05
+        nose_mid = (f.front + f.cabin_front) / 2
+        parts.append(part("Bonnet", (0, (f.floor + bonnet_top) / 2, nose_mid),
+                          (f.width - 0.3, bonnet_top - f.floor, b["nose"]), b["paint"]))
+        parts.append(part("Grille", (0, f.floor + 0.5, f.front - 0.01), (1.3, 0.6, 0.03), DARK))
+    return parts
+
+
+def glazing(f):
+    """Windows: the windscreen (raked on a coach), side windows per deck, the rear window."""
+    b = f.body
+    parts = []
+    screen_bottom = f.floor + 0.85
+    screen_top = f.top - 0.15 if b["decks"] == 1 else f.floor + 1.95
+    rake = b.get("rake", 0)
+    parts.append(part("Windscreen", (0, (screen_bottom + screen_top) / 2, f.cabin_front - 0.01),
+                      (f.width - 0.2, screen_top - screen_bottom, 0.03), GLASS, glass=True,
+                      rotation=[-rake, 0, 0] if rake else None))
+    run = f.rear - f.cabin_front - 1.6
+    centre = (f.rear + f.cabin_front) / 2 + 0.4
+    decks = [(f.floor + 1.2, f.floor + 2.0)] if b["decks"] == 1 else [(f.floor + 1.15, f.floor + 1.85),
+                                                                      (f.floor + 2.6, f.floor + 3.45)]
+    for i, (low, high) in enumerate(decks):
+        suffix = "" if i == 0 else "Upper"
+        for side, x in (("Left", -f.half - 0.01), ("Right", f.half + 0.01)):
+            parts.append(part("Window%s%s" % (side, suffix), (x, (low + high) / 2, centre),
+                              (0.03, high - low, run), GLASS, glass=True))
+    if b["decks"] == 2:
+        parts.append(part("UpperScreen", (0, f.floor + 3.0, f.cabin_front - 0.01),
+                          (f.width - 0.3, 0.85, 0.03), GLASS, glass=True))
+        parts += band("DeckBand", f, f.floor + 2.2, 0.25, b["stripe"])
+    parts.append(part("RearWindow", (0, f.top - 0.6, f.rear + 0.01), (f.width - 0.4, 0.8, 0.03), GLASS, glass=True))
+    return parts
+
+
+def trim(f):
+    """Bumpers, lights, and what makes each model itself (luggage doors, the stop arm...)."""
+    b = f.body
+    lamp_y = f.floor + 0.45
+    parts = [
+        part("Bumper", (0, f.floor, f.front - 0.05), (f.width, 0.35, 0.15), DARK),
+        part("RearBumper", (0, f.floor, f.rear + 0.05), (f.width, 0.35, 0.15), DARK),
+        part("HeadlightL", (-f.half + 0.35, lamp_y, f.front - 0.02), (0.4, 0.22, 0.05), (1, 1, 0.9, 1),
+             emissive=[0.8, 0.8, 0.7], shadows=False),
+        part("HeadlightR", (f.half - 0.35, lamp_y, f.front - 0.02), (0.4, 0.22, 0.05), (1, 1, 0.9, 1),
+             emissive=[0.8, 0.8, 0.7], shadows=False),
+        part("Floor", (0, f.floor + 0.05, (f.rear + f.cabin_front) / 2), (f.width - 0.1, 0.1, f.rear - f.cabin_front - 0.1),
+             FLOOR, shadows=False),
+        part("Sign", (0, f.top - 0.3 if b["decks"] == 1 else f.floor + 2.05, f.cabin_front - 0.03),
+             (1.4, 0.22, 0.03), (0.1, 0.1, 0.1, 1), emissive=[1.0, 0.55, 0.1], shadows=False),
+    ]
+    if b.get("luggage"):
+        for i, z in enumerate((-1.6, 0.6)):
+            for side, x in (("L", -f.half - 0.01), ("R", f.half + 0.01)):
+                parts.append(part("Luggage%s%d" % (side, i + 1), (x, f.floor + 0.45, z), (0.03, 0.6, 1.8),
+                                  (0.7, 0.72, 0.76, 1)))
+    if b.get("stop_arm"):
+        parts.append(part("StopArm", (-f.half - 0.03, f.floor + 1.05, f.cabin_front + 0.9), (0.45, 0.04, 0.45),
+                          (0.85, 0.08, 0.08, 1), mesh="cylinder", rotation=[0, 0, 90]))
+        for side, x in (("L", -0.8), ("R", 0.8)):
+            parts.append(part("RoofLamp%s" % side, (x, f.top + 0.05, f.cabin_front + 0.1), (0.25, 0.14, 0.08),
+                              (0.95, 0.15, 0.1, 1), emissive=[0.9, 0.1, 0.05], shadows=False))
+        for i, y in enumerate((f.floor + 0.35, f.floor + 1.0)):
+            for side, x in (("L", -f.half - 0.015), ("R", f.half + 0.015)):
+                parts.append(part("Rail%s%d" % (side, i + 1), (x, y, (f.rear + f.cabin_front) / 2),
+                                  (0.03, 0.07, f.rear - f.cabin_front - 0.2), DARK))
+    # Seat rows a passer-by sees through the windows.
+    rows = int((f.rear - (f.door_z + 1.2)) / 1.2)
+    for i in range(rows):
+        z = f.door_z + 1.6 + 1.2 * i
+        for side, x in (("L", -0.6), ("R", 0.6)):
+            parts.append(part("Seats%s%d" % (side, i + 1), (x, f.floor + 0.55, z), (0.9, 0.9, 0.25), SEAT, shadows=False))
+    return parts
+
+
+def wheel(name, x, z, radius, hub_side):
+    return {"name": name, "position": vec(x, radius, z), "children": [
+        part("Tyre", (0, 0, 0), (radius * 2, 0.45, radius * 2), TYRE, mesh="cylinder", rotation=[0, 0, 90]),
+        part("Hub", (0.12 * hub_side, 0, 0), (radius, 0.47, radius), HUB, mesh="cylinder", rotation=[0, 0, 90])]}
+
+
+def wheels(f):
+    """One pair per axle, named front to back: WheelFL/FR, then WheelRL/RR (WheelML/MR for
+    a middle axle)."""
+    axles = f.body["axles"]
+    names = ["F"] + (["M"] if len(axles) == 3 else []) + ["R"]
+    x = f.half - 0.05
+    out = []
+    for z, n in zip(axles, names):
+        out.append(wheel("Wheel%sL" % n, -x, z, f.body["wheel"], -1))
+        out.append(wheel("Wheel%sR" % n, x, z, f.body["wheel"], 1))
+    return out
+
+
+def door(f):
+    hinge = f.door_z - 0.55
+    height = min(2.0, f.top - f.floor - 0.3)
+    return {"name": "Doors", "children": [
+        {"name": "FrontDoor", "position": vec(f.half + 0.02, f.floor + 0.1 + height / 2, hinge),
+         "components": [{"type": "Animator", "controller": "door"}],
+         "children": [part("Panel", (0, 0, 0.55), (0.06, height, 1.1), (0.2, 0.3, 0.38, 1))]}]}
+
+
+def cab_origin(f):
+    """The cab model's origin: the driver's seat, left of the middle, its dashboard just
+    behind the windscreen and at the windscreen's foot."""
+    return (-f.half + 0.62, f.floor + 0.85 - 0.95, f.cabin_front + 0.75)
+
+
+def campos(f):
+    cab = cab_origin(f)
+    return {"name": "campos", "children": [
+        {"name": "DoorCamera", "active": False, "position": vec(6.5, f.floor + 2.05, f.door_z - 1.8),
+         "rotation": [-10, 140, 0], "components": [{"type": "Camera", "fov": 55}]},
+        {"name": "CabView", "active": False,
+         "position": vec(cab[0] + EYE[0], cab[1] + EYE[1], cab[2] + EYE[2]), "rotation": [EYE_PITCH, 0, 0],
+         "components": [{"type": "CabView"}]},
+        {"name": "FollowHigh", "position": vec(0, f.top + 3.0, f.rear + 9.2)},
+        {"name": "FollowSide", "position": vec(7, 3, 4)}]}
+
+
+def seats(f):
+    out = []
+    for i in range(6):
+        z = f.door_z + 2.7 + 1.7 * (i // 2)
+        out.append({"name": "Seat%d" % (i + 1), "position": vec(-0.7 if i % 2 == 0 else 0.7, f.floor + 0.75, z)})
+    return {"name": "passengers", "children": out}
+
+
+def lamps(f):
+    low = f.floor + 0.45
+    return [
+        {"name": "backlights", "children": [
+            part("BrakeL", (-f.half + 0.3, low, f.rear + 0.02), (0.35, 0.25, 0.05), (1, 0.1, 0.1, 1),
+                 emissive=[1.2, 0.1, 0.1], shadows=False),
+            part("BrakeR", (f.half - 0.3, low, f.rear + 0.02), (0.35, 0.25, 0.05), (1, 0.1, 0.1, 1),
+                 emissive=[1.2, 0.1, 0.1], shadows=False)]},
+        {"name": "carsignals", "children": [
+            {"name": "RightLamp", "children": [
+                part("Front", (f.half - 0.15, low, f.front - 0.03), (0.22, 0.18, 0.05), **AMBER),
+                part("Rear", (f.half - 0.15, low + 0.3, f.rear + 0.03), (0.22, 0.18, 0.05), **AMBER)]},
+            {"name": "LeftLamp", "children": [
+                part("Front", (-f.half + 0.15, low, f.front - 0.03), (0.22, 0.18, 0.05), **AMBER),
+                part("Rear", (-f.half + 0.15, low + 0.3, f.rear + 0.03), (0.22, 0.18, 0.05), **AMBER)]}]},
+    ]
+
+
+def looks(f):
+    """What the bus looks like from outside, as a tree with no behaviour: the template's
+    body, and the model the selection turns on its turntable."""
+    return shell(f) + glazing(f) + trim(f)
+
+
+def colliders(f):
+    b = f.body
+    cabin = f.rear - f.cabin_front
+    out = [{"type": "BoxCollider", "size": vec(f.width, b["height"], cabin),
+            "center": vec(0, (f.floor + f.top) / 2, (f.rear + f.cabin_front) / 2)}]
+    if b["nose"] > 0:
+        out.append({"type": "BoxCollider", "size": vec(f.width - 0.3, 1.05, b["nose"]),
+                    "center": vec(0, f.floor + 0.525, (f.front + f.cabin_front) / 2)})
+    return out
+
+
+def template(model):
+    f = Frame(model)
+    t = model["tuning"]
+    wheel_nodes = wheels(f)
+    controller = {"type": "VehicleController", "wheels": ["/Wheels/" + w["name"] for w in wheel_nodes],
+                  "wheel_radius": f.body["wheel"]}
+    for key in ("max_engine_force", "top_speed", "max_steer_degrees", "brake_force", "service_brake_force"):
+        controller[key] = t[key]
+    # A tall bus carries its weight as low as a short one, or it would lean out in turns.
+    components = [{"type": "RigidBody", "mass": t["mass"], "center_of_mass": [0, 0.7, 0]}]
+    components += colliders(f)
+    components += [controller, {"type": "VehicleInput"}, {"type": "SpeedLog", "every": 10},
+                   {"type": "BusWorking", "doors": "/Doors"}, {"type": "SpeedoMeterWorking"}]
+    children = [{"name": "Body", "children": looks(f)}, {"name": "Wheels", "children": wheel_nodes}, door(f),
+                campos(f), seats(f)] + lamps(f)
+    children.append({"name": "DriverCab", "template": "DriverCab", "position": vec(*cab_origin(f))})
+    return {"name": model["template"], "tag": "Untagged", "components": components, "children": children}
+
+
+def bars(model):
+    """The selection's four bars for a model, 0..1: speed is the top speed, engine the
+    engine's pull, steering the full lock, power the pull per tonne (how briskly it gets
+    going)."""
+    t = model["tuning"]
+    values = {"speed": t["top_speed"] / BAR_FULL["speed"], "engine": t["max_engine_force"] / BAR_FULL["engine"],
+              "steer": t["max_steer_degrees"] / BAR_FULL["steer"],
+              "power": t["max_engine_force"] / t["mass"] / BAR_FULL["power"]}
+    return {k: round(min(v, 1.0), 2) for k, v in values.items()}
+
+
+def showroom_model(model, index):
+    """The model on the selection's turntable: the bus's look and wheels, nothing that
+    drives. It stands side-on with its door towards the camera."""
+    f = Frame(model)
+    node = {"name": "Bus%d" % index, "rotation": [90, 0, 0],
+            "children": [{"name": "Body", "children": looks(f)}, {"name": "Wheels", "children": wheels(f)},
+                         door(f)]}
+    if index != 0:
+        node["active"] = False
+    return node
+
+
+def showroom(scene):
+    """Puts the models, prices and bars into the selection scene, leaving the rest as it is.
+    The models stand on a spinning holder whose z axis is the turntable's axis."""
+    nodes = {n["name"]: n for n in scene["nodes"]}
+    holder = nodes["Vehicles"]
+    holder["rotation"] = [-90, 0, 0]
+    holder["components"] = [{"type": "RotateCoin", "rotationvalue": 0.25}]
+    holder["children"] = [showroom_model(m, i) for i, m in enumerate(MODELS)]
+    table = bars_table()
+    for c in nodes["Buses"]["components"]:
+        if c["type"] == "vehicleSelection":
+            c["vehicleprices"] = [m["price"] for m in MODELS]
+            c["SpeedBarValue"] = table["speed"]
+            c["EngineBarValue"] = table["engine"]
+            c["SteerBarValue"] = table["steer"]
+            c["PowerBarValue"] = table["power"]
+    return scene
+
+
+def bars_table():
+    per_bus = [bars(m) for m in MODELS]
+    return {k: [b[k] for b in per_bus] for k in ("speed", "engine", "steer", "power")}
+
+
+def dump(data):
+    return json.dumps(data, indent=1, ensure_ascii=False) + "\n"
+
+
+def outputs():
+    files = {}
+    for m in MODELS:
+        files[ROOT / "assets" / "templates" / (m["template"] + ".json")] = dump(template(m))
+    selection = ROOT / "assets" / "scenes" / "VehicleSelection.json"
+    files[selection] = dump(showroom(json.loads(selection.read_text(encoding="utf-8"))))
+    return files
+
+
+if __name__ == "__main__":
+    stale = []
+    for path, text in outputs().items():
+        if "--check" in sys.argv[1:]:
+            if path.read_text(encoding="utf-8") != text:
+                stale.append(str(path.relative_to(ROOT)))
+        else:
+            path.write_text(text, encoding="utf-8")
+            print("wrote", path.relative_to(ROOT))
+    if stale:
+        sys.exit(", ".join(stale) + " out of date: run python3 tools/templates/bus_templates.py")

@@ -20,6 +20,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "median_reporter.h"
 
 namespace {
 
@@ -288,38 +289,12 @@ BENCHMARK(engine_step)->Apply(with_sleepers);
 BENCHMARK(world_step)->Apply(with_sleepers);
 BENCHMARK(bullet_step)->Apply(with_sleepers);
 
-/// Shows the usual table and keeps each benchmark's median, in microseconds.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                std::string name = r.benchmark_name();
-                medians[name.substr(0, name.find("/repeats"))] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    // Interleaved repetitions: a busy machine's drift then spreads over every benchmark alike.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& m = reporter.medians;
-    auto get = [&](const std::string& name) {
-        auto it = m.find(name);
-        return it == m.end() ? -1.0 : it->second;
-    };
+    bench::MedianReporter reporter;
+    bench::run_interleaved(argc, argv, reporter);
+    auto get = [&](const std::string& name) { return reporter.get(name); };
     double engine_us = get("engine_step/0"), bullet_us = get("bullet_step/0");
     double engine_sleepers_us = get("engine_step/1000"), bullet_sleepers_us = get("bullet_step/1000");
     double world_us = get("world_step/0"), world_sleepers_us = get("world_step/1000");
@@ -327,12 +302,7 @@ int main(int argc, char** argv) {
         return 0; // a filtered run
     bool ok = true;
     auto line = [&](const char* what, double value, double limit, const char* unit) {
-        bool pass = limit <= 0 || value <= limit;
-        ok &= pass;
-        if (limit > 0)
-            std::printf("%-58s %8.3f %-2s (limit %.2f) %s\n", what, value, unit, limit, pass ? "ok" : "OVER");
-        else
-            std::printf("%-58s %8.3f %-2s\n", what, value, unit);
+        ok &= bench::figure(what, value, limit, unit);
     };
     std::printf("\nmedians of 5 repetitions\n");
     line("step: bus, 100 cars, their path movers", engine_us / 1000.0, 0.5, "ms");

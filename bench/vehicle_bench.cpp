@@ -4,6 +4,7 @@
 // A third case adds 1,000 parked vehicles (kinematic, asleep, far from everything).
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/vehicle/vehicle_controller.h"
 #include "engine/vehicle/vehicle_input.h"
+#include "median_reporter.h"
 
 namespace {
 
@@ -88,7 +90,13 @@ void BM_EngineStep(benchmark::State& state) {
     state.SetLabel(std::to_string(state.range(0)) + (state.range(1) ? " parked vehicles" : " parked bodies alone"));
 }
 // Parked vehicles with their controllers, and the same bodies without them.
-BENCHMARK(BM_EngineStep)->Args({0, 1})->Args({1000, 1})->Args({1000, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineStep)
+    ->Args({0, 1})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 /// The same bodies straight on Bullet: no components, no node sync, no contact hooks.
 struct BareRoad {
@@ -186,8 +194,23 @@ void BM_BulletStep(benchmark::State& state) {
     for (auto _ : state) road.step();
     state.SetLabel(std::to_string(state.range(0)) + " parked vehicles");
 }
-BENCHMARK(BM_BulletStep)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletStep)->Arg(0)->Arg(1000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::MedianReporter reporter;
+    bench::run_interleaved(argc, argv, reporter);
+    double engine = reporter.get("BM_EngineStep/0/1"), parked = reporter.get("BM_EngineStep/1000/1");
+    double bodies = reporter.get("BM_EngineStep/1000/0");
+    double bullet = reporter.get("BM_BulletStep/0"), bullet_parked = reporter.get("BM_BulletStep/1000");
+    if (engine <= 0 || parked <= 0 || bodies <= 0 || bullet <= 0 || bullet_parked <= 0) return 0; // filtered
+    bool ok = true;
+    std::printf("\nmedians of 5 repetitions\n");
+    ok &= bench::figure("step: the bus on its raycast vehicle, 100 cars on path movers", engine / 1000.0, 0.5, "ms");
+    ok &= bench::figure("  against Bullet's own step of the same bodies", engine / bullet, 1.5, "x");
+    ok &= bench::figure("step with 1,000 parked vehicles (controller, input) / without", parked / engine, 1.10, "x");
+    bench::figure("  with their bodies alone / without", bodies / engine, 0, "x");
+    bench::figure("  Bullet's own step with them as sleeping bodies / without", bullet_parked / bullet, 0, "x");
+    return ok ? 0 : 1;
+}

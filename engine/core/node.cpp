@@ -1,6 +1,7 @@
 #include "engine/core/node.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -15,6 +16,9 @@ Node::~Node() {
     // Components go before children, the reverse of how a tree is built.
     m_components.clear();
     m_children.clear();
+    // Whoever watched this node stops with its components; anything left would only keep
+    // the ancestors reporting moves that nobody asks about.
+    if (m_own_watches && m_parent) m_parent->add_watches_below(-static_cast<std::int64_t>(m_own_watches));
 }
 
 void Node::set_active(bool active) {
@@ -55,6 +59,7 @@ std::size_t Node::sibling_index() const {
 Node* Node::add_child(std::unique_ptr<Node> child) {
     Node* raw = child.get();
     raw->m_parent = this;
+    add_watches_below(raw->m_watches_below);
     m_children.push_back(std::move(child));
     if (m_scene) {
         raw->attach(m_scene);
@@ -64,6 +69,41 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
 }
 
 Node* Node::create_child(std::string name) { return add_child(std::make_unique<Node>(std::move(name))); }
+
+namespace {
+/// Moved nodes with watches at or below them, in the order they first moved.
+std::vector<Ref<Node>> g_moved;
+} // namespace
+
+void Node::report_move() {
+    m_move_reported = true;
+    g_moved.emplace_back(this);
+}
+
+void Node::take_moved(std::vector<Ref<Node>>& out) {
+    out.clear();
+    out.swap(g_moved);
+    std::erase_if(out, [](const Ref<Node>& n) { return !n; });
+    for (const Ref<Node>& n : out) n->m_move_reported = false;
+}
+
+void Node::add_move_watch() {
+    ++m_own_watches;
+    add_watches_below(1);
+}
+
+void Node::remove_move_watch() {
+    assert(m_own_watches > 0);
+    if (m_own_watches == 0) return;
+    --m_own_watches;
+    add_watches_below(-1);
+}
+
+void Node::add_watches_below(std::int64_t delta) {
+    if (delta == 0) return;
+    for (Node* at = this; at; at = at->m_parent)
+        at->m_watches_below = static_cast<std::uint32_t>(static_cast<std::int64_t>(at->m_watches_below) + delta);
+}
 
 void Node::set_parent(Node* parent, bool keep_world) {
     if (!parent) {
@@ -77,8 +117,12 @@ void Node::set_parent(Node* parent, bool keep_world) {
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
     siblings.erase(it);
+    // The watches below this node now count under the new parent.
+    std::int64_t watches = m_watches_below;
+    m_parent->add_watches_below(-watches);
     parent->m_children.push_back(std::move(self));
     m_parent = parent;
+    parent->add_watches_below(watches);
     if (keep_world) {
         glm::mat4 local = glm::inverse(parent->world_matrix()) * world;
         if (parent->m_is_scene_root) local = world;
@@ -89,6 +133,7 @@ void Node::set_parent(Node* parent, bool keep_world) {
         glm::mat3 r(glm::vec3(local[0]) / s.x, glm::vec3(local[1]) / s.y, glm::vec3(local[2]) / s.z);
         m_rotation = glm::normalize(glm::quat_cast(r));
     }
+    moved();
     if (parent->m_scene != m_scene) attach(parent->m_scene);
     if (m_scene) m_scene->refresh_activation(this);
 }
@@ -108,7 +153,10 @@ std::string Node::path() const {
 }
 
 glm::vec3 Node::local_euler_degrees() const { return to_euler_degrees(m_rotation); }
-void Node::set_local_euler_degrees(const glm::vec3& degrees) { m_rotation = euler_degrees(degrees); }
+void Node::set_local_euler_degrees(const glm::vec3& degrees) {
+    m_rotation = euler_degrees(degrees);
+    moved();
+}
 
 glm::mat4 Node::local_matrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), m_position) * glm::mat4_cast(m_rotation);
@@ -141,11 +189,13 @@ glm::vec3 Node::world_scale() const {
 void Node::set_world_position(const glm::vec3& p) {
     const Node* parent_node = parent();
     m_position = parent_node ? glm::vec3(glm::inverse(parent_node->world_matrix()) * glm::vec4(p, 1.0f)) : p;
+    moved();
 }
 
 void Node::set_world_rotation(const glm::quat& r) {
     const Node* parent_node = parent();
     m_rotation = parent_node ? glm::normalize(glm::inverse(parent_node->world_rotation()) * r) : r;
+    moved();
 }
 
 glm::vec3 Node::transform_point(const glm::vec3& local) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,9 +64,18 @@ public:
     const glm::vec3& local_position() const { return m_position; }
     const glm::quat& local_rotation() const { return m_rotation; }
     const glm::vec3& local_scale() const { return m_scale; }
-    void set_local_position(const glm::vec3& p) { m_position = p; }
-    void set_local_rotation(const glm::quat& r) { m_rotation = r; }
-    void set_local_scale(const glm::vec3& s) { m_scale = s; }
+    void set_local_position(const glm::vec3& p) {
+        m_position = p;
+        moved();
+    }
+    void set_local_rotation(const glm::quat& r) {
+        m_rotation = r;
+        moved();
+    }
+    void set_local_scale(const glm::vec3& s) {
+        m_scale = s;
+        moved();
+    }
     glm::vec3 local_euler_degrees() const;
     void set_local_euler_degrees(const glm::vec3& degrees);
 
@@ -82,6 +92,22 @@ public:
     /// A point in this node's space to world space, and back.
     glm::vec3 transform_point(const glm::vec3& local) const;
     glm::vec3 inverse_transform_point(const glm::vec3& world) const;
+
+    // Move report: who keeps a copy of where a node is (the physics world) watches it, and
+    // hears of it only when it or one of its ancestors was moved since it last asked, instead
+    // of comparing every watched node on every step.
+    /// Adds or drops one watch on this node (watches are counted).
+    void add_move_watch();
+    void remove_move_watch();
+    /// True while at least one watch is on this node itself.
+    bool move_watched() const { return m_own_watches > 0; }
+    /// True while this node or a node below it is watched.
+    bool move_watched_below() const { return m_watches_below > 0; }
+    /// Hands over the nodes whose transform was set, or that were re-parented, since the last
+    /// call, each once, and only those with a watched node at or below them; a watched node
+    /// has moved in the world when it or one of its ancestors is in the list. Nodes destroyed
+    /// since they moved are left out.
+    static void take_moved(std::vector<Ref<Node>>& out);
 
     // Components.
     Component* add_component(std::unique_ptr<Component> component);
@@ -101,6 +127,12 @@ private:
     void attach(Scene* scene);
     void refresh_active(bool parent_active, std::vector<Node*>& changed);
     void collect(std::vector<Node*>& out);
+    void moved() {
+        if (m_watches_below && !m_move_reported) report_move();
+    }
+    void report_move();
+    /// Adds `delta` watches to the count of this node and every ancestor.
+    void add_watches_below(std::int64_t delta);
 
     std::string m_name;
     std::string m_tag = "Untagged";
@@ -116,6 +148,9 @@ private:
     glm::vec3 m_position{0.0f};
     glm::quat m_rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_scale{1.0f};
+    std::uint32_t m_own_watches = 0;
+    std::uint32_t m_watches_below = 0; ///< this node's own watches and its descendants'
+    bool m_move_reported = false;      ///< in the list take_moved() hands over
 };
 
 } // namespace engine

@@ -13,6 +13,11 @@ using Kind = ColliderRecord::Kind;
 using Type = ContactEvent::Type;
 
 namespace {
+/// Bullet puts a body to sleep after two seconds at rest.
+constexpr int trigger_sleep_steps = 100;
+} // namespace
+
+namespace {
 
 ContactPair ordered(ObjectId a, ObjectId b) {
     return key_of(a) < key_of(b) ? ContactPair{a, b} : ContactPair{b, a};
@@ -72,6 +77,13 @@ void PhysicsWorld::gather_contacts() {
         if (r.kind != Kind::trigger) continue;
         auto* ghost = static_cast<btPairCachingGhostObject*>(r.object.get());
         btBroadphasePairArray& pairs = ghost->getOverlappingPairCache()->getOverlappingPairArray();
+        // Woken on a parked body by something passing: once empty for as long as a body
+        // takes to fall asleep, it sleeps again with the body.
+        if (pairs.size() == 0 && r.body && r.body->parked) {
+            if (++r.empty_steps >= trigger_sleep_steps) park_trigger(r);
+            continue;
+        }
+        r.empty_steps = 0;
         for (int i = 0; i < pairs.size(); ++i) {
             btBroadphasePair* pair = world_pairs->findPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
             if (!pair || !pair->m_algorithm) continue;

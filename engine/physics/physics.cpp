@@ -121,6 +121,11 @@ const std::vector<DebugLine>& PhysicsWorld::debug_lines() {
             m_world->debugDrawObject(r->rigid->getWorldTransform(), r->rigid->getCollisionShape(),
                                      btVector3(0, 1, 0));
     }
+    for (const auto& r : m_colliders) {
+        if (r->parked)
+            m_world->debugDrawObject(r->object->getWorldTransform(), r->object->getCollisionShape(),
+                                     btVector3(0, 1, 0));
+    }
     return m_debug->lines;
 }
 

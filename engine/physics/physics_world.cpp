@@ -20,21 +20,42 @@ Pose to_pose(const btTransform& t) {
     return {to_glm(t.getOrigin()), glm::normalize(glm::quat(q.w(), q.x(), q.y(), q.z()))};
 }
 
+void ParkedProxy::create(btCollisionObject& object, btBroadphaseInterface& in, btDispatcher& d, int group,
+                         int mask, btScalar margin) {
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    btVector3 grow(margin, margin, margin);
+    proxy = in.createProxy(lo - grow, hi + grow, object.getCollisionShape()->getShapeType(), &object, group, mask,
+                           &d);
+    broadphase = &in;
+    dispatcher = &d;
+    object.setBroadphaseHandle(proxy);
+}
+
+void ParkedProxy::drop(btCollisionObject& object) {
+    if (!proxy) return;
+    broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher);
+    broadphase->destroyProxy(proxy, dispatcher);
+    object.setBroadphaseHandle(nullptr);
+    proxy = nullptr;
+}
+
+// A record that still watches its node when it goes is one the world is tearing down with
+// its component alive: the node stays, so its watch must go.
 ColliderRecord::~ColliderRecord() {
+    if (object) parked.drop(*object);
     if (world && object) world->removeCollisionObject(object.get());
+    if (watching && collider.get()) node->remove_move_watch();
 }
 
 BodyRecord::~BodyRecord() {
     drop_parked_proxy();
     if (world && rigid) world->removeRigidBody(rigid.get());
+    if (watching && component.get()) node->remove_move_watch();
 }
 
 void BodyRecord::drop_parked_proxy() {
-    if (!parked) return;
-    parked_in->getOverlappingPairCache()->cleanProxyFromPairs(parked, parked_dispatcher);
-    parked_in->destroyProxy(parked, parked_dispatcher);
-    rigid->setBroadphaseHandle(nullptr);
-    parked = nullptr;
+    if (rigid) parked.drop(*rigid);
 }
 
 Collider* BodyRecord::part(int child_index) const {
@@ -57,33 +78,49 @@ const void* body_behind(const btCollisionObject* o) {
     return nullptr;
 }
 
-/// Bullet's group test, plus: a trigger never reports the body it rides on, and a parked
-/// body that something comes near is put on the list to wake (its pair waits till then).
+/// Bullet's group test, plus: a trigger never reports the body it rides on (nor wakes it when
+/// parked), and a parked body or trigger that something comes near is put on the list to wake
+/// (its pair waits till then). Two parked things near each other both sleep on.
 class PairFilter : public btOverlapFilterCallback {
 public:
-    explicit PairFilter(std::vector<BodyRecord*>& wake) : m_wake(wake) {}
+    PairFilter(std::vector<BodyRecord*>& wake, std::vector<ColliderRecord*>& wake_triggers)
+        : m_wake(wake), m_wake_triggers(wake_triggers) {}
 
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask)) return false;
         if (!(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
         const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
         const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        if (parked_body(o0) || parked_body(o1)) return false;
         const void* b0 = body_behind(o0);
         const void* b1 = body_behind(o1);
-        return !b0 || b0 != b1;
+        if (b0 && b0 == b1) return false;
+        bool parked0 = parked(o0), parked1 = parked(o1);
+        if (parked0 && !parked1) wake(o0);
+        if (parked1 && !parked0) wake(o1);
+        return !parked0 && !parked1;
     }
 
 private:
-    bool parked_body(const btCollisionObject* o) const {
-        if (static_cast<Owner>(o->getUserIndex()) != Owner::body) return false;
-        auto* r = static_cast<BodyRecord*>(o->getUserPointer());
-        if (!r->parked) return false;
-        m_wake.push_back(r);
-        return true;
+    static bool parked(const btCollisionObject* o) {
+        switch (static_cast<Owner>(o->getUserIndex())) {
+        case Owner::body:
+            return bool(static_cast<const BodyRecord*>(o->getUserPointer())->parked);
+        case Owner::collider:
+            return bool(static_cast<const ColliderRecord*>(o->getUserPointer())->parked);
+        case Owner::none:
+            break;
+        }
+        return false;
+    }
+    void wake(const btCollisionObject* o) const {
+        if (static_cast<Owner>(o->getUserIndex()) == Owner::body)
+            m_wake.push_back(static_cast<BodyRecord*>(o->getUserPointer()));
+        else
+            m_wake_triggers.push_back(static_cast<ColliderRecord*>(o->getUserPointer()));
     }
 
     std::vector<BodyRecord*>& m_wake;
+    std::vector<ColliderRecord*>& m_wake_triggers;
 };
 
 } // namespace physics_detail
@@ -113,6 +150,7 @@ void register_live(PhysicsWorld& world, Node& node) {
         if (!c->is_active_and_enabled()) continue;
         if (auto* body = dynamic_cast<RigidBody*>(c.get())) world.body_enabled(*body);
         if (auto* collider = dynamic_cast<Collider*>(c.get())) world.collider_enabled(*collider);
+        if (auto* hook = dynamic_cast<BodyStepHook*>(c.get())) world.add_step_hook(*c, *hook);
     }
     for (std::size_t i = 0; i < node.child_count(); ++i)
         register_live(world, *node.child(i));
@@ -129,7 +167,7 @@ PhysicsWorld::PhysicsWorld() {
     // Moved objects meet the resting ones in one tree-against-tree pass per step, rather
     // than each walking the resting tree on its own as it moves.
     m_broadphase->m_deferedcollide = true;
-    m_filter = std::make_unique<PairFilter>(m_wake);
+    m_filter = std::make_unique<PairFilter>(m_wake, m_wake_triggers);
     m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_filter.get());
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_debug = std::make_unique<DebugDrawer>();
@@ -190,6 +228,53 @@ bool PhysicsWorld::is_parked(const RigidBody& body) const {
     return r && r->parked;
 }
 
+bool PhysicsWorld::is_parked(const Collider& trigger) const {
+    ColliderRecord* r = find(trigger);
+    return r && r->parked;
+}
+
+void PhysicsWorld::watch(ColliderRecord& r, bool on) {
+    set_watch(*r.node, r.watching, on, {&r, nullptr});
+}
+
+void PhysicsWorld::watch(BodyRecord& r, bool on) {
+    set_watch(*r.node, r.watching, on, {nullptr, &r});
+}
+
+void PhysicsWorld::set_watch(Node& node, bool& watching, bool on, const Watcher& w) {
+    if (watching == on) return;
+    watching = on;
+    std::uint64_t key = key_of(node.id());
+    if (on) {
+        node.add_move_watch();
+        m_watchers[key].push_back(w);
+        return;
+    }
+    node.remove_move_watch();
+    if (auto it = m_watchers.find(key); it != m_watchers.end()) {
+        std::erase(it->second, w);
+        if (it->second.empty()) m_watchers.erase(it);
+    }
+}
+
+template <class F> void PhysicsWorld::each_watcher_below(Node& top, F&& visit) {
+    // Only branches that hold watches need looking at.
+    m_visit.assign(1, &top);
+    while (!m_visit.empty()) {
+        Node* at = m_visit.back();
+        m_visit.pop_back();
+        if (at->move_watched()) {
+            if (auto it = m_watchers.find(key_of(at->id())); it != m_watchers.end()) {
+                for (const Watcher& w : it->second) visit(w);
+            }
+        }
+        for (std::size_t i = 0; i < at->child_count(); ++i) {
+            Node* child = at->child(i);
+            if (child->move_watched_below()) m_visit.push_back(child);
+        }
+    }
+}
+
 void PhysicsWorld::mark_dirty(ColliderRecord& r) {
     if (r.dirty) return;
     r.dirty = true;
@@ -239,6 +324,9 @@ void PhysicsWorld::collider_changed(Collider& c) {
 
 void PhysicsWorld::remove_record(ColliderRecord& r) {
     m_loose_dirty = true;
+    watch(r, false);
+    std::erase(m_wake_triggers, &r);
+    std::erase(m_moved_colliders, &r);
     m_collider_index.erase(key_of(r.id));
     swap_remove(m_colliders, r.slot);
 }
@@ -268,9 +356,43 @@ void PhysicsWorld::body_disabled(RigidBody& b) {
         mark_dirty(*c);
     }
     std::erase(m_wake, r);
+    watch(*r, false);
     m_lists_dirty = true;
     m_body_index.erase(key_of(r->id));
     swap_remove(m_bodies, r->slot);
+}
+
+void PhysicsWorld::add_step_hook(Component& owner, BodyStepHook& hook) {
+    std::vector<StepHook>& hooks = m_step_hooks[key_of(owner.node().id())];
+    for (const StepHook& h : hooks)
+        if (h.owner.id() == owner.id() && h.hook == &hook) return;
+    hooks.push_back({&owner, &hook});
+    m_lists_dirty = true;
+}
+
+void PhysicsWorld::remove_step_hook(Component& owner) {
+    // By id: the owner may be on its way out, its node with it.
+    auto it = m_step_hooks.find(key_of(owner.node().id()));
+    if (it == m_step_hooks.end()) return;
+    std::erase_if(it->second, [&owner](const StepHook& h) { return h.owner.id() == owner.id(); });
+    if (it->second.empty()) m_step_hooks.erase(it);
+    m_lists_dirty = true;
+}
+
+void PhysicsWorld::run_step_hooks(HookTime when) {
+    refresh_lists();
+    // A copy: a hook may add or remove hooks, or park and wake bodies.
+    m_hooks_due.clear();
+    for (const std::vector<StepHook>* hooks : m_hooked)
+        m_hooks_due.insert(m_hooks_due.end(), hooks->begin(), hooks->end());
+    for (const StepHook& h : m_hooks_due) {
+        Component* c = h.owner.get();
+        if (!c || !c->is_active_and_enabled() || !c->has_started() || c->is_destroy_pending()) continue;
+        if (when == HookTime::before)
+            h.hook->before_body_step();
+        else
+            h.hook->after_body_step();
+    }
 }
 
 // --- Stepping ---------------------------------------------------------------------------------
@@ -279,10 +401,14 @@ void PhysicsWorld::physics_step(double dt) {
     if (m_delivering) return;
     flush();
     wake_parked();
+    check_parked();
+    run_step_hooks(HookTime::before);
+    flush();
     sync_from_nodes();
     // No sub-stepping: the engine already runs fixed steps, one Bullet step each.
     m_world->stepSimulation(static_cast<btScalar>(dt), 0);
     sync_to_nodes();
+    run_step_hooks(HookTime::after);
     wake_parked();
     rebalance_resting();
     gather_contacts();
@@ -293,34 +419,56 @@ void PhysicsWorld::refresh_lists() {
     if (!m_lists_dirty) return;
     m_awake.clear();
     m_parked.clear();
+    m_hooked.clear();
     for (auto& r : m_bodies) {
         if (!r->rigid) continue;
-        if (r->parked)
-            m_parked.push_back({r->owner, r->node, r.get(), r->pose, r->applied.center_of_mass});
-        else
-            m_awake.push_back(r.get());
+        if (r->parked) {
+            m_parked.push_back({r->owner, r.get(), r->applied.center_of_mass});
+            continue;
+        }
+        m_awake.push_back(r.get());
+        if (m_step_hooks.empty()) continue;
+        if (auto it = m_step_hooks.find(key_of(r->node->id())); it != m_step_hooks.end())
+            m_hooked.push_back(&it->second);
     }
     m_lists_dirty = false;
 }
 
-void PhysicsWorld::sync_from_nodes() {
+void PhysicsWorld::take_moves() {
+    Node::take_moved(m_moved_nodes);
+    for (const Ref<Node>& moved : m_moved_nodes) {
+        Node* top = moved.get();
+        if (!top) continue;
+        each_watcher_below(*top, [this](const Watcher& w) {
+            if (w.body) {
+                m_wake.push_back(w.body);
+            } else if (!w.collider->moved) {
+                w.collider->moved = true;
+                m_moved_colliders.push_back(w.collider);
+            }
+        });
+    }
+    m_moved_nodes.clear();
+}
+
+void PhysicsWorld::check_parked() {
+    // Parked bodies whose nodes moved wake; so does a change that moves the body (no longer
+    // kinematic, the centre of mass elsewhere). Other settings wait until it wakes.
+    take_moves();
     refresh_lists();
-    // Parked bodies: only a moved node, or a change that moves the body (no longer kinematic,
-    // the centre of mass elsewhere), brings one back; other settings wait for that.
     constexpr std::size_t ahead = 8; // parked bodies are cold: ask for their memory early
     for (std::size_t i = 0; i < m_parked.size(); ++i) {
-        if (i + ahead < m_parked.size()) {
-            const ParkedWatch& next = m_parked[i + ahead];
-            __builtin_prefetch(next.node);
-            __builtin_prefetch(&next.node->local_position());
-            __builtin_prefetch(&next.owner->is_kinematic);
-        }
+        if (i + ahead < m_parked.size()) __builtin_prefetch(&m_parked[i + ahead].owner->is_kinematic);
         const ParkedWatch& p = m_parked[i];
         const RigidBody& b = *p.owner;
-        if (world_pose(*p.node) != p.pose || !b.is_kinematic || b.center_of_mass != p.center_of_mass) {
-            m_wake.push_back(p.record);
-        }
+        if (!b.is_kinematic || b.center_of_mass != p.center_of_mass) m_wake.push_back(p.record);
     }
+    wake_parked();
+}
+
+void PhysicsWorld::sync_from_nodes() {
+    // Whatever the step hooks moved.
+    take_moves();
     wake_parked();
     refresh_lists();
     for (BodyRecord* rp : m_awake) {
@@ -347,10 +495,14 @@ void PhysicsWorld::sync_from_nodes() {
         r.pre_step_velocity = rb.getLinearVelocity();
         r.pre_step_angular = rb.getAngularVelocity();
     }
-    for (ColliderRecord* rp : loose_colliders()) {
+    // Loose colliders whose nodes moved (a trigger on a car, a gate swung open).
+    for (ColliderRecord* rp : m_moved_colliders) {
         ColliderRecord& r = *rp;
+        r.moved = false;
+        if (!r.object) continue;
         Pose pose = world_pose(*r.node);
         if (pose == r.pose) continue;
+        unpark_trigger(r);
         r.pose = pose;
         if (r.kind == ColliderRecord::Kind::fixed && !r.moving) {
             // A collider seen to move once is moving from now on: it also meets triggers.
@@ -365,6 +517,7 @@ void PhysicsWorld::sync_from_nodes() {
         // Moving objects stay active, so the step itself refreshes their bounding boxes.
         r.object->setWorldTransform(physics_detail::to_bt(pose) * r.offset);
     }
+    m_moved_colliders.clear();
 }
 
 void PhysicsWorld::sync_to_nodes() {
@@ -388,7 +541,7 @@ const std::vector<PhysicsWorld::ColliderRecord*>& PhysicsWorld::loose_colliders(
     if (m_loose_dirty) {
         m_loose.clear();
         for (auto& c : m_colliders) {
-            if (c->object) m_loose.push_back(c.get());
+            if (c->object && !c->parked) m_loose.push_back(c.get());
         }
         m_loose_dirty = false;
     }
@@ -425,14 +578,9 @@ void PhysicsWorld::park(BodyRecord& r) {
     }
     m_world->removeRigidBody(&rb);
     r.world = nullptr;
-    btVector3 lo, hi;
-    rb.getCollisionShape()->getAabb(rb.getWorldTransform(), lo, hi);
-    btVector3 margin(park_margin, park_margin, park_margin);
-    r.parked = m_broadphase->createProxy(lo - margin, hi + margin, rb.getCollisionShape()->getShapeType(),
-                                         &rb, kinematic_group, kinematic_mask, m_dispatcher.get());
-    r.parked_in = m_broadphase.get();
-    r.parked_dispatcher = m_dispatcher.get();
-    rb.setBroadphaseHandle(r.parked);
+    r.parked.create(rb, *m_broadphase, *m_dispatcher, kinematic_group, kinematic_mask, park_margin);
+    watch(r, true);
+    park_triggers_of(r);
     m_rebalance_in = rebalance_delay;
     m_lists_dirty = true;
 }
@@ -440,16 +588,50 @@ void PhysicsWorld::park(BodyRecord& r) {
 void PhysicsWorld::unpark(BodyRecord& r) {
     if (!r.parked) return;
     r.drop_parked_proxy();
+    watch(r, false);
     add_to_world(r);
     r.rigid->activate(true);
 }
 
+void PhysicsWorld::park_triggers_of(BodyRecord& body) {
+    // Triggers ride the nearest body above them, so they are all in its node's subtree, and
+    // they watch their nodes.
+    each_watcher_below(*body.node, [this, &body](const Watcher& w) {
+        if (w.collider && w.collider->body == &body) park_trigger(*w.collider);
+    });
+}
+
+void PhysicsWorld::park_trigger(ColliderRecord& r) {
+    if (r.parked || !r.world || r.kind != ColliderRecord::Kind::trigger) return;
+    // One with something inside keeps reporting it: it waits until it is empty.
+    auto* ghost = static_cast<btPairCachingGhostObject*>(r.object.get());
+    if (ghost->getNumOverlappingObjects() > 0) return;
+    m_world->removeCollisionObject(ghost);
+    r.world = nullptr;
+    r.parked.create(*ghost, *m_broadphase, *m_dispatcher, trigger_group, trigger_mask, park_margin);
+    m_rebalance_in = rebalance_delay;
+    m_loose_dirty = true;
+}
+
+void PhysicsWorld::unpark_trigger(ColliderRecord& r) {
+    if (!r.parked) return;
+    r.parked.drop(*r.object);
+    r.empty_steps = 0;
+    m_world->addCollisionObject(r.object.get(), trigger_group, trigger_mask);
+    r.world = m_world.get();
+    m_loose_dirty = true;
+}
+
 void PhysicsWorld::wake_parked() {
-    while (!m_wake.empty()) {
+    while (!m_wake.empty() || !m_wake_triggers.empty()) {
         std::vector<BodyRecord*> wake;
         wake.swap(m_wake);
         for (BodyRecord* r : wake)
-            unpark(*r); // may find more parked bodies near this one
+            unpark(*r);
+        std::vector<ColliderRecord*> triggers;
+        triggers.swap(m_wake_triggers);
+        for (ColliderRecord* r : triggers)
+            unpark_trigger(*r);
     }
 }
 

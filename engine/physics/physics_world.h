@@ -38,11 +38,28 @@ struct ContactEvent {
 };
 } // namespace physics_detail
 
+/// Work a component does for the rigid body on its node on every physics step, but only while
+/// that body takes part in the step: a parked vehicle's controller then costs nothing at all.
+/// Hooks run only for enabled, started components, in the order they were added.
+class BodyStepHook {
+public:
+    virtual ~BodyStepHook() = default;
+    /// After every component's on_physics_step, before the world steps.
+    virtual void before_body_step() {}
+    /// After the step has moved the node, before the contact hooks.
+    virtual void after_body_step() {}
+};
+
 /// The physics subsystem: one Bullet world (gravity -9.81 on Y) stepped once per engine physics
 /// step. Components announce themselves as they are enabled and disabled; the world builds
 /// what they need in Bullet before the next step or query. Before each step it moves bodies,
 /// triggers and colliders whose nodes moved; after it, it moves the nodes of dynamic bodies
 /// and sends the contact hooks gathered from Bullet's contact manifolds.
+///
+/// A kinematic body that sleeps is parked: out of Bullet's world, in its broadphase only, with
+/// the empty triggers riding on it. Its node and theirs are watched through the nodes' move
+/// report, so a parked vehicle costs nothing per step until something moves it, comes near,
+/// or lets it go (its kinematic switch, read each step).
 class PhysicsWorld : public Subsystem {
 public:
     PhysicsWorld();
@@ -66,6 +83,8 @@ public:
     btRigidBody* bullet_body(const RigidBody& body, bool wake = true);
     /// True while a sleeping kinematic body is parked out of the per-step work.
     bool is_parked(const RigidBody& body) const;
+    /// True while an empty trigger riding on a parked body is parked with it.
+    bool is_parked(const Collider& trigger) const;
 
     // Told by the components.
     void collider_enabled(Collider& c);
@@ -73,6 +92,10 @@ public:
     void collider_changed(Collider& c);
     void body_enabled(RigidBody& b);
     void body_disabled(RigidBody& b);
+    /// `hook` (a part of `owner`) runs each step for the body on `owner`'s node while that body
+    /// is not parked, from now until remove_step_hook(owner).
+    void add_step_hook(Component& owner, BodyStepHook& hook);
+    void remove_step_hook(Component& owner);
     /// True while the collider is part of the world (enabled, on an active node).
     bool contains(const Collider& c) const;
     /// The body a collider moves with, as last built.
@@ -99,13 +122,29 @@ private:
     void remove_from_world(BodyRecord& r);
     void park(BodyRecord& r);
     void unpark(BodyRecord& r);
+    void park_trigger(ColliderRecord& r);
+    void unpark_trigger(ColliderRecord& r);
+    /// Parks the empty triggers riding on `body` (they sit in its node's subtree).
+    void park_triggers_of(BodyRecord& body);
     void wake_parked();
+    void watch(ColliderRecord& r, bool on);
+    void watch(BodyRecord& r, bool on);
+    struct Watcher;
+    void set_watch(Node& node, bool& watching, bool on, const Watcher& w);
+    /// Calls `visit` for every watcher on `top` and the nodes below it.
+    template <class F> void each_watcher_below(Node& top, F&& visit);
+    /// Reads the nodes' move report: parked things whose nodes moved wake, and loose colliders
+    /// whose nodes moved go on the list to follow them.
+    void take_moves();
     void refresh_lists();
     void rebalance_resting();
     const std::vector<ColliderRecord*>& loose_colliders();
     BodyRecord* owner_of(const Collider& c) const;
 
     // Stepping (physics_world.cpp).
+    void check_parked();
+    enum class HookTime { before, after };
+    void run_step_hooks(HookTime when);
     void sync_from_nodes();
     void sync_to_nodes();
 
@@ -131,17 +170,30 @@ private:
     std::unordered_map<std::uint64_t, ColliderRecord*> m_collider_index;
     std::vector<ObjectId> m_dirty_colliders;
     std::vector<ObjectId> m_dirty_bodies;
-    std::vector<BodyRecord*> m_wake; ///< parked bodies something came near
-    /// A parked body as the per-step check reads it: its component and node, and where the
-    /// node was when it was parked.
+    std::vector<BodyRecord*> m_wake;                ///< parked bodies something came near
+    std::vector<ColliderRecord*> m_wake_triggers;   ///< parked triggers something came near
+    /// A parked body as the per-step check reads it: its component, and the settings that
+    /// would move it (it is let go, or its centre of mass shifts) as they were when parked.
     struct ParkedWatch {
         RigidBody* owner;
-        const Node* node;
         BodyRecord* record;
-        physics_detail::Pose pose;
         glm::vec3 center_of_mass;
     };
+    /// What the world keeps of each watched node: loose colliders and parked bodies on it.
+    struct Watcher {
+        ColliderRecord* collider = nullptr;
+        BodyRecord* body = nullptr;
+        bool operator==(const Watcher&) const = default;
+    };
+    std::unordered_map<std::uint64_t, std::vector<Watcher>> m_watchers;
+    std::vector<Ref<Node>> m_moved_nodes;
+    std::vector<Node*> m_visit;
+    std::vector<ColliderRecord*> m_moved_colliders; ///< loose colliders to bring to their nodes
     std::vector<BodyRecord*> m_awake; ///< built bodies not parked
+    /// Step hooks by the key of the node they were added for; a record points at its node's.
+    std::unordered_map<std::uint64_t, std::vector<physics_detail::StepHook>> m_step_hooks;
+    std::vector<const std::vector<physics_detail::StepHook>*> m_hooked; ///< of the awake bodies
+    std::vector<physics_detail::StepHook> m_hooks_due;                    ///< this step's, copied
     std::vector<ParkedWatch> m_parked;
     bool m_lists_dirty = true;
     std::vector<ColliderRecord*> m_loose; ///< colliders with objects of their own

@@ -61,9 +61,11 @@ void PhysicsWorld::resolve(ColliderRecord& r) {
     if (!c) return;
     if (r.kind == Kind::part && r.body) mark_dirty(*r.body);
     // Out of the world while it is rebuilt (no hooks: the contact lists keep it).
+    if (r.object) r.parked.drop(*r.object);
     if (r.world && r.object) r.world->removeCollisionObject(r.object.get());
     r.world = nullptr;
     r.object.reset();
+    watch(r, false);
     m_loose_dirty = true;
     r.shape.reset();
     r.shape_failed = false;
@@ -124,6 +126,8 @@ void PhysicsWorld::build_standalone(ColliderRecord& r) {
     r.object = std::move(object);
     r.world = m_world.get();
     m_loose_dirty = true;
+    // From now on it follows its node, and hears of the node's moves to do so.
+    watch(r, true);
 }
 
 void PhysicsWorld::rebuild_body(BodyRecord& r) {
@@ -278,6 +282,7 @@ void PhysicsWorld::add_to_world(BodyRecord& r) {
 void PhysicsWorld::remove_from_world(BodyRecord& r) {
     m_lists_dirty = true;
     r.drop_parked_proxy();
+    watch(r, false);
     if (!r.world || !r.rigid) return;
     r.world->removeRigidBody(r.rigid.get());
     r.world = nullptr;

@@ -16,8 +16,10 @@
 #include "engine/physics/rigid_body.h"
 
 namespace engine {
+class BodyStepHook;
 class Collider;
-}
+class Component;
+} // namespace engine
 
 namespace engine::physics_detail {
 
@@ -73,6 +75,26 @@ inline std::uint64_t key_of(ObjectId id) {
 
 struct BodyRecord;
 
+/// A component's work for its node's body each step (see PhysicsWorld::add_step_hook).
+struct StepHook {
+    Ref<Component> owner;
+    BodyStepHook* hook = nullptr; ///< part of `owner`: called only while `owner` is alive
+};
+
+/// A broadphase proxy standing in for an object taken out of the world while it sleeps: it
+/// still meets whatever comes near, and rays, at no cost per step.
+struct ParkedProxy {
+    btBroadphaseProxy* proxy = nullptr;
+    btBroadphaseInterface* broadphase = nullptr;
+    btDispatcher* dispatcher = nullptr;
+
+    explicit operator bool() const { return proxy != nullptr; }
+    /// Puts `object` in the broadphase alone, its box grown by `margin` on every side.
+    void create(btCollisionObject& object, btBroadphaseInterface& in, btDispatcher& d, int group, int mask,
+                btScalar margin);
+    void drop(btCollisionObject& object);
+};
+
 /// A collider's share of the world. A part lives in its body's shape; a trigger is a ghost
 /// object; a static collider is a plain collision object that may turn out to move.
 struct ColliderRecord {
@@ -95,6 +117,11 @@ struct ColliderRecord {
     Pose pose;
     btTransform offset = btTransform::getIdentity(); ///< the shape's centre from its node, scaled
     bool moving = false; ///< a static collider whose node has moved: treated as kinematic
+    bool watching = false; ///< its node's moves are reported (while it has an object)
+    bool moved = false;    ///< on the list of colliders to bring to their nodes before the step
+    /// A trigger riding a parked body, empty, is parked with it (see BodyRecord::parked).
+    ParkedProxy parked;
+    int empty_steps = 0; ///< steps in a row it has been empty while its body was parked
     bool dirty = true;
     bool shape_failed = false;
     std::size_t slot = 0;
@@ -124,9 +151,10 @@ struct BodyRecord {
     /// A sleeping kinematic body is parked: out of the dynamics world's lists, so it costs
     /// no work per step, and present in the broadphase only, so that anything coming near,
     /// and any ray, still finds it.
-    btBroadphaseProxy* parked = nullptr;
-    btBroadphaseInterface* parked_in = nullptr;
-    btDispatcher* parked_dispatcher = nullptr;
+    ParkedProxy parked;
+    bool watching = false; ///< its node's moves are reported (while it is parked)
+    /// The step hooks added for its node (owned by the world's table), or nullptr.
+    const std::vector<StepHook>* hooks = nullptr;
 
     void drop_parked_proxy();
     bool kinematic() const { return applied.is_kinematic; }

@@ -83,7 +83,10 @@ public:
 };
 
 VehicleController::VehicleController() = default;
-VehicleController::~VehicleController() { detach(); }
+VehicleController::~VehicleController() {
+    if (auto* world = PhysicsWorld::current()) world->remove_step_hook(*this);
+    detach();
+}
 
 void VehicleController::set_speed_unit(SpeedUnit unit) { g_unit = unit == SpeedUnit::Mph ? SpeedUnit::Mph : SpeedUnit::Kmh; }
 SpeedUnit VehicleController::speed_unit() { return g_unit; }
@@ -106,7 +109,14 @@ void VehicleController::SetNeutral() { m_gearbox.engage(0); }
 
 void VehicleController::on_start() { find_wheels(); }
 
-void VehicleController::on_disable() { detach(); }
+void VehicleController::on_enable() {
+    if (auto* world = PhysicsWorld::current()) world->add_step_hook(*this, *this);
+}
+
+void VehicleController::on_disable() {
+    if (auto* world = PhysicsWorld::current()) world->remove_step_hook(*this);
+    detach();
+}
 
 void VehicleController::find_wheels() {
     m_wheels_found = true;
@@ -191,7 +201,7 @@ void VehicleController::detach() {
     m_chassis = nullptr;
 }
 
-void VehicleController::on_physics_step() {
+void VehicleController::before_body_step() {
     if (!m_wheels_found) find_wheels();
     // Looked up again only when gone: a parked vehicle's step should cost next to nothing.
     if (!m_body.get()) m_body = node().get_component<RigidBody>();
@@ -304,8 +314,8 @@ void VehicleController::drive(const VehicleInput* input, float dt) {
     }
 }
 
-void VehicleController::on_frame() {
-    // A parked or held vehicle's wheels stand where they were: nothing to write.
+void VehicleController::after_body_step() {
+    // A held vehicle's wheels stand where they were: nothing to write.
     if (m_wheels_moved) place_wheels();
     m_wheels_moved = false;
 }

@@ -13,6 +13,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/physics/physics_world.h"
 #include "engine/vehicle/gearbox.h"
 
 class btRigidBody;
@@ -26,7 +27,9 @@ class VehicleInput;
 /// How road speeds are shown to the player.
 enum class SpeedUnit { Kmh = 0, Mph = 1 };
 
-class VehicleController : public Component, public GearboxSettings {
+/// Runs as a step hook of its body rather than a per-step hook of its own, so a parked vehicle's
+/// controller is never called at all.
+class VehicleController : public Component, public GearboxSettings, public BodyStepHook {
     BUSWAY_COMPONENT(VehicleController)
 public:
     VehicleController();
@@ -101,9 +104,12 @@ public:
     void SetNeutral();
 
     void on_start() override;
+    void on_enable() override;
     void on_disable() override;
-    void on_physics_step() override;
-    void on_frame() override;
+    /// Drives: after every component's on_physics_step, so this step's input counts.
+    void before_body_step() override;
+    /// Turns and raises the wheel nodes as the step left them.
+    void after_body_step() override;
 
 private:
     struct Wheel;

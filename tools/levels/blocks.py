@@ -84,6 +84,7 @@ class LevelBuilder:
             timing = self.d.get("lights", {})
             over = {"#ChowkSignalManager": timing} if timing else {}
             jn = node("Junction%d" % j, p, h, template, **({"overrides": over} if over else {}))
+            corners = node("J%dCorners" % j, p, h, "CrossingCorners" if kind == "X4" else "CrossingCornersT")
             sides = (1, -1) if kind == "X4" else (1,)
             arms = []
             r = right(h)
@@ -101,6 +102,7 @@ class LevelBuilder:
                     zones.append(node("RespawnJ%d%s" % (j, "R" if side > 0 else "L"), end, h - 90 * side, "BusRespawn",
                                       scale=[1.6, 1, 1]))
             out.append(jn)
+            out.append(corners)
             out.extend(arms)
             self.exclude(centre - 14, centre + 14)
             # Cars go round each side road: out along one lane, about at its end, back along

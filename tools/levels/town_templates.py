@@ -10,6 +10,7 @@ so a whole street stays cheap to draw.
   (x, y, z).
 - Tree, StreetLight: placed on the pavement; the light's arm reaches out along its -X, so a
   level turns it to the road.
+- CrossingCorners, CrossingCornersT: the pavement round a junction of four or three roads.
 - BusShelter: a roof on two posts, a glass back wall, a bench and a bus stop sign; it opens
   to its -X, where the road is.
 Run it after changing the layout below: python3 tools/levels/town_templates.py"""
@@ -60,6 +61,22 @@ def road():
     ]}
 
 
+def crossing_corners(tee):
+    """The pavement at a junction's corners (the crossing itself is the junction's own). With
+    `tee` the left side has no road: its pavement and kerb run straight past."""
+    flat = lambda c: [mesh("box", c, shadows=False)]
+    inner, width = ROAD_HALF + 0.3, PAVEMENT_WIDTH
+    mid = inner + width / 2
+    corners = [(x, z) for x in (mid, -mid) for z in (mid, -mid) if not (tee and x < 0)]
+    parts = [part("Corner%d" % i, (x, 0.06, z), (width + 0.6, 0.12, width + 0.6), flat(PAVEMENT))
+             for i, (x, z) in enumerate(corners)]
+    if tee:
+        length = 2 * (inner + width) + 0.6
+        parts += [part("KerbLeft", (-ROAD_HALF - 0.15, 0.07, 0), (0.3, 0.14, length), flat(KERB)),
+                  part("PavementLeft", (-mid, 0.06, 0), (width, 0.12, length), flat(PAVEMENT))]
+    return {"name": "CrossingCornersT" if tee else "CrossingCorners", "children": parts}
+
+
 def building():
     # Children are in units of the root's scale: a box from the ground to its height.
     return {"name": "Building", "components": [{"type": "BoxCollider", "center": [0, 0.5, 0], "size": [1, 1, 1]}],
@@ -104,7 +121,8 @@ def bus_shelter():
             ]}
 
 
-TEMPLATES = {"Road": road, "Building": building, "Tree": tree, "StreetLight": street_light, "BusShelter": bus_shelter}
+TEMPLATES = {"Road": road, "CrossingCorners": lambda: crossing_corners(False),
+             "CrossingCornersT": lambda: crossing_corners(True), "Building": building, "Tree": tree, "StreetLight": street_light, "BusShelter": bus_shelter}
 
 
 def write(check=False):

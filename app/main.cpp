@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
         engine::Engine engine;
         engine::RunMode mode;
         mode.headless = options.headless;
+        mode.width = options.width;
+        mode.height = options.height;
         mode.data_dir = *data_dir;
         mode.resolution_guard = !options.fixed_resolution;
         engine::SubsystemRegistry::install(engine, mode);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -71,6 +72,19 @@ void add_options(CLI::App& cli, Options& options) {
         ->check(finite_number(false));
     cli.add_flag("--fixed-resolution", options.fixed_resolution, "Always draw the scene at the window's full size");
     cli.add_option("--screenshot", options.screenshot, "Save the run's last frame to this PNG file (needs a window)");
+    cli.add_option_function<std::string>(
+           "--size",
+           [&options](const std::string& text) {
+               int w = 0, h = 0;
+               char x = 0, rest = 0;
+               if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') ||
+                   w < 320 || h < 240 || w > 7680 || h > 4320)
+                   throw CLI::ValidationError("--size", "needs WIDTHxHEIGHT from 320x240 to 7680x4320, not " + text);
+               options.width = w;
+               options.height = h;
+           },
+           "Window (or headless screen) size, WIDTHxHEIGHT (default 1280x720): phone screens such as 2400x1080")
+        ->type_name("WxH");
 
     CLI::App* play = cli.add_subcommand("play", "Start a level directly, skipping the menus");
     play->fallthrough();

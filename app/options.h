@@ -22,6 +22,8 @@ struct Options {
     std::string script;
     double frame_time = 1.0 / 60.0;
     std::string screenshot; ///< PNG file for the last frame of a windowed run
+    int width = 1280;       ///< the window's (or headless screen's) size, from --size WxH
+    int height = 720;
     bool fixed_resolution = false; ///< never lower the scene's drawing size to keep the frame rate
     bool play = false;      ///< the `play` sub-command: straight into a level
     int mode = 1;

@@ -1,6 +1,8 @@
 // What a level costs: loading and starting the gameplay scene (every level of both modes,
 // the buses, the panel and its dialogs), and one frame with the bus driving (physics, every
-// component, animation and the interface; nothing drawn).
+// component, animation and the interface; nothing drawn); then a frame of a busy level
+// (four junctions, thirty traffic cars, forty passengers) with the real bus driving and
+// with the station's passengers boarding it.
 
 #include <filesystem>
 #include <memory>
@@ -12,8 +14,10 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/stored_settings.h"
 #include "engine/core/subsystem_registry.h"
+#include "engine/core/time.h"
 #include "engine/vehicle/vehicle_input.h"
 #include "game/state/stored_keys.h"
+#include "bench/road_crowd.h"
 
 namespace {
 
@@ -70,7 +74,37 @@ void BM_GameplayFrameDriving(benchmark::State& state) {
         Log::clear_capture();
     }
 }
-BENCHMARK(BM_GameplayFrameDriving)->Unit(benchmark::kMicrosecond);
+// Ten seconds of driving: the bus is still on the first level's road by then.
+BENCHMARK(BM_GameplayFrameDriving)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+void BM_BusyLevelFrame(benchmark::State& state) {
+    const bool boarding = state.range(0) != 0;
+    GameplayRun run;
+    run.engine.scenes().load_now(gameplay_index);
+    run.engine.frame(frame_time);
+    // The crowd stands beside the first level's road, out of the bus's way.
+    bench::add_road_crowd(run.engine.scene(), glm::vec3(-200, 0, -40), true);
+    Component* panel = Scene::find("GameControl")->find_component("GameControl");
+    panel->call("objectiveok");
+    panel->call("ButtonControl");
+    if (boarding) {
+        // Set down in the station bay: it senses the bay, fills the bar and opens the door.
+        Node* bus = Scene::find_with_tag("Player");
+        bus->set_world_position({2.2f, 0.3f, -70});
+        for (int i = 0; i < 600 && Time::scale() != 2; ++i) run.engine.frame(frame_time);
+        if (Time::scale() != 2) state.SkipWithError("the station did not open the door");
+    } else {
+        panel->call("RaceButtonPressed");
+        for (int i = 0; i < 120; ++i) run.engine.frame(frame_time);
+    }
+    for (auto _ : state) {
+        run.engine.frame(frame_time);
+        Log::clear_capture();
+    }
+    state.SetLabel(boarding ? "passengers boarding" : "bus driving");
+}
+// Four seconds of each: boarding is over in about that.
+BENCHMARK(BM_BusyLevelFrame)->Arg(0)->Arg(1)->Iterations(240)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -42,7 +42,7 @@ struct MenuRun {
     }
 };
 
-// Args: the build index of the menu scene (1 main menu, 2 bus, 3 mode, 4 level selection).
+// Args: the build index of the menu scene (0 splash, 1 main menu, 2 bus, 3 mode, 4 level selection).
 void BM_MenuSceneLoadAndStart(benchmark::State& state) {
     MenuRun run;
     const int index = static_cast<int>(state.range(0));
@@ -53,7 +53,7 @@ void BM_MenuSceneLoadAndStart(benchmark::State& state) {
     }
     state.SetLabel(run.engine.scenes().build_list()[static_cast<std::size_t>(index)].name);
 }
-BENCHMARK(BM_MenuSceneLoadAndStart)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuSceneLoadAndStart)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 void BM_MenuFrame(benchmark::State& state) {
     MenuRun run;

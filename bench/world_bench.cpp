@@ -21,25 +21,12 @@
 #include "game/world/check_signal_for_player.h"
 #include "game/world/check_signals.h"
 #include "game/world/passenger_controller.h"
+#include "bench/road_crowd.h"
 #include "median_reporter.h"
 
 namespace {
 
 using engine::Node;
-
-constexpr float k_block = 120.0f; // junction spacing
-
-/// A loop round the four junctions in the right-hand lane; a waypoint before each stop line
-/// asks that approach's pole whether to wait.
-Node* loop_route(engine::Scene& scene) {
-    Node* route = scene.create("Loop");
-    const glm::vec3 points[] = {{2.5f, 0, 11}, {2.5f, 0, -k_block + 11}, {11, 0, -k_block - 2.5f},
-                                {k_block - 11, 0, -k_block - 2.5f}, {k_block + 2.5f, 0, -k_block + 11},
-                                {k_block + 2.5f, 0, 11}, {k_block - 11, 0, 2.5f}, {11, 0, 2.5f}};
-    for (int i = 0; i < 8; ++i) route->create_child("P" + std::to_string(i))->set_local_position(points[i]);
-    route->add_component<engine::WaypointPath>()->loop = true;
-    return route;
-}
 
 struct World {
     engine::Engine eng;
@@ -54,37 +41,7 @@ struct World {
         Node* ground = scene.create("Ground");
         ground->add_component<engine::PlaneCollider>();
 
-        Node* junctions[4];
-        const glm::vec3 centres[] = {{0, 0, 0}, {0, 0, -k_block}, {k_block, 0, -k_block}, {k_block, 0, 0}};
-        for (int j = 0; j < 4; ++j)
-            junctions[j] = engine::Templates::instantiate_at("JunctionFourWay", centres[j], glm::quat(1, 0, 0, 0));
-
-        Node* route = loop_route(scene);
-        for (int i = 0; i < 30; ++i) {
-            Node* car = engine::Templates::instantiate("TrafficCar");
-            auto* mover = car->get_component<engine::PathMover>();
-            mover->path = route;
-            mover->start_index = i % 8;
-            // Each car asks the pole of the junction ahead at the waypoints before the lines.
-            for (int w = 0; w < 8; w += 2) {
-                engine::WaypointEvent e;
-                e.index = w;
-                e.call.target = car->get_component<game::checkSignals>();
-                e.call.op = e.call.target->type().op("CheckSig");
-                e.call.node_arg = junctions[(w / 2 + 1) % 4]->child(static_cast<std::size_t>(w / 2 % 4));
-                mover->events.push_back(e);
-            }
-        }
-
-        for (int i = 0; i < 40; ++i) {
-            Node* path = scene.create("Walk" + std::to_string(i));
-            glm::vec3 spot(-6.0f - static_cast<float>(i % 10), 0, 20.0f + 2.0f * static_cast<float>(i / 10));
-            for (int w = 0; w < 3; ++w)
-                path->create_child("W" + std::to_string(w))->set_local_position(spot + glm::vec3(-20.0f * w, 0, 0));
-            Node* fig = engine::Templates::instantiate_at("PathPassenger", spot, glm::quat(1, 0, 0, 0));
-            fig->get_component<engine::PathMover>()->path = path;
-            fig->get_component<game::PassengerController>()->ActiveNow = boarding;
-        }
+        bench::add_road_crowd(scene, glm::vec3(0.0f), boarding);
 
         for (int i = 0; i < parked; ++i) {
             glm::vec3 at(-30.0f - 8.0f * static_cast<float>(i % 40), 0.01f, -20.0f - 12.0f * static_cast<float>(i / 40));

@@ -160,7 +160,9 @@ bool table_matches(sqlite3* db) {
 
 // Checks the file's integrity and layout, making the table in a new, empty file.
 std::optional<OpenFailure> check_schema(sqlite3* db) {
-    const std::optional<std::string> check = query_text(db, "PRAGMA quick_check");
+    // The full check: the quick one skips key order, and a store whose rows are out of
+    // order loses writes while every page still reads.
+    const std::optional<std::string> check = query_text(db, "PRAGMA integrity_check");
     if (!check) return sqlite_failure(db, "integrity check failed");
     if (*check != "ok") return OpenFailure{"integrity check: " + one_line(*check), true};
 

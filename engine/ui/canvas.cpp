@@ -25,6 +25,7 @@ float Canvas::scale_factor(glm::vec2 screen) const {
     if (reference_resolution.x <= 0.0f || reference_resolution.y <= 0.0f || screen.x <= 0.0f ||
         screen.y <= 0.0f)
         return 1.0f;
+    if (expand) return std::min(screen.x / reference_resolution.x, screen.y / reference_resolution.y);
     float m = std::clamp(match_width_or_height, 0.0f, 1.0f);
     // Blending the logarithms keeps the blend fair: halving the width and doubling the
     // height at match 0.5 leaves the scale at 1.
@@ -73,6 +74,7 @@ std::vector<Canvas*> Canvas::in_draw_order() {
 
 BUSWAY_REGISTER(Canvas) {
     type.field("reference_resolution", &Canvas::reference_resolution)
+        .field("expand", &Canvas::expand)
         .field("match_width_or_height", &Canvas::match_width_or_height)
         .field("sort_order", &Canvas::sort_order);
 }

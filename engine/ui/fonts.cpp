@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/ui/icons.h"
 
@@ -16,7 +17,21 @@ bool readable(const std::filesystem::path& file) {
     return std::filesystem::is_regular_file(file, ec);
 }
 
+// The packed copy when there is one, else the installed file the build was told of.
+std::filesystem::path font_file(const char* name, const char* installed) {
+    std::filesystem::path packed = Assets::root() / "fonts" / name;
+    return readable(packed) ? packed : std::filesystem::path(installed);
+}
+
 } // namespace
+
+std::filesystem::path text_font_file() {
+    return font_file("DejaVuSans.ttf", BUSWAY_TEXT_FONT);
+}
+
+std::filesystem::path icon_font_file() {
+    return font_file("fontawesome-webfont.ttf", BUSWAY_ICON_FONT);
+}
 
 std::string icon_text(Icon icon) {
     auto c = static_cast<char32_t>(icon);
@@ -31,20 +46,21 @@ std::string icon_text(Icon icon) {
 ImFont* build_font_atlas(ImFontAtlas& atlas) {
     atlas.Clear();
     ImFont* font = nullptr;
-    if (readable(text_font_file)) {
+    const std::filesystem::path text_font = text_font_file(), icon_font = icon_font_file();
+    if (readable(text_font)) {
         ImFontConfig text_config;
         text_config.OversampleH = 2;
         // Latin with its accents, and the punctuation the game's texts use (dashes, quotes, bullets).
         static const ImWchar text_ranges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x20AC, 0x20AC, 0};
-        font = atlas.AddFontFromFileTTF(text_font_file.c_str(), atlas_font_size, &text_config, text_ranges);
+        font = atlas.AddFontFromFileTTF(text_font.c_str(), atlas_font_size, &text_config, text_ranges);
     }
     if (!font) {
-        Log::error("ui: cannot read the font " + text_font_file.string() + "; using the built-in font");
+        Log::error("ui: cannot read the font " + text_font.string() + "; using the built-in font");
         ImFontConfig fallback;
         fallback.SizePixels = atlas_font_size;
         font = atlas.AddFontDefault(&fallback);
     }
-    if (readable(icon_font_file)) {
+    if (readable(icon_font)) {
         ImFontConfig icon_config;
         icon_config.MergeMode = true;
         icon_config.PixelSnapH = true;
@@ -53,9 +69,9 @@ ImFont* build_font_atlas(ImFontAtlas& atlas) {
         icon_config.GlyphOffset.y = 2.0f;
         static const ImWchar icon_ranges[] = {static_cast<ImWchar>(first_icon),
                                               static_cast<ImWchar>(last_icon), 0};
-        atlas.AddFontFromFileTTF(icon_font_file.c_str(), atlas_font_size * 0.9f, &icon_config, icon_ranges);
+        atlas.AddFontFromFileTTF(icon_font.c_str(), atlas_font_size * 0.9f, &icon_config, icon_ranges);
     } else {
-        Log::error("ui: cannot read the icon font " + icon_font_file.string() + "; icons will not show");
+        Log::error("ui: cannot read the icon font " + icon_font.string() + "; icons will not show");
     }
     atlas.Build();
     return font;

@@ -7,10 +7,10 @@ struct ImFontAtlas;
 
 namespace engine::ui {
 
-/// Where the game's text and icon fonts live on this system.
-inline const std::filesystem::path text_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-inline const std::filesystem::path icon_font_file =
-    "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+/// Where the game's text and icon fonts are: in the assets' "fonts" folder when they were
+/// packed with the game (a phone build does), else where the build found them installed.
+std::filesystem::path text_font_file();
+std::filesystem::path icon_font_file();
 
 /// The size glyphs are rasterised at; text of other sizes scales these.
 inline constexpr float atlas_font_size = 32.0f;

@@ -361,11 +361,15 @@ void Autopilot::drive(float dt) {
 void Autopilot::drive_stop(AutopilotStop& stop, float speed, float dt, float& target, bool& done_here) {
     const float d = stop.along - m_along;
     if (m_back_off > 0) {
-        // Backing out straight to come into the bay again.
+        // Backing out along the route to come into the bay again, steering the rear back
+        // onto the line (backwards the same lock swings the rear the other way).
         m_back_off -= std::max(-speed, 0.0f) * dt;
-        write(0, 0, speed < -1.5f ? 0.0f : 0.5f, 0);
+        const glm::vec2 heading = unit_or(flat(m_bus->forward()), {0, -1});
+        const glm::vec2 rear = flat(m_bus->world_position()) - heading * m_rear_axle;
+        const glm::vec2 aim = m_route.at(m_along - m_rear_axle - 7.0f);
+        const float steer = -autopilot::pursuit_steer(rear, -heading, aim, speed * kmh_per_ms, m_geometry);
+        write(steer, 0, speed < -1.5f ? 0.0f : 0.5f, 0);
         done_here = true;
-        if (m_back_off <= 0) engine::Log::info("autopilot: coming into " + stop.node->name() + " again");
         return;
     }
     // Slow to a creep for the last metres, then stop on the bay's centre.
@@ -400,7 +404,7 @@ void Autopilot::drive_stop(AutopilotStop& stop, float speed, float dt, float& ta
     }
     const glm::vec3 local = stop.node ? stop.node->inverse_transform_point(m_bus->world_position()) : glm::vec3(0);
     if (std::abs(local.x) > k_bay_sideways || d < -2.0f) {
-        engine::Log::info("autopilot: missed the mark in " + stop.node->name() + "; backing out");
+        engine::Log::info("autopilot: missed the mark in " + stop.node->name() + "; backing out to come in again");
         m_back_off = k_retry_back_off;
     } else if (d > k_bay_window) {
         write(0, 0.25f, 0, 0);
@@ -429,16 +433,19 @@ void Autopilot::plan_refuel() {
         station_pending = station_pending || (&s == &m_stops.front());
     }
     const float cruise = std::max(cruise_kmh / kmh_per_ms * 0.6f, 1.0f);
-    // Boarding burns fuel at double speed.
-    const float needed = remaining / cruise + (station_pending ? 50.0f : 0.0f) + 25.0f;
+    // Fuel burns by game time: the drive, the boarding at the station, the final stop.
+    const float needed = remaining / cruise + (station_pending ? 20.0f : 0.0f) + 15.0f;
     if (fuel > 1.3f * needed) return;
     const float pump_along = m_route.locate(flat(pump->world_position()), m_along, 0.0f, m_route.length()).along;
-    if (pump_along < m_along + 15.0f) return; // passed it, or too close to turn in
+    if (pump_along < m_along + 25.0f) return; // passed it, or too close to turn in
     // Leave the route shortly before the pump, drive in along the pump bay's own way, and
     // rejoin the route after it.
     std::vector<glm::vec3> points;
-    const glm::vec3 in = pump->world_position() - pump->forward() * 10.0f;
-    const float leave = pump_along - 14.0f, rejoin = pump_along + 16.0f;
+    const glm::vec3 in = pump->world_position() - pump->forward() * 12.0f;
+    const float leave = pump_along - 20.0f, rejoin = pump_along + 20.0f;
+    // Back on the route with a straight run into the next bay, or not at all.
+    auto bay = std::find_if(m_stops.begin(), m_stops.end(), [&](const AutopilotStop& s) { return !s.done && s.along > pump_along; });
+    if (bay != m_stops.end() && bay->along - rejoin < 20.0f) return;
     for (std::size_t i = 0; i < m_route.size(); ++i)
         if (m_route.along_at(i) < leave) points.push_back({m_route.point(i).x, 0, m_route.point(i).y});
     glm::vec2 a = m_route.at(leave), b = m_route.at(rejoin);
@@ -453,7 +460,7 @@ void Autopilot::plan_refuel() {
     AutopilotStop stop;
     stop.kind = AutopilotStop::Kind::Pump;
     stop.node = pump;
-    stop.along = m_route.locate(flat(pump->world_position()), std::max(0.0f, leave - 5.0f), 0.0f, 60.0f).along;
+    stop.along = m_route.locate(flat(pump->world_position()), std::max(0.0f, leave - 5.0f), 0.0f, 80.0f).along;
     for (AutopilotStop& s : m_stops) s.along = m_route.locate(flat(s.node->world_position()), m_along, 0.0f, m_route.length()).along;
     m_along = m_route.locate(flat(m_bus->world_position()), m_along, 5.0f, 10.0f).along;
     auto at = std::find_if(m_stops.begin(), m_stops.end(), [&](const AutopilotStop& s) { return !s.done && s.along > stop.along; });

@@ -146,6 +146,8 @@ private:
     float m_back_off = 0;
     /// Game seconds waited for something ahead.
     float m_waited = 0;
+    /// Game seconds left of easing in past cars' volumes.
+    float m_ease = 0;
     int m_served_seen = 0;
     /// Game seconds the bus has been held kinematic (at the pump, or just respawned).
     float m_held_for = 0;

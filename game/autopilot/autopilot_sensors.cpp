@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "game/autopilot/autopilot.h"
@@ -29,6 +30,11 @@ constexpr float k_yellow_decel = 3.0f;
 /// Game seconds stood behind a traffic car's volume before easing into it: the car may be
 /// waiting for the bus itself.
 constexpr float k_traffic_patience = 8.0f;
+/// Game seconds the bus eases in, no longer keeping out of cars' volumes.
+constexpr float k_ease_in = 4.0f;
+/// Game seconds nose to nose with a car after easing in before backing off; how far back.
+constexpr float k_traffic_standoff = 5.0f;
+constexpr float k_let_pass_back_off = 8.0f;
 /// Metres on either side of the lane's middle the side rays run.
 constexpr float k_side = 1.0f;
 
@@ -46,7 +52,9 @@ Sight look_ahead(const RoutePlan& route, const engine::Node& bus, float along, f
     // Bumper height: under a stop line's top, over the road and the kerbs.
     const float height = bus.world_position().y + 0.6f;
     const float look = std::clamp(speed * speed / (2.0f * k_sensed_decel) + 12.0f, 14.0f, 50.0f);
-    const float start = along + half_length - 0.4f; // inside the front: the bus's own box is not hit
+    // The rays start inside the front, so the bus's own box is not hit; gaps count from the nose.
+    constexpr float inset = 0.4f;
+    const float start = along + half_length - inset;
 
     // The route ahead as straight pieces, bending with it.
     std::vector<float> marks{start};
@@ -72,7 +80,7 @@ Sight look_ahead(const RoutePlan& route, const engine::Node& bus, float along, f
                 engine::Node* node = hit.node.get();
                 engine::Collider* collider = hit.collider.get();
                 if (!node || !collider || node == &bus || node->is_descendant_of(&bus)) continue;
-                const float gap = run + hit.distance;
+                const float gap = run + hit.distance - inset;
                 float keep = -1;
                 if (collider->is_trigger) {
                     if (node->compare_tag("sigstop")) {
@@ -112,12 +120,27 @@ Sight look_ahead(const RoutePlan& route, const engine::Node& bus, float along, f
 } // namespace autopilot
 
 float Autopilot::sensed_limit(float speed) {
-    autopilot::Sight sight =
-        autopilot::look_ahead(m_route, *m_bus, m_along, m_half_length, speed, m_waited < k_traffic_patience);
+    // After waiting long behind a car's volume the bus eases in for a while: the car may be
+    // waiting for the bus itself.
+    if (m_ease > 0) m_ease -= engine::Time::delta();
+    else if (m_waited > k_traffic_patience) m_ease = k_ease_in;
+    autopilot::Sight sight = autopilot::look_ahead(m_route, *m_bus, m_along, m_half_length, speed, m_ease <= 0);
     engine::Node* seen = sight.what.get();
     if (seen && sight.limit < speed + 0.5f && seen != m_slowing_for.get()) {
         m_slowing_for = seen;
         engine::Log::info("autopilot: slowing for " + seen->path());
+    }
+    // A car stands while the bus is in its volume: nosed into one, or nose to nose with a
+    // car after easing in, the bus backs out of its way and lets it go first.
+    const engine::Node* car = seen && seen->compare_tag("trafic") ? seen : seen ? seen->parent() : nullptr;
+    if (car && car->compare_tag("trafic")) {
+        const bool nosed_in = seen == car && sight.gap < 0.05f && std::abs(speed) < 0.3f;
+        if (nosed_in || m_waited > k_traffic_patience + k_traffic_standoff) {
+            engine::Log::info("autopilot: backing away from " + car->path() + " to let it pass");
+            m_back_off = k_let_pass_back_off;
+            m_waited = 0;
+            m_ease = 0;
+        }
     }
     return sight.limit;
 }

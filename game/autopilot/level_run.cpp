@@ -36,13 +36,14 @@ LevelRun play_level(engine::Engine& engine, int scene_index, int mode, int level
         run.reason = "the gameplay scene did not load (see the log)";
         return run;
     }
-    if (settings.prepare) settings.prepare();
     engine::Ref<Autopilot> pilot = engine.scene().create("Autopilot")->add_component<Autopilot>();
     if (settings.cruise_kmh > 0) pilot->cruise_kmh = settings.cruise_kmh;
-    pilot->Engage();
 
-    // The first frame starts the scene (and stores a first run's default cash).
+    // The first frame starts the scene: the level is built and a first run's default cash
+    // stored. The autopilot takes over from the next.
     engine.frame(settings.frame_time);
+    if (settings.prepare) settings.prepare();
+    if (pilot) pilot->Engage();
     const int cash_before = engine::StoredSettings::get_int(keys::cash);
     const double start = engine::Time::time();
     while (pilot && pilot->outcome.empty() && pilot->engaged && !engine.quit_requested()) {

@@ -22,7 +22,8 @@ struct LevelRunSettings {
     int bus = 0;
     /// Cruising speed, km/h; 0 keeps the autopilot's own.
     float cruise_kmh = 0;
-    /// Called once the scene has loaded, before its first frame (tests reshape a level).
+    /// Called after the scene's first frame, once the level is built and before the autopilot
+    /// takes over (tests reshape a level).
     std::function<void()> prepare;
     /// Called after every frame of play (tests watch the bus).
     std::function<void()> each_frame;

@@ -9,9 +9,8 @@ namespace game {
 
 LoadedLevel load_level(const std::filesystem::path& path, const std::string& label, std::size_t buses) {
     LoadedLevel out;
-    out.file = LevelFile::read(path, out.error);
+    out.file = LevelFile::read(path, out.error, label);
     if (!out.file) return out;
-    out.file->file = label;
     out.root = out.file->build();
     if (!out.root) {
         out.error = label + ": the level's nodes could not be built";

@@ -6,7 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/assets.h"
+#include "engine/core/asset_paths.h"
 #include "engine/core/node.h"
 
 namespace game {
@@ -22,25 +22,19 @@ bool read_vec3(const nlohmann::json& j, glm::vec3& out) {
     return true;
 }
 
-bool plain_word(const std::string& word) {
-    if (word.empty()) return false;
-    for (char c : word) {
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
-    }
-    return true;
-}
-
 } // namespace
 
-std::optional<LevelFile> LevelFile::read(const std::filesystem::path& path, std::string& error) {
+std::optional<LevelFile> LevelFile::read(const std::filesystem::path& path, std::string& error,
+                                         const std::string& label) {
+    const std::string name = label.empty() ? path.string() : label;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": cannot be read";
+    if (!in || std::filesystem::is_directory(path)) {
+        error = name + ": cannot be read";
         return std::nullopt;
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return parse(text.str(), path.string(), error);
+    return parse(text.str(), name, error);
 }
 
 std::optional<LevelFile> LevelFile::parse(const std::string& text, const std::string& label, std::string& error) {
@@ -117,18 +111,9 @@ glm::vec3 LevelFile::start_forward() const {
 }
 
 std::optional<std::filesystem::path> level_path(const std::string& name) {
-    std::filesystem::path path = engine::Assets::root() / "levels";
-    std::size_t from = 0;
-    while (from <= name.size()) {
-        std::size_t to = name.find('/', from);
-        if (to == std::string::npos) to = name.size();
-        std::string word = name.substr(from, to - from);
-        if (!plain_word(word)) return std::nullopt;
-        path /= word;
-        from = to + 1;
-    }
-    path += ".json";
-    return path;
+    engine::AssetFile found = engine::asset_file(engine::AssetKind::Level, name);
+    if (!found) return std::nullopt;
+    return found.path;
 }
 
 } // namespace game

@@ -35,9 +35,11 @@ struct LevelFile {
     float start_heading = 0.0f; ///< degrees about +Y
     engine::Blueprint blueprint; ///< a root node whose children are the level's nodes
 
-    /// Reads `path`. On a problem returns nothing and sets `error` to one line naming the
-    /// file, and where the problem is in it.
-    static std::optional<LevelFile> read(const std::filesystem::path& path, std::string& error);
+    /// Reads `path` (named `label` in messages, the path itself when empty). On a problem
+    /// returns nothing and sets `error` to one line naming the file, and where the problem
+    /// is in it.
+    static std::optional<LevelFile> read(const std::filesystem::path& path, std::string& error,
+                                         const std::string& label = {});
     /// The same from text in memory; `label` names it in messages.
     static std::optional<LevelFile> parse(const std::string& text, const std::string& label, std::string& error);
 

@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-all=(scene_file template_file level_root script_file settings_store)
+all=(scene_file template_file level_file script_file settings_store)
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
 cxx="${FUZZ_CXX:-clang++-14}"
@@ -46,18 +46,7 @@ seed scene_file "$root"/assets/scenes/*.json "$root"/tests/**/*scene*.json "$her
 seed template_file "$root"/assets/templates/*.json "$here"/seeds/template_file/*
 seed script_file "$root"/tools/scripts/*.json "$root"/tests/app/scripts/*.json "$root"/tests/game/**/scripts/*.json \
   "$here"/seeds/script_file/*
-mkdir -p "$build/seeds/level_root"
-python3 - "$root/assets/scenes/gameplay.json" "$build/seeds/level_root" <<'PY'
-import json, sys
-scene = json.load(open(sys.argv[1]))
-n = 0
-for holder in scene["nodes"]:
-    if holder.get("name") in ("EasyLevels", "ChallengeLevels"):
-        for level in holder.get("children", []):
-            n += 1
-            json.dump(level, open(f"{sys.argv[2]}/level{n:02}.json", "w"))
-PY
-for f in "$root"/assets/levels/**/*.json; do seed level_root "$f"; done
+seed level_file "$root"/assets/levels/**/*.json
 mkdir -p "$build/seeds/settings_store"
 if command -v sqlite3 >/dev/null; then
   store="$build/seeds/settings_store"

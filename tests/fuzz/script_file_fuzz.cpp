@@ -6,8 +6,6 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "engine/core/engine.h"
 #include "engine/core/script.h"
 #include "engine/core/stored_settings.h"
@@ -15,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool store_open = [] {
-        const auto dir = std::filesystem::temp_directory_path() / ("busway-fuzz-script-" + std::to_string(getpid()));
+        const std::filesystem::path& dir = fuzz::scratch_dir("script");
         std::filesystem::create_directories(dir);
         return engine::StoredSettings::open(dir);
     }();

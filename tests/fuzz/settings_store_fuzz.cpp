@@ -7,8 +7,6 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "engine/core/stored_settings.h"
 #include "support.h"
 
@@ -22,12 +20,7 @@ void write_file(const std::filesystem::path& path, const std::uint8_t* data, std
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // In memory where the machine has it: the store syncs every write, and a disk would
-    // make each input cost milliseconds.
-    static const std::filesystem::path dir =
-        (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                   : std::filesystem::temp_directory_path()) /
-        ("busway-fuzz-store-" + std::to_string(getpid()));
+    const std::filesystem::path& dir = fuzz::scratch_dir("store");
     fuzz::quiet_log();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

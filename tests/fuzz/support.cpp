@@ -1,7 +1,11 @@
 #include "support.h"
 
+#include <cstdlib>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -12,8 +16,31 @@
 namespace fuzz {
 
 void quiet_log() {
-    engine::Log::set_stderr(false);
+    // BUSWAY_FUZZ_VERBOSE=1 shows the log, to see what one saved input does.
+    static const bool verbose = std::getenv("BUSWAY_FUZZ_VERBOSE") != nullptr;
+    engine::Log::set_stderr(verbose);
     engine::Log::clear_capture();
+}
+
+namespace {
+
+struct Scratch {
+    std::filesystem::path path;
+    ~Scratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+} // namespace
+
+const std::filesystem::path& scratch_dir(const char* name) {
+    static Scratch scratch{[name] {
+        const std::filesystem::path shm = "/dev/shm";
+        const std::filesystem::path parent = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+        return parent / (std::string("busway-fuzz-") + name + "-" + std::to_string(getpid()));
+    }()};
+    return scratch.path;
 }
 
 enum class Shade { Light, Dark };

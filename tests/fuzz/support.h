@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace fuzz {
@@ -13,6 +14,10 @@ namespace fuzz {
 /// Mutes standard error (a fuzzer runs millions of inputs) and keeps the log capture
 /// from growing without bound. Call at the start of every input.
 void quiet_log();
+
+/// A scratch folder of this process, in memory where the machine has it (the store syncs
+/// every write, and a disk would make each input cost milliseconds); removed at exit.
+const std::filesystem::path& scratch_dir(const char* name);
 
 /// The bytes of one input as text.
 inline std::string text_of(const std::uint8_t* data, std::size_t size) {

@@ -60,9 +60,10 @@ class LevelBuilder:
                 p, h = self.at(seg.s0 + seg.length / 2)
                 pieces.append(node("Road%d" % n, p, h, "Road", scale=[1, 1, r1(seg.length)]))
             elif seg.kind == "curve":
-                steps = max(2, int(math.ceil(math.degrees(seg.length / seg.radius) / 10.0)))
+                # Short pieces, so the lines and kerbs of neighbours meet without a visible step.
+                steps = max(2, int(math.ceil(math.degrees(seg.length / seg.radius) / 4.0)))
                 dtheta = seg.length / seg.radius / steps
-                piece = 2 * (seg.radius + PAVE_OUT) * math.tan(dtheta / 2) + 0.3
+                piece = 2 * (seg.radius + PAVE_OUT) * math.tan(dtheta / 2) + 0.05
                 for i in range(steps):
                     n += 1
                     p, h = self.at(seg.s0 + seg.length * (i + 0.5) / steps)
@@ -102,13 +103,12 @@ class LevelBuilder:
             out.append(jn)
             out.extend(arms)
             self.exclude(centre - 14, centre + 14)
-            # Cars go round the side road: out along one lane, about at its end, back along
-            # the other, so they cross the bus's way at the junction.
-            far_left = -(5 + ARM - 4) if kind == "X4" else 9.0
-            far_right = 5 + ARM - 4
-            loop = self.loop(p, h, far_left, far_right)
+            # Cars go round each side road: out along one lane, about at its end, back along
+            # the other and about again short of the crossing, so they keep off the bus's way.
+            loops = [self.loop(p, h, side * 12.0, side * (5 + ARM - 4)) for side in sides]
             for c in range(cars):
-                k = (c * len(loop)) // max(1, cars)
+                loop = loops[c % len(loops)]
+                k = ((c // len(loops)) * len(loop)) // max(1, (cars + len(loops) - 1) // len(loops))
                 pts = loop[k:] + loop[:k]
                 name = "J%dCar%d" % (j, c + 1)
                 traffic.append({"name": name + "Path", "components": [{"type": "WaypointPath", "loop": True}],
@@ -119,7 +119,10 @@ class LevelBuilder:
         return out, traffic, zones
 
     def loop(self, p, h, a, b):
-        """Points round a side road from `a` to `b` metres along it (right of the course is +)."""
+        """Points round a side road from `a` to `b` metres along it (right of the course is +,
+        `a` the nearer end)."""
+        if a > b:  # the side road on the left: the same, seen from the other way
+            return self.loop(p, h + 180, -a, -b)
         r, f = right(h), forward(h)
         def pt(along, across):  # across: + toward the course's own start side
             return (r1(p[0] + r[0] * along - f[0] * across), 0, r1(p[2] + r[1] * along - f[1] * across))

@@ -21,8 +21,8 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 # A careful driver's average speed (m/s) and the game seconds a level spends standing:
 # parking twice, boarding, the drop-off and its ten seconds before the result.
-CAREFUL_SPEED = 6.0
-STANDING = 80.0
+CAREFUL_SPEED = 4.5
+STANDING = 90.0
 
 
 def ops(text):
@@ -46,7 +46,7 @@ FIRST_PUMP = [{"template": "Pump", "name": "Pump", "position": [2.8, 0, 18], "ro
               {"name": "PumpStop", "position": [2.2, 0, 18]}]
 
 EASY = [
-    dict(title="High Street", course="S265 R40:90 S50 X4 S80", behind=65, station=70, final=380,
+    dict(title="High Street", course="S265 R40:90 S50 X4 S80", behind=65, station=70, final=380, fuel=5,
          checkpoints=[25, 290], rain=[(100, 140)], hurdles=[135], parked=[160, 345], obstacles=[360], open_bends=[1],
          extra=FIRST_PUMP + [
              {"template": "Water", "name": "Water", "position": [2.2, 0, -250], "scale": [16, 1, 16]},
@@ -130,7 +130,8 @@ def description(mode, index, d):
         d.setdefault("lights", {"greenLightDelay": 8, "YellowLightDelay": 2, "RedLightDelay": 8})
     else:
         d.setdefault("cars", 2)
-        d["fuel"] = fuel_minutes(d["final"] - 8.0)
+        # A level may give more than it needs (the first is generous while players learn).
+        d["fuel"] = max(d.get("fuel", 0), fuel_minutes(d["final"] - 8.0))
     return d
 
 

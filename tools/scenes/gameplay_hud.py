@@ -9,6 +9,8 @@ MAP_CAMERA = "/MapCamera"
 
 
 def hud():
+    # Every button is at least 96 reference pixels each way: 144 pixels on a 2400x1080
+    # phone (the canvas scales by 1.5 there), about 9 mm under a thumb.
     feedback_release = [call("ButtonReleased", "self")]
     steer = [
         button("Left", rect([0, 1], [40, -40], [150, 150], [0, 1]), ICON["left"], size=64,
@@ -17,10 +19,10 @@ def hud():
                press=[call("RightButtonPressed", "self")], release=[call("RightButtonReleased", "self")]),
         # Shown instead of the two buttons in the wheel mode; the rim turns with the thumb.
         {"name": "SteeringWheel", "active": False,
-         "components": [rect([0, 1], [40, -30], [280, 280], [0, 1]), {"type": "Image", "color": [0, 0, 0, 0]},
+         "components": [rect([0, 1], [50, -10], [190, 190], [0, 1]), {"type": "Image", "color": [0, 0, 0, 0]},
                         {"type": "SteeringWheel", "rim": "/Canvas/VehicleUiControls/SteeringWheel/Rim",
                          "on_value_changed": [call("SteeringWheelTurned", 0.0)]}],
-         "children": [text("Rim", ICON["wheel"], 250, stretch(), (0.92, 0.94, 1, 0.9))]},
+         "children": [text("Rim", ICON["wheel"], 170, stretch(), (0.92, 0.94, 1, 0.9))]},
     ]
     pedals = [
         button("Race", rect([1, 1], [-40, -40], [140, 190], [1, 1]), ICON["up"], GREEN, 64,
@@ -31,13 +33,13 @@ def hud():
                press=[call("BreakButtonPressed")], release=[call("BreakButtonReleased")]),
         {"name": "GearBox", "active": False, "components": [rect([1, 1], [-345, -160], [110, 200], [1, 1])],
          "children": [
-             button("gearDrive", rect([0.5, 0], [0, 0], [100, 90], [0.5, 0]), "D", BLUE, 48,
+             button("gearDrive", rect([0.5, 0], [0, 0], [100, 96], [0.5, 0]), "D", BLUE, 48,
                     click=[call("DriveGearPress", "self")]),
-             button("gearReverse", rect([0.5, 1], [0, 0], [100, 90], [0.5, 1]), "R", RED, 48, active=False,
+             button("gearReverse", rect([0.5, 1], [0, 0], [100, 96], [0.5, 1]), "R", RED, 48, active=False,
                     click=[call("ReverseGearPress", "self")]),
-             button("gearDriveActive", rect([0.5, 0], [0, 0], [100, 90], [0.5, 0]), "D", GREY, 48, active=False,
+             button("gearDriveActive", rect([0.5, 0], [0, 0], [100, 96], [0.5, 0]), "D", GREY, 48, active=False,
                     click=[call("DriveGearActivePress", "self")]),
-             button("gearReverseActive", rect([0.5, 1], [0, 0], [100, 90], [0.5, 1]), "R", GREY, 48,
+             button("gearReverseActive", rect([0.5, 1], [0, 0], [100, 96], [0.5, 1]), "R", GREY, 48,
                     click=[call("ReverseActivePress", "self")]),
          ]},
     ]
@@ -45,32 +47,32 @@ def hud():
     def signal(name, x, icon, op, highlight):
         hl = {"name": highlight, "active": False,
               "components": [stretch(), {"type": "Image", "color": [1, 0.65, 0.1, 0.9]}]}
-        return button(name, rect([0.5, 0], [x, 70], [96, 86], [0.5, 0]), icon, size=36,
+        return button(name, rect([0.5, 0], [x, 70], [100, 96], [0.5, 0]), icon, size=36,
                       click=[call(op, "self")], release=feedback_release, children=[hl])
 
     top = [
-        signal("LeftSignal", -110, ICON["left"], "leftSignal", "LeftActive"),
+        signal("LeftSignal", -116, ICON["left"], "leftSignal", "LeftActive"),
         signal("Hazard", 0, ICON["hazard"], "ParkingSignal", "HazardActive"),
-        signal("RightSignal", 110, ICON["right"], "rightSignal", "RightActive"),
-        button("Pause", rect([1, 0], [-20, 20], [86, 86], [1, 0]), ICON["pause"], size=36,
+        signal("RightSignal", 116, ICON["right"], "rightSignal", "RightActive"),
+        button("Pause", rect([1, 0], [-20, 20], [96, 96], [1, 0]), ICON["pause"], size=36,
                click=[call("PauseButtonClicked", "self")]),
-        button("Camera", rect([1, 0], [-116, 20], [86, 86], [1, 0]), ICON["camera"], size=34,
+        button("Camera", rect([1, 0], [-126, 20], [96, 96], [1, 0]), ICON["camera"], size=34,
                click=[call("CamBtnClick", target="/Cameras#CameraController")],
                press=[call("CameraSwitchPressed", "self")], release=[call("CameraSwitchReleased", "self")]),
-        button("Radio", rect([1, 0], [-212, 20], [86, 86], [1, 0]), ICON["music"], size=34,
+        button("Radio", rect([1, 0], [-232, 20], [96, 96], [1, 0]), ICON["music"], size=34,
                click=[call("radiobtn")]),
         button("Horn", rect([1, 0.5], [-20, 0], [110, 110], [1, 0.5]), ICON["bullhorn"], size=46,
                press=[call("HornBtnClick", "self")], release=[call("HornBtnOff", "self")]),
         button("Door", rect([1, 0.5], [-140, 0], [110, 110], [1, 0.5]), ICON["door"], (0.2, 0.45, 0.5, 0.9), 46,
                click=[call("BusDoor")], active=False),
-        button("Info", rect([0, 0], [20, 20], [86, 86], [0, 0]), ICON["info"], size=34,
+        button("Info", rect([0, 0], [20, 20], [96, 96], [0, 0]), ICON["info"], size=34,
                click=[call("onInfoObjectiveButtonClick")]),
-        {"name": "CashBox", "components": [rect([0, 0], [120, 20], [220, 70], [0, 0]),
+        {"name": "CashBox", "components": [rect([0, 0], [126, 20], [220, 70], [0, 0]),
                                            {"type": "Image", "color": [0.12, 0.16, 0.22, 0.85]}],
          "children": [text("Icon", ICON["dollar"], 36, rect([0, 0.5], [10, 0], [40, 60], [0, 0.5]),
                            (0.45, 0.9, 0.35, 1)),
                       text("Cash", "0", 34, rect([0, 0.5], [55, 0], [160, 60], [0, 0.5]), align="middle_left")]},
-        {"name": "Minimap", "components": [rect([0, 0], [20, 120], [200, 200], [0, 0]),
+        {"name": "Minimap", "components": [rect([0, 0], [20, 126], [200, 200], [0, 0]),
                                            {"type": "Image", "texture": "minimap", "color": [1, 1, 1, 1]}]},
         button("MapButton", rect([0, 0], [20, 320], [200, 60], [0, 0]), ICON["map"] + " Map", size=30,
                click=[call("zoom", target=COMFORT + "#MapManager")]),

@@ -19,32 +19,16 @@ def level_file(mode, index):
         return json.load(f)
 
 
-def first_level_blocks(easy):
-    """The road blocks of a mode's first level, in the bus's lane (x = 2.2). Ahead of the
-    start: a checkpoint, then the bays, then water past the final stop. Behind it (the bus
-    backs into them): the fuel pump and a respawn zone; the challenge level has a waiting
-    passenger between them instead of the respawn zone."""
-    blocks = [
-        {"template": "CheckPoint", "name": "CheckPoint", "position": [0, 0, -25]},
-        {"template": "Water", "name": "Water", "position": [2.2, 0, -215], "scale": [9, 1, 10]},
-        {"template": "Pump", "name": "Pump", "position": [2.8, 0, 18], "rotation": [0, 180, 0]},
-        {"template": "Rain", "name": "Rain", "position": [0, 0, -120], "scale": [1, 1, 40]},
-        {"template": "Hurdle", "name": "Hurdle", "position": [2.2, 0, -135]},
-    ]
-    if easy:
-        blocks.append({"template": "BusRespawn", "name": "RespawnZone", "position": [0, 0, 48]})
-    else:
-        blocks.append({"template": "PathPassenger", "name": "Pedestrian", "position": [2.2, 0, 40],
-                       "rotation": [0, 90, 0]})
-    return blocks
-
-
 def level(name, index, color):
     """A level's root (inactive until LevelManager picks it): the ground, and the level's
     file, built when the root is first activated."""
     mode = _mode(name)
     markers = "/%sMarkers/Level%d/Start" % ("Easy" if mode == "easy" else "Challenge", index)
     components = [{"type": "LevelContent", "file": "%s/%02d" % (mode, index), "start": markers, "buses": "/Vehicles"}]
+    fuel = level_file(mode, index).get("fuel_minutes")
+    if fuel is not None:
+        # The countdown takes an easy level's supply from its root.
+        components.append({"type": "LevelFuel", "minutes": fuel})
     return {"name": name, "active": False, "components": components, "children": [
         {"name": "Ground", "scale": [GROUND, 1, GROUND],
          "components": [{"type": "MeshRenderer", "mesh": "plane", "color": color, "cast_shadows": False},

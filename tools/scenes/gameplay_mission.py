@@ -4,9 +4,7 @@ dollar icons' start, the hurdle warning; the countdown and its wiring, the respa
 the rain effect; and the parts every bus carries (the look-ahead signal check, the respawn
 relay) with the bus's links to all of them."""
 from scene_kit import ICON, rect, stretch, text
-
-# Fuel of each easy level in minutes (level 1 first); a level root's LevelFuel overrides its entry.
-LEVELS_MIN = [5, 5, 6, 6, 7, 7, 8, 8, 9, 10]
+from gameplay_levels import levels_min
 FUEL = (1, 0.75, 0.2, 1)
 
 
@@ -71,7 +69,7 @@ def mission_nodes(buses):
     levels = 10
     return [
         {"name": "Mission", "components": [
-            {"type": "TimeerScript", "levelsMin": LEVELS_MIN, "timebar": "/Canvas/FuelBars/FuelBar#Slider",
+            {"type": "TimeerScript", "levelsMin": levels_min(), "timebar": "/Canvas/FuelBars/FuelBar#Slider",
              "percentgText": "/Canvas/FuelGauge/Percent#Text", "seconds": "/Canvas/FuelGauge/Seconds#Text",
              "levelFailReasonText": "/Canvas/LevelFailDialog/Panel/Reason#Text", "gamecond": "/Result#GameCompleteScript"},
             {"type": "MissionWiring", "time": "/Mission#TimeerScript", "easyLevels": "/EasyLevels",
@@ -94,7 +92,7 @@ DOLLAR_ICONS = {"name": "DollarIcons", "components": [{"type": "Canvas", "sort_o
 # own kinematic body under the floor, so it meets the checkpoints and respawn zones without
 # touching the bus or the road.
 BUS_PARTS = [
-    {"name": "SignalCheck", "position": [0, 1.2, -5.2],
+    {"name": "SignalCheck", "position": [0, 0.4, -5.2],
      "components": [{"type": "checkSignalForPlayer", "distance": 24, "distance1": 9}]},
     {"template": "RespawnRelay"},
 ]

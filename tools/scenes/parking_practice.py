@@ -16,8 +16,10 @@ from gameplay_vehicles import cameras
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LANE = 2.2
-# Shared with the gameplay scene as they stand there.
-KEEP = ["GameManager", "Constants", "Sun", "Sound", "Result", "GameControl", "PanelKeys"]
+# The gameplay scene's nodes this scene leaves out: the levels and what plays them, the
+# countdown and the respawn manager. Everything else is shared as it stands there.
+LEAVE_OUT = {"EasyLevels", "ChallengeLevels", "EasyMarkers", "ChallengeMarkers", "LevelManager", "Mission",
+             "BusRespawn"}
 # The countdown's gauges have no countdown here.
 NOT_ON_CANVAS = {"FuelGauge", "FuelBars"}
 
@@ -42,9 +44,9 @@ def rebased(value, names, at):
 
 
 def level():
-    bay = dict(written_out("FinalBay", "/Practice/FirstBay"), position=[LANE, 0, -45.8])
+    bay = dict(written_out("FinalBay", "/Practice/FirstBay"), position=[LANE, 0, -43.7])
     bay["children"].append({"name": "passenger", "children": [walker(i) for i in range(3)]})
-    final = {"template": "FinalBay", "name": "FinalBay", "position": [LANE, 0, -91.6], "active": False}
+    final = {"template": "FinalBay", "name": "FinalBay", "position": [LANE, 0, -87.4], "active": False}
     barrier = {"name": "Barrier", "tag": "over", "position": [-2.4, 0.6, -80], "scale": [2.2, 1.2, 0.6],
                "components": [{"type": "MeshRenderer", "mesh": "box", "color": [0.85, 0.2, 0.15, 1]},
                               {"type": "BoxCollider"}]}
@@ -88,6 +90,18 @@ def practice_bus():
     return bus
 
 
+def practice_vehicles(gameplay):
+    """The gameplay scene's vehicle manager and cab controls with the practice bus alone,
+    started at this scene's marker."""
+    vehicles = dict(gameplay)
+    vehicles["components"] = [dict(c) for c in gameplay["components"]]
+    for c in vehicles["components"]:
+        if c["type"] == "VehicleManager":
+            c["levels"] = c["challengeModelevels"] = "/PracticeMarkers"
+    vehicles["children"] = [practice_bus()]
+    return vehicles
+
+
 def scene():
     shared = {n["name"]: n for n in gameplay_scene()["nodes"]}
     canvas = dict(shared["Canvas"])
@@ -97,17 +111,18 @@ def scene():
             c["active"] = True
             c["children"][0]["children"][1]["components"][1]["text"] = (
                 "Park in the marked bay: three passengers board and pay. Then park in the final bay.")
-    nodes = [shared[k] for k in KEEP[:4]] + [
-        level(),
-        {"name": "PracticeMarkers", "children": [{"name": "Level%d" % i, "children": [
-            {"name": "Start", "position": [LANE, 0.3, 0]}]} for i in range(1, 11)]},
-        cameras(),
-        {"name": "Vehicles", "components": [
-            {"type": "VehicleManager", "campos": "/Cameras#CameraController", "controls": "/GameControl#GameControl",
-             "levels": "/PracticeMarkers", "challengeModelevels": "/PracticeMarkers"}],
-         "children": [practice_bus()]},
-        canvas,
-    ] + [shared[k] for k in KEEP[4:]]
+    practice = {
+        "Cameras": cameras(),
+        "Vehicles": practice_vehicles(shared["Vehicles"]),
+        "Canvas": canvas,
+    }
+    nodes = []
+    for n in gameplay_scene()["nodes"]:
+        if n["name"] == "Cameras":
+            nodes += [level(), {"name": "PracticeMarkers", "children": [{"name": "Level%d" % i, "children": [
+                {"name": "Start", "position": [LANE, 0.3, 0]}]} for i in range(1, 11)]}]
+        if n["name"] not in LEAVE_OUT:
+            nodes.append(practice.get(n["name"], n))
     return {"name": "ParkingPractice",
             "environment": {"sky": [0.45, 0.68, 0.92], "fog": {"start": 120, "end": 380}},
             "nodes": nodes}

@@ -59,7 +59,8 @@ def dialog(name, title, body, buttons, extra=(), color=(0.1, 0.14, 0.2, 0.94)):
     total = len(buttons) * width + (len(buttons) - 1) * gap
     for i, (bname, label, click, bcolor) in enumerate(buttons):
         x = -total / 2 + width / 2 + i * (width + gap)
-        children.append(button(bname, rect([0.5, 1], [x, -40], [width, 70], [0.5, 1]), label, bcolor, 28,
+        # Thumb-sized: 96 reference pixels are 144 on a 2400x1080 phone, about 9 mm.
+        children.append(button(bname, rect([0.5, 1], [x, -40], [width, 96], [0.5, 1]), label, bcolor, 28,
                                click=click))
     panel = {"name": "Panel", "components": [rect([0.5, 0.5], [0, 0], [720, 400]),
                                               {"type": "Image", "color": list(color)}], "children": children}

@@ -322,6 +322,19 @@ const DamageCase k_damage[] = {
      }},
     {"WrongLayout", [] { return database_bytes("PRAGMA user_version = 1; CREATE TABLE settings (a, b)"); }},
     {"SomeoneElsesDatabase", [] { return database_bytes("CREATE TABLE scores (name TEXT, points INT)"); }},
+    // Rows stored in one order under a key ordering the schema no longer states: every
+    // page reads, so a quick check passes, but looking a key up misses it, and a write
+    // would add a second row for it instead of replacing the first.
+    {"RowsOutOfKeyOrder",
+     [] {
+         return database_bytes(
+             "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL COLLATE NOCASE, kind TEXT NOT NULL CHECK (kind IN "
+             "('int', 'float')), value NOT NULL CHECK ((kind = 'int' AND typeof(value) = 'integer') OR (kind = "
+             "'float' AND typeof(value) = 'real'))) WITHOUT ROWID;"
+             "INSERT INTO settings VALUES ('a', 'int', 1), ('B', 'int', 2), ('c', 'int', 3), ('D', 'int', 4);"
+             "PRAGMA user_version = 1; PRAGMA writable_schema = ON;"
+             "UPDATE sqlite_schema SET sql = replace(sql, ' COLLATE NOCASE', '') WHERE name = 'settings';");
+     }},
     {"NewerVersion",
      [] {
          return database_bytes("PRAGMA user_version = 2; CREATE TABLE settings (key TEXT PRIMARY KEY, kind "

@@ -135,11 +135,37 @@ TEST(CanvasScaling, ReferenceResolutionTable) {
         SCOPED_TRACE(c.what);
         engine::Node n("Canvas");
         auto* canvas = n.add_component<engine::ui::Canvas>();
+        canvas->expand = false;
         canvas->match_width_or_height = c.match;
         EXPECT_NEAR(canvas->scale_factor(c.screen), c.want_scale, 1e-4);
         LayoutFrame f = canvas->frame(c.screen);
         EXPECT_NEAR(f.rect().max.x, c.screen.x, 1e-2);
         EXPECT_NEAR(f.rect().max.y, c.screen.y, 1e-2);
+    }
+}
+
+TEST(CanvasScaling, ExpandKeepsTheWholeReferenceOnEveryPhone) {
+    struct Case {
+        glm::vec2 screen;
+        float scale;
+        glm::vec2 reference; // the canvas's size in reference pixels
+    };
+    const Case cases[] = {
+        {{1280, 720}, 1.0f, {1280, 720}},       {{1920, 1080}, 1.5f, {1280, 720}},
+        {{2400, 1080}, 1.5f, {1600, 720}},      // 20:9: room at the sides, none lost at the top
+        {{1600, 720}, 1.0f, {1600, 720}},       {{2048, 1536}, 1.6f, {1280, 960}}, // 4:3: room above and below
+        {{1080, 2400}, 1080.0f / 1280.0f, {1280, 2400 * 1280.0f / 1080.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+        engine::Node n("Canvas");
+        auto* canvas = n.add_component<engine::ui::Canvas>();
+        EXPECT_NEAR(canvas->scale_factor(c.screen), c.scale, 1e-4);
+        LayoutFrame f = canvas->frame(c.screen);
+        EXPECT_NEAR(f.size.x, c.reference.x, 0.05);
+        EXPECT_NEAR(f.size.y, c.reference.y, 0.05);
+        EXPECT_GE(f.size.x, 1280 - 0.05f);
+        EXPECT_GE(f.size.y, 720 - 0.05f);
     }
 }
 

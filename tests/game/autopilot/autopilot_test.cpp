@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/blueprint.h"
+#include "engine/nav/path_mover.h"
 #include "engine/nav/waypoint_path.h"
 #include "engine/physics/physics.h"
 #include "engine/core/scene.h"
@@ -15,6 +16,7 @@
 #include "engine/physics/physics_world.h"
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/level_run.h"
+#include "game/mission/timeer_script.h"
 #include "game/world/chowk_signal_manager.h"
 #include "support/engine_fixture.h"
 
@@ -69,19 +71,19 @@ TEST_F(LookAhead, StopsForWhatIsInTheWayAndNotForWhatIsNot) {
         float speed;
         bool patient;
         const char* seen; ///< name of the node it stops for, or "" for none
-        float gap;        ///< metres from the front to it
+        float gap;        ///< metres from the bus's nose to it
     } cases[] = {
         {"open road", json::array(), 10, true, "", 0},
-        {"a solid box in the lane", json::array({box("Crate", {0, 1, -26}, {2, 2, 2})}), 10, true, "Crate", 20.6f},
+        {"a solid box in the lane", json::array({box("Crate", {0, 1, -26}, {2, 2, 2})}), 10, true, "Crate", 20.2f},
         {"a box beside the lane", json::array({box("Crate", {4, 1, -26}, {2, 2, 2})}), 10, true, "", 0},
         {"a box beyond the look-ahead", json::array({box("Crate", {0, 1, -90}, {2, 2, 2})}), 5, true, "", 0},
-        {"a red light", json::array({pole("Red")}), 10, true, "StopLine", 13.3f},
+        {"a red light", json::array({pole("Red")}), 10, true, "StopLine", 12.9f},
         {"a green light", json::array({pole("Green")}), 10, true, "", 0},
-        {"a yellow light with room to stop", json::array({pole("Yellow")}), 5, true, "StopLine", 13.3f},
+        {"a yellow light with room to stop", json::array({pole("Yellow")}), 5, true, "StopLine", 12.9f},
         {"a yellow light too close to stop for", json::array({pole("Yellow")}), 12, true, "", 0},
         // The same line in the lane, but its pole faces the other way.
         {"a red light for the other way", json::array({pole("Red", 180, {-3, 0, -16})}), 10, true, "", 0},
-        {"a traffic car's volume", json::array({box("Car", {0, 1, -20}, {3, 2, 6}, true, "trafic")}), 10, true, "Car", 12.6f},
+        {"a traffic car's volume", json::array({box("Car", {0, 1, -20}, {3, 2, 6}, true, "trafic")}), 10, true, "Car", 12.2f},
         {"a traffic car's volume after waiting long", json::array({box("Car", {0, 1, -20}, {3, 2, 6}, true, "trafic")}), 0, false, "", 0},
         {"a checkpoint's volume", json::array({box("Point", {0, 1, -20}, {8, 4, 1}, true, "CheckPoint")}), 10, true, "", 0},
     };
@@ -147,47 +149,37 @@ TEST_F(LevelPlay, WinsTheFirstLevelOfEachModeDrivingLikeAPlayer) {
     }
 }
 
-/// Easy level 1 reshaped: after the station the route bends right through a quarter circle
-/// of 15 m and runs east through a four-way junction to the final stop, which faces east.
-void bend_level_one() {
-    engine::Node* level = engine::Scene::current().find_path("/EasyLevels/EasyLevel1");
-    ASSERT_TRUE(level);
-    engine::Node* final_stop = level->find_path("Bays/FinalStop");
-    ASSERT_TRUE(final_stop);
-    final_stop->set_local_position({60, 0, -115});
-    final_stop->set_local_euler_degrees({0, -90, 0});
-    engine::Node* route = level->create_child("Route");
-    route->add_component<engine::WaypointPath>();
-    auto point = [&](float x, float z) { route->create_child("P")->set_local_position({x, 0, z}); };
-    for (float z = -4; z >= -100; z -= 8) point(2.2f, z);
-    point(2.2f, -70); // through the station's centre
-    for (int deg = 190; deg <= 270; deg += 10) {
-        float a = glm::radians(static_cast<float>(deg));
-        point(17.2f + 15 * std::cos(a), -100 + 15 * std::sin(a));
-    }
-    for (float x = 25; x <= 72; x += 8) point(x, -115);
-    engine::Node* junction = engine::Templates::instantiate("JunctionFourWay", level);
-    ASSERT_TRUE(junction);
-    junction->set_local_position({40, 0, -117.2f});
-    // Long greens north and south: the west approach is red when the bus comes.
-    junction->get_component<game::ChowkSignalManager>()->greenLightDelay = 30;
-}
-
-TEST_F(LevelPlay, FollowsABendAndWaitsForGreenAtAJunction) {
+TEST_F(LevelPlay, WaitsForGreenAtAJunctionAfterTheBend) {
+    // Easy level 1 bends right after the station and runs east through a four-way junction;
+    // long greens on the other approaches keep the bus's way red when it comes.
     game::autopilot::LevelRunSettings settings;
-    settings.prepare = [] { bend_level_one(); };
-    // The west approach's stop line (pole 3) crosses the lane at x = 31.5.
+    engine::Ref<engine::Node> pole; // the pole facing the eastbound bus
+    settings.prepare = [&] {
+        engine::Node* j = engine::Scene::current().find_path("/EasyLevels/EasyLevel1/Junction1");
+        ASSERT_TRUE(j);
+        for (std::size_t i = 0; i < j->child_count(); ++i) {
+            engine::Node* line = j->child(i)->find_child("StopLine");
+            if (line && line->forward().x > 0.9f) pole = j->child(i);
+        }
+        ASSERT_TRUE(pole);
+        auto* cycle = j->get_component<game::ChowkSignalManager>();
+        cycle->greenLightDelay = cycle->RedLightDelay = 1;
+        cycle->YellowLightDelay = 1;
+        // Green for the bus's way lasts a phase of its own length: make it the short one.
+        (pole->sibling_index() % 2 ? cycle->greenLightDelay : cycle->RedLightDelay) = 30;
+    };
     float last_front = -1e9f;
     int crossed_on_red = 0, crossed = 0;
     settings.each_frame = [&] {
         engine::Node* bus = engine::Scene::find_with_tag("Player");
-        engine::Node* red = engine::Scene::current().find_path("/EasyLevels/EasyLevel1/JunctionFourWay/Pole3/Red");
-        if (!bus || !red || bus->world_position().z > -110) return;
-        float front = bus->world_position().x + 4.8f;
-        if (last_front < 31.2f && front >= 31.2f) {
+        if (!bus || !pole) return;
+        const glm::vec3 line = pole->find_child("StopLine")->world_position();
+        const glm::vec3 p = bus->world_position();
+        if (std::abs(p.z - line.z) > 6 || bus->forward().x < 0.9f) return;
+        const float front = p.x + 4.8f, at = line.x - 0.3f;
+        if (last_front < at && front >= at) {
             ++crossed;
-            crossed_on_red += red->active_self();
-
+            crossed_on_red += pole->child(0)->active_self();
         }
         last_front = front;
     };
@@ -195,7 +187,71 @@ TEST_F(LevelPlay, FollowsABendAndWaitsForGreenAtAJunction) {
     EXPECT_EQ(run.outcome, "won") << run.reason;
     EXPECT_EQ(crossed, 1);
     EXPECT_EQ(crossed_on_red, 0);
-    EXPECT_TRUE(engine::Log::contains("autopilot: slowing for /EasyLevels/EasyLevel1/JunctionFourWay/Pole3/StopLine"));
+    ASSERT_TRUE(pole);
+    EXPECT_TRUE(engine::Log::contains("autopilot: slowing for " + pole->path() + "/StopLine"));
+}
+
+/// Moves easy level 1's pump and its stop to a bay 7 m right of the road after the station.
+void pump_after_the_station() {
+    engine::Node* level = engine::Scene::current().find_path("/EasyLevels/EasyLevel1");
+    ASSERT_TRUE(level);
+    engine::Node* pump = level->find_child("Pump");
+    engine::Node* stop = level->find_child("PumpStop");
+    ASSERT_TRUE(pump && stop);
+    pump->set_local_position({9, 0, -100});
+    pump->set_local_euler_degrees({0, 0, 0});
+    stop->set_local_position({9.6f, 0, -100});
+    stop->set_local_euler_degrees({0, 0, 0});
+}
+
+TEST_F(LevelPlay, TurnsInAtThePumpWhenTheFuelWouldNotLast) {
+    game::autopilot::LevelRunSettings settings;
+    settings.prepare = [] {
+        // 45 s of fuel left, less than the level takes; the pump fills the tank to 90 s.
+        auto* timer = engine::Scene::current().find_path("/Mission")->get_component<game::TimeerScript>();
+        ASSERT_TRUE(timer);
+        timer->levelsMin[0] = 1.5f;
+        timer->sec = 45;
+        pump_after_the_station();
+    };
+    auto run = game::autopilot::play_level(engine(), m_gameplay, 1, 1, settings);
+    EXPECT_EQ(run.outcome, "won") << run.reason;
+    EXPECT_EQ(run.refuels, 1);
+    EXPECT_GT(run.fuel_left, 0);
+    EXPECT_TRUE(engine::Log::contains("autopilot: refuelled"));
+}
+
+TEST_F(LevelPlay, DrivesPastThePumpWithFuelToSpare) {
+    game::autopilot::LevelRunSettings settings;
+    settings.prepare = [] { pump_after_the_station(); };
+    auto run = game::autopilot::play_level(engine(), m_gameplay, 1, 1, settings);
+    EXPECT_EQ(run.outcome, "won") << run.reason;
+    EXPECT_EQ(run.refuels, 0);
+}
+
+TEST_F(LevelPlay, FollowsASlowerCarWithoutDrivingIntoIt) {
+    game::autopilot::LevelRunSettings settings;
+    settings.prepare = [] {
+        // A car pulls out 25 m ahead in the bus's lane and drives on at 6 m/s.
+        engine::Node* level = engine::Scene::current().find_path("/EasyLevels/EasyLevel1");
+        engine::Node* lane = level->create_child("CarLane");
+        for (float z = -25; z >= -400; z -= 15) lane->create_child("P")->set_local_position({2.2f, 0, z});
+        engine::Node* car = engine::Templates::instantiate("TrafficCar", level);
+        ASSERT_TRUE(car);
+        car->set_name("Car");
+        car->set_local_position({2.2f, 0, -25});
+        car->get_component<engine::PathMover>()->path = lane;
+    };
+    // Driving into the car's volume would stop the car in its tracks.
+    int car_stood = 0;
+    settings.each_frame = [&] {
+        engine::Node* car = engine::Scene::current().find_path("/EasyLevels/EasyLevel1/Car");
+        if (car && car->get_component<engine::PathMover>()->speed == 0) ++car_stood;
+    };
+    auto run = game::autopilot::play_level(engine(), m_gameplay, 1, 1, settings);
+    EXPECT_EQ(run.outcome, "won") << run.reason;
+    EXPECT_TRUE(engine::Log::contains("autopilot: slowing for /EasyLevels/EasyLevel1/Car"));
+    EXPECT_EQ(car_stood, 0);
 }
 
 } // namespace

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/core/node.h"
+#include "game/levels/level_check.h"
+#include "game/levels/level_file.h"
+#include "level_fixture.h"
+#include "support/engine_fixture.h"
+
+namespace {
+
+using test::at;
+using test::json;
+
+std::vector<game::LevelProblem> check(const json& level, std::size_t buses = 2) {
+    std::string error;
+    auto file = game::LevelFile::parse(level.dump(), "fixture.json", error);
+    EXPECT_TRUE(file) << error;
+    if (!file) return {};
+    auto root = file->build();
+    game::LevelCheckInput in;
+    in.file = "fixture.json";
+    in.buses = buses;
+    in.start_position = file->start_position;
+    in.start_forward = file->start_forward();
+    return game::check_level(*root, in);
+}
+
+std::string all(const std::vector<game::LevelProblem>& problems) {
+    std::string out;
+    for (const auto& p : problems) out += p.line() + "\n";
+    return out;
+}
+
+class LevelCheck : public test::EngineTest {};
+
+TEST_F(LevelCheck, TheSoundFixtureHasNoProblem) {
+    auto problems = check(test::sound_level());
+    EXPECT_TRUE(problems.empty()) << all(problems);
+}
+
+struct Broken {
+    const char* name;
+    std::function<void(json&)> damage;
+    const char* node;  // the node the problem names
+    const char* what;  // part of what it says
+};
+
+TEST_F(LevelCheck, EachBreakIsReportedOnItsNode) {
+    const std::vector<Broken> cases = {
+        {"no bays", [](json& l) { l["nodes"].erase(0); }, "/", "no \"Bays\""},
+        {"one bay", [](json& l) { at(l, "Bays")["children"].erase(1); }, "/Bays", "holds 1 bays"},
+        {"final bay active", [](json& l) { at(l, "Bays/FinalStop")["active"] = true; }, "/Bays/FinalStop",
+         "must start inactive"},
+        {"a corner without its tag", [](json& l) { at(l, "Bays/Station/Corners/park3")["tag"] = "Untagged"; },
+         "/Bays/Station/Corners", "no corner trigger tagged \"park3\""},
+        {"a corner without a trigger",
+         [](json& l) { at(l, "Bays/FinalStop/Corners/park2")["components"][0]["is_trigger"] = false; },
+         "/Bays/FinalStop/Corners/park2", "no trigger collider"},
+        {"no direction zone", [](json& l) { at(l, "Bays/Station/Direction")["tag"] = "Untagged"; }, "/Bays/Station",
+         "no direction zone"},
+        {"direction zone turned round", [](json& l) { at(l, "Bays/Station/Direction")["rotation"] = {0, 180, 0}; },
+         "/Bays/Station/Direction", "does not face"},
+        {"no passengers", [](json& l) { at(l, "Bays/Station")["children"].erase(3); }, "/Bays/Station",
+         "no \"passengers\""},
+        {"group of two",
+         [](json& l) {
+             auto& g = at(l, "Bays/Station/passengers/Group1")["children"];
+             g.erase(g.begin(), g.begin() + 2);
+         },
+         "/Bays/Station/passengers/Group1", "holds 2 passengers"},
+        {"passenger path of one point",
+         [](json& l) { at(l, "Bays/Station/passengers/Group0/Path1")["children"].erase(1); },
+         "/Bays/Station/passengers/Group0/Passenger1", "has 1 points"},
+        {"no route", [](json& l) { l["nodes"].erase(1); }, "/", "no \"Route\""},
+        {"route points too far apart", [](json& l) { at(l, "Route")["children"].erase(4); }, "/Route/P5",
+         "20.0 m from the point before"},
+        {"first point behind the start", [](json& l) { at(l, "Route/P0")["position"] = {2.2, 0, 5}; }, "/Route/P0",
+         "ahead of the start"},
+        {"route beside the station",
+         [](json& l) {
+             for (auto& p : at(l, "Route")["children"]) p["position"][0] = -2.2;
+         },
+         "/Bays/Station", "passes 4.4 m from the bay's centre"},
+        {"station entered backwards", [](json& l) { at(l, "Bays/Station")["rotation"] = {0, 180, 0}; },
+         "/Bays/Station", "does not enter the bay along its -Z"},
+        {"route ends short of the final bay", [](json& l) { at(l, "Route")["children"].erase(12); }, "/Route/P11",
+         "must end at the final bay's centre"},
+        {"a sharp turn",
+         [](json& l) { at(l, "Route/P3")["position"] = {8.0, 0, -40}; }, "/Route/P3", "a bus needs 12 m"},
+        {"a point inside a building", [](json& l) { at(l, "Building1")["position"] = {2.2, 0, -50}; }, "/Route/P4",
+         "stands inside /Building1"},
+        {"no checkpoint", [](json& l) { at(l, "CheckPoint")["tag"] = "Untagged"; }, "/", "no checkpoint"},
+        {"no respawn zone", [](json& l) { at(l, "RespawnEnd")["tag"] = "Untagged"; }, "/", "no respawn zone"},
+        {"traffic car without an agent", [](json& l) { at(l, "Car")["components"].erase(1); }, "/Car",
+         "needs a navigation agent"},
+        {"traffic car without a path", [](json& l) { at(l, "Car")["components"][2].erase("path"); }, "/Car",
+         "has no path"},
+        {"pump stop far from any pump", [](json& l) { l["nodes"].push_back({{"name", "PumpStop"}, {"position", {9, 0, -30}}}); },
+         "/PumpStop", "no pump bay"},
+    };
+    for (const Broken& c : cases) {
+        SCOPED_TRACE(c.name);
+        json level = test::sound_level();
+        c.damage(level);
+        auto problems = check(level);
+        bool found = false;
+        for (const auto& p : problems)
+            found = found || (p.node == c.node && p.what.find(c.what) != std::string::npos && p.file == "fixture.json");
+        EXPECT_TRUE(found) << "wanted node " << c.node << ": ..." << c.what << "...; got:\n" << all(problems);
+    }
+}
+
+TEST_F(LevelCheck, AStationNeedsAGroupForEveryBus) {
+    auto problems = check(test::sound_level(2), 4);
+    ASSERT_EQ(problems.size(), 1u) << all(problems);
+    EXPECT_EQ(problems[0].line(),
+              "fixture.json: node /Bays/Station/passengers: holds 2 passenger groups for 4 buses (one group per bus, in bus order)");
+    // Three figures are enough; the selection then takes all three.
+    EXPECT_TRUE(check(test::sound_level(4, 3), 4).empty());
+}
+
+// Parked vehicles stand on their own bodies and traffic moves: neither blocks the route.
+TEST_F(LevelCheck, OnlyFixedSolidsBlockTheRoute) {
+    json level = test::sound_level();
+    at(level, "Car")["position"] = {2.2, 0, -50};
+    at(level, "Car")["components"].push_back({{"type", "BoxCollider"}, {"size", {2, 2, 4}}});
+    level["nodes"].push_back({{"name", "Parked"}, {"position", {2.2, 0, -60}},
+                              {"components", {{{"type", "RigidBody"}}, {{"type", "BoxCollider"}, {"size", {2, 2, 4}}}}}});
+    auto problems = check(level);
+    EXPECT_TRUE(problems.empty()) << all(problems);
+}
+
+struct BadFile {
+    const char* name;
+    std::string text;
+    const char* says;
+};
+
+TEST_F(LevelCheck, ABrokenFileIsRefusedWithWhereAndWhat) {
+    json good = test::sound_level();
+    auto with = [&](const char* key, json value) {
+        json l = good;
+        l[key] = std::move(value);
+        return l.dump();
+    };
+    json unknown_template = good;
+    unknown_template["nodes"].push_back({{"template", "NoSuchBlock"}, {"name", "Mystery"}});
+    json bad_field = good;
+    at(bad_field, "Car")["components"][1]["speed"] = "fast";
+    const std::vector<BadFile> cases = {
+        {"not JSON", "{\"start\": ", "fixture.json: not valid JSON"},
+        {"a list", "[]", "fixture.json: a level file is an object"},
+        {"an unknown key", with("bays", json::array()), "unknown key \"bays\""},
+        {"no start", [&] { json l = good; l.erase("start"); return l.dump(); }(), "\"start\" needs a \"position\""},
+        {"a start of two numbers", with("start", {{"position", {1, 2}}}), "\"start\" needs a \"position\""},
+        {"a heading in words", with("start", {{"position", {1, 2, 3}}, {"heading", "north"}}), "\"heading\" is not a number"},
+        {"no fuel", with("fuel_minutes", 0), "\"fuel_minutes\" must be a number above 0"},
+        {"nodes not a list", with("nodes", json::object()), "\"nodes\" must be a list"},
+        {"an unknown template", unknown_template.dump(), "NoSuchBlock"},
+        {"a field of the wrong kind", bad_field.dump(), "/Car"},
+    };
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto file = game::LevelFile::parse(c.text, "fixture.json", error);
+        EXPECT_FALSE(file);
+        EXPECT_NE(error.find("fixture.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+TEST_F(LevelCheck, LevelNamesStayInsideTheLevelsFolder) {
+    EXPECT_TRUE(game::level_path("easy/01"));
+    EXPECT_EQ(game::level_path("challenge/10")->filename(), "10.json");
+    for (const char* bad : {"", "../easy/01", "easy/../../x", "/etc/passwd", "easy//01", "easy/01/", "easy\\01", "a b"}) {
+        EXPECT_FALSE(game::level_path(bad)) << bad;
+    }
+}
+
+} // namespace

@@ -380,11 +380,14 @@ void PhysicsWorld::remove_step_hook(Component& owner) {
 }
 
 void PhysicsWorld::run_step_hooks(HookTime when) {
-    refresh_lists();
+    // The bodies in the step as it starts; after it, the same ones, also one that parked in it.
     // A copy: a hook may add or remove hooks, or park and wake bodies.
-    m_hooks_due.clear();
-    for (const std::vector<StepHook>* hooks : m_hooked)
-        m_hooks_due.insert(m_hooks_due.end(), hooks->begin(), hooks->end());
+    if (when == HookTime::before) {
+        refresh_lists();
+        m_hooks_due.clear();
+        for (const std::vector<StepHook>* hooks : m_hooked)
+            m_hooks_due.insert(m_hooks_due.end(), hooks->begin(), hooks->end());
+    }
     for (const StepHook& h : m_hooks_due) {
         Component* c = h.owner.get();
         if (!c || !c->is_active_and_enabled() || !c->has_started() || c->is_destroy_pending()) continue;
@@ -423,7 +426,7 @@ void PhysicsWorld::refresh_lists() {
     for (auto& r : m_bodies) {
         if (!r->rigid) continue;
         if (r->parked) {
-            m_parked.push_back({r->owner, r.get(), r->applied.center_of_mass});
+            m_parked.push_back({r->owner, r.get()});
             continue;
         }
         m_awake.push_back(r.get());
@@ -452,16 +455,17 @@ void PhysicsWorld::take_moves() {
 }
 
 void PhysicsWorld::check_parked() {
-    // Parked bodies whose nodes moved wake; so does a change that moves the body (no longer
-    // kinematic, the centre of mass elsewhere). Other settings wait until it wakes.
+    // Parked bodies whose nodes moved wake, and so do those let go. Other settings wait until
+    // the body wakes: held kinematic, nothing else changes where its shape is (a new centre of
+    // mass rebuilds the body around the same shape).
     take_moves();
     refresh_lists();
-    constexpr std::size_t ahead = 8; // parked bodies are cold: ask for their memory early
+    constexpr std::size_t ahead = 16; // parked bodies are cold: ask for their memory early
     for (std::size_t i = 0; i < m_parked.size(); ++i) {
         if (i + ahead < m_parked.size()) __builtin_prefetch(&m_parked[i + ahead].owner->is_kinematic);
         const ParkedWatch& p = m_parked[i];
         const RigidBody& b = *p.owner;
-        if (!b.is_kinematic || b.center_of_mass != p.center_of_mass) m_wake.push_back(p.record);
+        if (!b.is_kinematic) m_wake.push_back(p.record);
     }
     wake_parked();
 }

@@ -46,7 +46,8 @@ public:
     virtual ~BodyStepHook() = default;
     /// After every component's on_physics_step, before the world steps.
     virtual void before_body_step() {}
-    /// After the step has moved the node, before the contact hooks.
+    /// After the step has moved the node, before the contact hooks; for every body whose
+    /// before_body_step ran, also one that has just parked.
     virtual void after_body_step() {}
 };
 
@@ -172,12 +173,10 @@ private:
     std::vector<ObjectId> m_dirty_bodies;
     std::vector<BodyRecord*> m_wake;                ///< parked bodies something came near
     std::vector<ColliderRecord*> m_wake_triggers;   ///< parked triggers something came near
-    /// A parked body as the per-step check reads it: its component, and the settings that
-    /// would move it (it is let go, or its centre of mass shifts) as they were when parked.
+    /// A parked body as the per-step check of its kinematic switch reads it.
     struct ParkedWatch {
         RigidBody* owner;
         BodyRecord* record;
-        glm::vec3 center_of_mass;
     };
     /// What the world keeps of each watched node: loose colliders and parked bodies on it.
     struct Watcher {

@@ -15,6 +15,20 @@ using engine::Node;
 using engine::RigidBody;
 using test::ContactLog;
 
+/// Counts the step hooks it gets for the body on its node.
+class StepCounter : public engine::Component, public engine::BodyStepHook {
+    BUSWAY_COMPONENT(StepCounter)
+public:
+    int before = 0;
+    int after = 0;
+    void on_enable() override { engine::PhysicsWorld::current()->add_step_hook(*this, *this); }
+    void on_disable() override { engine::PhysicsWorld::current()->remove_step_hook(*this); }
+    void before_body_step() override { ++before; }
+    void after_body_step() override { ++after; }
+};
+
+BUSWAY_REGISTER(StepCounter) {}
+
 class Parked : public test::PhysicsTest {
 protected:
     /// A parked car as the road's building blocks have it: a kinematic body, its solid box
@@ -186,6 +200,34 @@ TEST_F(Parked, CarLetGoFallsWithItsTriggerAndParksWhenHeldAgain) {
     parked->is_kinematic = true;
     steps(120);
     EXPECT_TRUE(all_parked({parked}));
+}
+
+// A body's step hooks run once a step, before and after, while it takes part in the step:
+// never while it is parked, nor for a disabled component.
+TEST_F(Parked, StepHooksRunOnlyWhileTheBodyIsInTheStep) {
+    ground();
+    RigidBody* parked = car("Car", {0, 0, 0});
+    auto* counter = parked->node().add_component<StepCounter>();
+    steps(10);
+    EXPECT_EQ(counter->before, 10);
+    EXPECT_EQ(counter->after, 10);
+    steps(150);
+    ASSERT_TRUE(world().is_parked(*parked));
+    int before = counter->before, after = counter->after;
+    steps(50);
+    EXPECT_EQ(counter->before, before) << "nothing runs for a parked body";
+    EXPECT_EQ(counter->after, after);
+
+    parked->node().set_local_position({0, 0, 5}); // moved: it wakes
+    steps(10);
+    EXPECT_EQ(counter->before, before + 10);
+    counter->set_enabled(false);
+    steps(10);
+    EXPECT_EQ(counter->before, before + 10) << "a disabled component hears nothing";
+    counter->set_enabled(true);
+    steps(1);
+    EXPECT_EQ(counter->before, before + 11);
+    EXPECT_EQ(counter->after, counter->before);
 }
 
 } // namespace

@@ -40,7 +40,7 @@ def controls_help(owner):
 
 
 def help_button(owner):
-    return button("Help", rect([1, 0], [-16, 16], [64, 64], [1, 0]), ICON["question"], BLUE, 32,
+    return button("Help", rect([1, 0], [-16, 16], [96, 96], [1, 0]), ICON["question"], BLUE, 32,
                   click=[call("Toggle", target=owner + "#ControlsHelp")])
 
 

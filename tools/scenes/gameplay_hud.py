@@ -74,7 +74,7 @@ def hud():
                       text("Cash", "0", 34, rect([0, 0.5], [55, 0], [160, 60], [0, 0.5]), align="middle_left")]},
         {"name": "Minimap", "components": [rect([0, 0], [20, 126], [200, 200], [0, 0]),
                                            {"type": "Image", "texture": "minimap", "color": [1, 1, 1, 1]}]},
-        button("MapButton", rect([0, 0], [20, 320], [200, 60], [0, 0]), ICON["map"] + " Map", size=30,
+        button("MapButton", rect([0, 0], [20, 332], [200, 96], [0, 0]), ICON["map"] + " Map", size=30,
                click=[call("zoom", target=COMFORT + "#MapManager")]),
         {"name": "FrameRate", "active": False,
          "components": [rect([0.5, 0], [0, 150], [300, 34], [0.5, 0]), {"type": "Image", "color": [0, 0, 0, 0.45]},

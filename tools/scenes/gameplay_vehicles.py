@@ -57,11 +57,11 @@ def cab_hud():
                                                 {"type": "Image", "color": [0.08, 0.1, 0.14, 0.8]}],
               "children": [text("Value", "0", 40, rect([0, 0.5], [10, 0], [100, 60], [0, 0.5]), align="middle_right"),
                            text("Unit", "km/h", 22, rect([1, 0.5], [-10, 4], [56, 40], [1, 0.5]), (0.75, 0.8, 0.85, 1))]}
-    wipers = button("Wipers", rect([1, 0], [-290, 20], [80, 80], [1, 0]), "\uf043", size=34,
+    wipers = button("Wipers", rect([1, 0], [-338, 20], [96, 96], [1, 0]), "\uf043", size=34,
                     click=[{"target": CAB, "call": "ActivateWiper", "arg": True}])
     check = {"name": "Plain", "active": False,
              "components": [rect([0.5, 0.5], [0, 0], [80, 80]), {"type": "Image", "color": [1, 0.65, 0.1, 0.5]}]}
-    driver = button("DriverSwitch", rect([1, 0], [-380, 20], [80, 80], [1, 0]), "\uf007", size=34, children=[check])
+    driver = button("DriverSwitch", rect([1, 0], [-444, 20], [96, 96], [1, 0]), "\uf007", size=34, children=[check])
     driver["components"][2] = {"type": "Toggle", "checkmark": "/Canvas/DriverSwitch/Plain#Image",
                                "on_value_changed": [{"target": CAB, "call": "SetDriver", "arg": False}]}
     return [speedo, wipers, driver]

@@ -1,4 +1,4 @@
-// The gameplay panel on phone screens: every button of the real gameplay scene is big
+// The gameplay panel on phone screens: every button and switch of the real gameplay scene is big
 // enough for a thumb on a 2400x1080 phone and lies wholly on each screen the game targets.
 
 #include <algorithm>
@@ -12,13 +12,14 @@
 #include "engine/core/subsystem_registry.h"
 #include "engine/core/templates.h"
 #include "engine/ui/button.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/ui_subsystem.h"
 #include "support/engine_fixture.h"
 
 namespace {
 
 void collect_buttons(engine::Node& node, std::vector<engine::Node*>& out) {
-    if (node.get_component<engine::ui::Button>()) out.push_back(&node);
+    if (node.get_component<engine::ui::Button>() || node.get_component<engine::ui::Toggle>()) out.push_back(&node);
     for (std::size_t i = 0; i < node.child_count(); ++i) collect_buttons(*node.child(i), out);
 }
 

@@ -86,8 +86,9 @@ TEST_F(WindowResize, WidgetsKeepTheirPlaceAndAnswerTheirNewSpot) {
         EXPECT_NEAR((mid_tl.y + mid_br.y) / 2, screen.y / 2, 0.5f);
         // A tap lands where the button is drawn now, not where it was.
         EXPECT_EQ(m_ui->events().probe((top_left + bottom_right) * 0.5f).node.get(), m_corner);
-        if (glm::distance(before_corner, bottom_right) > 50 * scale)
+        if (glm::distance(before_corner, bottom_right) > 50 * scale) {
             EXPECT_NE(m_ui->events().probe(before_corner - glm::vec2(5 * scale)).node.get(), m_corner);
+        }
     }
 }
 

@@ -53,15 +53,15 @@ SPEEDO = {"sppedText": "/Canvas/Speedo/Value#Text"}
 def cab_hud():
     """The cab's part of the panel: the speed readout, the wiper button and the driver
     switch (the plain figure, or the arms on the wheel)."""
-    speedo = {"name": "Speedo", "components": [rect([0.5, 0], [0, 150], [170, 64], [0.5, 0]),
+    speedo = {"name": "Speedo", "components": [rect([0.5, 0], [0, 176], [170, 64], [0.5, 0]),
                                                 {"type": "Image", "color": [0.08, 0.1, 0.14, 0.8]}],
               "children": [text("Value", "0", 40, rect([0, 0.5], [10, 0], [100, 60], [0, 0.5]), align="middle_right"),
                            text("Unit", "km/h", 22, rect([1, 0.5], [-10, 4], [56, 40], [1, 0.5]), (0.75, 0.8, 0.85, 1))]}
-    wipers = button("Wipers", rect([1, 0], [-338, 20], [96, 96], [1, 0]), "\uf043", size=34,
+    wipers = button("Wipers", rect([1, 0], [-20, 126], [96, 96], [1, 0]), "\uf043", size=34,
                     click=[{"target": CAB, "call": "ActivateWiper", "arg": True}])
     check = {"name": "Plain", "active": False,
              "components": [rect([0.5, 0.5], [0, 0], [80, 80]), {"type": "Image", "color": [1, 0.65, 0.1, 0.5]}]}
-    driver = button("DriverSwitch", rect([1, 0], [-444, 20], [96, 96], [1, 0]), "\uf007", size=34, children=[check])
+    driver = button("DriverSwitch", rect([1, 0], [-126, 126], [96, 96], [1, 0]), "\uf007", size=34, children=[check])
     driver["components"][2] = {"type": "Toggle", "checkmark": "/Canvas/DriverSwitch/Plain#Image",
                                "on_value_changed": [{"target": CAB, "call": "SetDriver", "arg": False}]}
     return [speedo, wipers, driver]

@@ -10,6 +10,7 @@ failures=0
 # name | expected exit code ("any": any failure) | text expected in the output | arguments
 cases=(
   "first run from the splash to a won first level|0|autopilot: easy level 1 won|--headless --script $root/tools/scripts/first_run_won.json"
+  "the first level's cash buys the coach|0|autopilot: easy level 1 won|--headless --script $root/tools/scripts/first_run_won_buy.json"
   "one level by the autopilot command|0|easy           1  won|autopilot --mode 1 --level 1"
   "a subset of the levels|0|verify-levels: 1 of 1 won|verify-levels --levels 2:1"
   "a mode that does not exist|2|--levels: \"3:1\" is not MODE:LEVEL|verify-levels --levels 3:1"

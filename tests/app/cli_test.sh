@@ -6,6 +6,8 @@ busway="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 failures=0
+# shellcheck source=../support/command_cases.sh
+source "$here/../support/command_cases.sh"
 
 # name | expected exit code ("any": any failure) | text expected in the output | arguments
 cases=(
@@ -31,23 +33,7 @@ cases=(
   "screenshot without a window|2|--screenshot needs a window|--headless --frames 1 --screenshot shot.png"
 )
 
-for entry in "${cases[@]}"; do
-  IFS='|' read -r name want_code want_text args <<<"$entry"
-  data=$(mktemp -d)
-  # shellcheck disable=SC2086
-  output=$(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$busway" --data-dir "$data" $args 2>&1)
-  code=$?
-  rm -rf "$data"
-  code_ok=0
-  if [ "$want_code" = any ]; then [ "$code" -ne 0 ] && code_ok=1; else [ "$code" = "$want_code" ] && code_ok=1; fi
-  if [ "$code_ok" -ne 1 ] || { [ -n "$want_text" ] && [[ "$output" != *"$want_text"* ]]; }; then
-    echo "FAIL: $name: exit $code (wanted $want_code); output:"
-    echo "$output" | tail -n 5
-    failures=$((failures + 1))
-  else
-    echo "ok: $name"
-  fi
-done
+run_cases "$busway"
 
 total=${#cases[@]}
 

@@ -6,6 +6,8 @@ busway="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
 failures=0
+# shellcheck source=../../support/command_cases.sh
+source "$here/../../support/command_cases.sh"
 
 # name | expected exit code ("any": any failure) | text expected in the output | arguments
 cases=(
@@ -22,23 +24,7 @@ cases=(
   "a result other than the one expected|1|the level ended won, not failed|--headless play --mode 1 --level 1 --script $here/scripts/wrong_result.json"
 )
 
-for entry in "${cases[@]}"; do
-  IFS='|' read -r name want_code want_text args <<<"$entry"
-  data=$(mktemp -d)
-  # shellcheck disable=SC2086
-  output=$(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$busway" --data-dir "$data" $args 2>&1)
-  code=$?
-  rm -rf "$data"
-  code_ok=0
-  if [ "$want_code" = any ]; then [ "$code" -ne 0 ] && code_ok=1; else [ "$code" = "$want_code" ] && code_ok=1; fi
-  if [ "$code_ok" -ne 1 ] || { [ -n "$want_text" ] && [[ "$output" != *"$want_text"* ]]; }; then
-    echo "FAIL: $name: exit $code (wanted $want_code); output:"
-    echo "$output" | grep -v 'Trigger enter\|colllider' | tail -n 8
-    failures=$((failures + 1))
-  else
-    echo "ok: $name"
-  fi
-done
+run_cases "$busway"
 
 # Without --data-dir the autopilot plays in a folder of its own: the player's store is untouched.
 total=${#cases[@]}

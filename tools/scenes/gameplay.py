@@ -36,8 +36,8 @@ def scene():
                       {"name": "Effects", "components": [{"type": "AudioSource", "loop": True}]}]},
         {"name": "EasyLevels", "children": easy},
         {"name": "ChallengeLevels", "children": hard},
-        markers("EasyMarkers", 2.2),
-        markers("ChallengeMarkers", 2.2),
+        markers("EasyMarkers"),
+        markers("ChallengeMarkers"),
         cameras(),
         buses,
         {"name": "LevelManager", "components": [

@@ -40,9 +40,9 @@ def levels_min():
     return [level_file("easy", i).get("fuel_minutes", 5) for i in range(1, LEVELS + 1)]
 
 
-def markers(name, offset_x=None):
+def markers(name):
     """The start markers of a mode's levels: /EasyMarkers/LevelN/Start, where the file puts the bus."""
-    mode = "easy" if name.startswith("Easy") else "challenge"
+    mode = _mode(name)
     out = []
     for i in range(1, LEVELS + 1):
         start = level_file(mode, i)["start"]

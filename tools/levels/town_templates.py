@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the town's building blocks into assets/templates: a stretch of road (Road), a
-building (Building), a tree (Tree), a street light (StreetLight) and a bus stop shelter
-(BusShelter). They are drawn with few large boxes and no shadows where shadows add nothing,
-so a whole street stays cheap to draw.
+building (Building), a tree (Tree), a street light (StreetLight) and a bus stop's shelter,
+sign and road markings (BusShelter, BusStopSign, BusStopMarkings). They are drawn with few
+large boxes and no shadows where shadows add nothing, so a whole street stays cheap to draw.
 
 - Road: one metre of road along -Z, 9 m of asphalt with a centre line and edge lines, kerbs
   and 5 m pavements each side; scale the root's z for the stretch's length.
@@ -11,8 +11,9 @@ so a whole street stays cheap to draw.
 - Tree, StreetLight: placed on the pavement; the light's arm reaches out along its -X, so a
   level turns it to the road.
 - CrossingCorners, CrossingCornersT: the pavement round a junction of four or three roads.
-- BusShelter: a roof on two posts, a glass back wall, a bench and a bus stop sign; it opens
-  to its -X, where the road is.
+- BusShelter: a roof on two posts, a glass back wall, a bench, an advert and a timetable; it
+  opens to its -X. A level stands it at the kerb turned round, its back to the road.
+- BusStopSign: the stop's flag on a pole; BusStopMarkings: the stop's yellow box on the road.
 Run it after changing the layout below: python3 tools/levels/town_templates.py"""
 
 import json
@@ -104,8 +105,9 @@ def street_light():
 
 
 def bus_shelter():
+    """A shelter that stands at the kerb with its glass back to the road, so the people
+    waiting inside face the pavement and the bus pulls up along its back."""
     glass = (0.55, 0.7, 0.78, 1)
-    sign_blue = (0.1, 0.3, 0.75, 1)
     return {"name": "BusShelter", "components": [{"type": "BoxCollider", "center": [0.9, 1.2, 0], "size": [0.3, 2.4, 6]}],
             "children": [
                 part("Roof", (0, 2.55, 0), (2.2, 0.12, 6.4), [mesh("box", (0.85, 0.85, 0.88, 1))]),
@@ -114,15 +116,39 @@ def bus_shelter():
                 part("PostRear", (-0.9, 1.25, 2.9), (0.12, 2.5, 0.12), [mesh("box", POLE)]),
                 part("Bench", (0.5, 0.45, 0), (0.5, 0.1, 3.5), [mesh("box", (0.5, 0.32, 0.2, 1))]),
                 part("Advert", (0.86, 1.4, 1.8), (0.05, 1.6, 1.6), [mesh("box", (0.9, 0.6, 0.15, 1), (0.5, 0.3, 0.05))]),
-                part("SignPole", (-1.4, 1.5, -4.0), (0.1, 3.0, 0.1), [mesh("cylinder", POLE)]),
-                part("Sign", (-1.4, 3.1, -4.0), (0.08, 0.8, 0.8), [mesh("cylinder", sign_blue, (0.05, 0.15, 0.45))],
-                     rotation=(0, 0, 90)),
-                part("SignBus", (-1.46, 3.1, -4.0), (0.02, 0.34, 0.46), [mesh("box", (1, 1, 1, 1), (0.6, 0.6, 0.6))]),
+                part("Timetable", (0.86, 1.5, -1.6), (0.05, 0.7, 0.5), [mesh("box", (0.95, 0.95, 0.9, 1), (0.3, 0.3, 0.3))]),
             ]}
 
 
+def bus_stop_sign():
+    """The stop's flag: a pole at the kerb with a round blue sign, a white plate on each face."""
+    sign_blue = (0.1, 0.3, 0.75, 1)
+    plate = [mesh("box", (1, 1, 1, 1), (0.6, 0.6, 0.6))]
+    return {"name": "BusStopSign", "children": [
+        part("Pole", (0, 1.6, 0), (0.1, 3.2, 0.1), [mesh("cylinder", POLE)]),
+        part("Sign", (0, 3.1, 0), (0.08, 0.9, 0.9), [mesh("cylinder", sign_blue, (0.05, 0.15, 0.45))], rotation=(0, 0, 90)),
+        part("PlateLeft", (-0.06, 3.1, 0), (0.02, 0.34, 0.5), plate),
+        part("PlateRight", (0.06, 3.1, 0), (0.02, 0.34, 0.5), plate),
+        part("Timetable", (0, 1.7, 0.08), (0.3, 0.4, 0.04), [mesh("box", (0.95, 0.85, 0.2, 1), (0.3, 0.25, 0.05))]),
+    ]}
+
+
+def bus_stop_markings(length):
+    """The stop painted on the road: a yellow box along the kerb, `length` metres long,
+    centred on the root, the bus's lane running along -Z. Its right side lies on the kerb."""
+    yellow = [mesh("box", (0.95, 0.78, 0.1, 1), shadows=False)]
+    half, width = length / 2, 3.8
+    return {"name": "BusStopMarkings", "children": [
+        part("KerbLine", (width / 2, 0.03, 0), (0.22, 0.02, length), yellow),
+        part("OuterLine", (-width / 2, 0.03, 0), (0.16, 0.02, length), yellow),
+        part("FrontLine", (0, 0.03, -half), (width, 0.02, 0.16), yellow),
+        part("RearLine", (0, 0.03, half), (width, 0.02, 0.16), yellow),
+    ]}
+
+
 TEMPLATES = {"Road": road, "CrossingCorners": lambda: crossing_corners(False),
-             "CrossingCornersT": lambda: crossing_corners(True), "Building": building, "Tree": tree, "StreetLight": street_light, "BusShelter": bus_shelter}
+             "CrossingCornersT": lambda: crossing_corners(True), "Building": building, "Tree": tree, "StreetLight": street_light,
+             "BusShelter": bus_shelter, "BusStopSign": bus_stop_sign, "BusStopMarkings": lambda: bus_stop_markings(24.0)}
 
 
 def write(check=False):

@@ -78,7 +78,7 @@ script_for() {
   {"autopilot": true},
   {"until_log": "autopilot: engaged", "timeout": 10},
   {"until_log": "autopilot: served Station", "timeout": $station_timeout},
-  {"wait": 2.5},
+  {"wait": 1},
   {"screenshot": "2-station.png"},
   {"until_log": "autopilot: served FinalStop", "timeout": $final_timeout},
   {"wait": 2.5},

@@ -115,18 +115,17 @@ shoot() {
     echo "level $mode:$level: $out/sheet-$mode-$level.png ($((SECONDS - t0)) s)"
 }
 
-failed=0
-running=0
+# At most $jobs levels at a time; each one's status is collected by its own pid at the end.
+pids=()
 for ml in "${levels[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+        wait -n 2>/dev/null || sleep 1
+    done
     shoot "$ml" &
-    running=$((running + 1))
-    if [ $running -ge "$jobs" ]; then
-        wait -n || failed=1
-        running=$((running - 1))
-    fi
+    pids+=($!)
 done
-while [ $running -gt 0 ]; do
-    wait -n || failed=1
-    running=$((running - 1))
+failed=0
+for pid in "${pids[@]}"; do
+    wait "$pid" || failed=1
 done
 exit $failed

@@ -251,7 +251,7 @@ class LevelBuilder:
                         height = rng.choice((8, 10, 12, 15, 18, 24, 30)) * rng.uniform(0.9, 1.1)
                         c = palette[rng.randrange(len(palette))]
                         nb += 1
-                        out.append(self.place("Building%d" % nb, "Building", mid, side * (PAVE_OUT + 0.05 + depth / 2),
+                        out.append(self.place("Building%d" % nb, "Building", mid, side * (PAVE_OUT + 0.6 + depth / 2),
                                               scale=[r1(depth), r1(height), r1(width)],
                                               overrides={"Body#MeshRenderer": {"color": [c[0], c[1], c[2], 1]}}))
                     s += width + rng.uniform(2, 5)

@@ -11,7 +11,14 @@ namespace {
 
 constexpr std::array<const char*, mesh_kind_count> kind_names = {"box",     "plane", "cylinder", "sphere",
                                                                  "capsule", "cone",  "quad"};
-constexpr int segments = 20;
+// Around the round primitives' axis, and from pole to pole of a sphere, per detail.
+struct Cuts {
+    int segments;
+    int sphere_steps;
+    int capsule_steps; // each half sphere
+};
+constexpr Cuts fine_cuts{20, 12, 5};
+constexpr Cuts coarse_cuts{8, 6, 3};
 
 void add_quad(MeshData& m, glm::vec3 origin, glm::vec3 u, glm::vec3 v) {
     const glm::vec3 n = glm::normalize(glm::cross(u, v));
@@ -37,7 +44,7 @@ MeshData box() {
 
 // A surface of revolution about Y from a profile of (radius, y) points, bottom to top, with
 // smooth normals taken from the profile's slope; `normals` gives them per point.
-void add_lathe(MeshData& m, const std::vector<glm::vec2>& profile, const std::vector<glm::vec2>& normals) {
+void add_lathe(MeshData& m, int segments, const std::vector<glm::vec2>& profile, const std::vector<glm::vec2>& normals) {
     auto base = static_cast<std::uint32_t>(m.vertices.size());
     const auto rows = static_cast<std::uint32_t>(profile.size());
     for (std::uint32_t r = 0; r < rows; ++r) {
@@ -49,9 +56,10 @@ void add_lathe(MeshData& m, const std::vector<glm::vec2>& profile, const std::ve
             m.vertices.push_back({p, n, {static_cast<float>(s) / segments, static_cast<float>(r) / (rows - 1)}});
         }
     }
-    const std::uint32_t ring = segments + 1;
+    const auto cuts = static_cast<std::uint32_t>(segments);
+    const std::uint32_t ring = cuts + 1;
     for (std::uint32_t r = 0; r + 1 < rows; ++r) {
-        for (std::uint32_t s = 0; s < segments; ++s) {
+        for (std::uint32_t s = 0; s < cuts; ++s) {
             std::uint32_t a = base + r * ring + s, b = a + ring;
             m.indices.insert(m.indices.end(), {a, a + 1, b + 1, a, b + 1, b});
         }
@@ -59,7 +67,7 @@ void add_lathe(MeshData& m, const std::vector<glm::vec2>& profile, const std::ve
 }
 
 // A flat disc at height y facing up or down.
-void add_cap(MeshData& m, float y, float radius, bool up) {
+void add_cap(MeshData& m, int segments, float y, float radius, bool up) {
     auto centre = static_cast<std::uint32_t>(m.vertices.size());
     glm::vec3 n(0, up ? 1.0f : -1.0f, 0);
     m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
@@ -68,7 +76,7 @@ void add_cap(MeshData& m, float y, float radius, bool up) {
         m.vertices.push_back({{std::sin(a) * radius, y, std::cos(a) * radius}, n,
                               {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)}});
     }
-    for (std::uint32_t s = 0; s < segments; ++s) {
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
         std::uint32_t a = centre + 1 + s;
         if (up) m.indices.insert(m.indices.end(), {centre, a, a + 1});
         else m.indices.insert(m.indices.end(), {centre, a + 1, a});
@@ -98,36 +106,38 @@ std::optional<MeshKind> mesh_kind_from_string(std::string_view name) {
     return std::nullopt;
 }
 
-MeshData build_mesh(MeshKind kind) {
+MeshData build_mesh(MeshKind kind, MeshDetail detail) {
     MeshData m;
+    const Cuts& cuts = detail == MeshDetail::Fine ? fine_cuts : coarse_cuts;
+    const int segments = cuts.segments;
     const float half_pi = glm::half_pi<float>();
     switch (kind) {
     case MeshKind::Box: return box();
     case MeshKind::Plane: add_quad(m, {-0.5f, 0, 0.5f}, {1, 0, 0}, {0, 0, -1}); break;
     case MeshKind::Quad: add_quad(m, {-0.5f, -0.5f, 0}, {1, 0, 0}, {0, 1, 0}); break;
     case MeshKind::Cylinder:
-        add_lathe(m, {{0.5f, -0.5f}, {0.5f, 0.5f}}, {{1, 0}, {1, 0}});
-        add_cap(m, 0.5f, 0.5f, true);
-        add_cap(m, -0.5f, 0.5f, false);
+        add_lathe(m, segments, {{0.5f, -0.5f}, {0.5f, 0.5f}}, {{1, 0}, {1, 0}});
+        add_cap(m, segments, 0.5f, 0.5f, true);
+        add_cap(m, segments, -0.5f, 0.5f, false);
         break;
     case MeshKind::Cone: {
         // The side's normal leans up by the slope: radius 0.5 over height 1.
         glm::vec2 n = glm::normalize(glm::vec2(1.0f, 0.5f));
-        add_lathe(m, {{0.5f, -0.5f}, {0.0f, 0.5f}}, {n, n});
-        add_cap(m, -0.5f, 0.5f, false);
+        add_lathe(m, segments, {{0.5f, -0.5f}, {0.0f, 0.5f}}, {n, n});
+        add_cap(m, segments, -0.5f, 0.5f, false);
         break;
     }
     case MeshKind::Sphere: {
         std::vector<glm::vec2> profile, normals;
-        add_arc(profile, normals, 0.5f, 0.0f, -half_pi, half_pi, 12);
-        add_lathe(m, profile, normals);
+        add_arc(profile, normals, 0.5f, 0.0f, -half_pi, half_pi, cuts.sphere_steps);
+        add_lathe(m, segments, profile, normals);
         break;
     }
     case MeshKind::Capsule: {
         std::vector<glm::vec2> profile, normals;
-        add_arc(profile, normals, 0.5f, -0.5f, -half_pi, 0.0f, 5);
-        add_arc(profile, normals, 0.5f, 0.5f, 0.0f, half_pi, 5);
-        add_lathe(m, profile, normals);
+        add_arc(profile, normals, 0.5f, -0.5f, -half_pi, 0.0f, cuts.capsule_steps);
+        add_arc(profile, normals, 0.5f, 0.5f, 0.0f, half_pi, cuts.capsule_steps);
+        add_lathe(m, segments, profile, normals);
         break;
     }
     }

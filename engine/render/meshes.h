@@ -30,8 +30,13 @@ struct MeshData {
     std::vector<std::uint32_t> indices;
 };
 
+/// How finely the round primitives are cut: fine for what is near, coarse for what shows
+/// only a few pixels across (the box, plane and quad are the same at both).
+enum class MeshDetail { Fine, Coarse };
+inline constexpr int mesh_detail_count = 2;
+
 /// Builds the triangles of a primitive. Plane: 1×1 in XZ facing +Y; quad: 1×1 in XY
 /// facing +Z; cylinder and cone: radius 0.5 along Y; sphere: radius 0.5.
-MeshData build_mesh(MeshKind kind);
+MeshData build_mesh(MeshKind kind, MeshDetail detail = MeshDetail::Fine);
 
 } // namespace engine

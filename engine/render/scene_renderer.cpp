@@ -77,6 +77,15 @@ bool sphere_visible(const std::array<glm::vec4, 6>& planes, const glm::vec4& sph
     return true;
 }
 
+// Below this radius on the screen, in pixels, a part is left out; below the next it is drawn
+// with the coarse cut of its mesh, whose facets then stay under a pixel.
+constexpr float smallest_radius_px = 0.5f;
+constexpr float coarse_below_px = 12.0f;
+
+bool has_coarse_cut(MeshKind kind) {
+    return kind == MeshKind::Cylinder || kind == MeshKind::Sphere || kind == MeshKind::Capsule || kind == MeshKind::Cone;
+}
+
 } // namespace
 
 bool SceneRenderer::init(std::string& error) {
@@ -95,31 +104,35 @@ bool SceneRenderer::init(std::string& error) {
     }
     for (auto& b : m_instance_ring) b = gl::make_buffer();
     m_empty_vao = gl::make_vertex_array();
-    for (int k = 0; k < mesh_kind_count; ++k) {
-        MeshData data = build_mesh(static_cast<MeshKind>(k));
-        GpuMesh& m = m_meshes[k];
-        m.vao = gl::make_vertex_array();
-        m.vertices = gl::make_buffer();
-        m.indices = gl::make_buffer();
-        m.count = static_cast<GLsizei>(data.indices.size());
-        glBindVertexArray(m.vao.id);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vertices.id);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.id);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    for (int d = 0; d < mesh_detail_count; ++d) {
+        for (int k = 0; k < mesh_kind_count; ++k) {
+            MeshData data = build_mesh(static_cast<MeshKind>(k), static_cast<MeshDetail>(d));
+            GpuMesh& m = m_meshes[d][k];
+            m.vao = gl::make_vertex_array();
+            m.vertices = gl::make_buffer();
+            m.indices = gl::make_buffer();
+            m.count = static_cast<GLsizei>(data.indices.size());
+            glBindVertexArray(m.vao.id);
+            glBindBuffer(GL_ARRAY_BUFFER, m.vertices.id);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
+                         data.vertices.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.id);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                         data.indices.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(offsetof(Vertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(offsetof(Vertex, normal)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        }
     }
     // Particles: the quad's corners with centre, axis and colour per particle.
     m_particle_vao = gl::make_vertex_array();
     glBindVertexArray(m_particle_vao.id);
-    const GpuMesh& quad = m_meshes[static_cast<int>(MeshKind::Quad)];
+    const GpuMesh& quad = mesh(MeshKind::Quad);
     glBindBuffer(GL_ARRAY_BUFFER, quad.vertices.id);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad.indices.id);
     glEnableVertexAttribArray(0);
@@ -215,6 +228,7 @@ SceneRenderer::Sun SceneRenderer::prepare_sun(const View& main_view) {
     proj[3][0] += snap.x;
     proj[3][1] += snap.y;
     sun.view_proj = proj * view;
+    sun.texels_per_metre = static_cast<float>(size) * 0.5f / r;
     return sun;
 }
 
@@ -253,39 +267,55 @@ void SceneRenderer::shadow_pass(const Sun& sun) {
     glCullFace(GL_BACK);
     glUseProgram(m_shadow.id);
     set_mat4(m_shadow.id, "u_light_view_proj", sun.view_proj);
+    Sight sight;
+    sight.view_proj = sun.view_proj;
     // The light looks along its direction; its "eye" for sorting is far behind the box.
-    glm::vec3 light_eye = glm::vec3(glm::inverse(sun.view_proj) * glm::vec4(0, 0, -1, 1));
-    for (int k = 0; k < mesh_kind_count; ++k) draw_visible(static_cast<MeshKind>(k), m_casters[k], sun.view_proj, light_eye);
+    sight.eye = glm::vec3(glm::inverse(sun.view_proj) * glm::vec4(0, 0, -1, 1));
+    sight.perspective = false;
+    sight.pixels_per_metre = sun.texels_per_metre;
+    for (int k = 0; k < mesh_kind_count; ++k) draw_visible(static_cast<MeshKind>(k), m_casters[k], sight);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
     m_stats.shadow_pass = true;
 }
 
-void SceneRenderer::draw_batch(MeshKind kind, const Instance* instances, std::size_t count) {
-    const GpuMesh& m = m_meshes[static_cast<int>(kind)];
+void SceneRenderer::draw_batch(MeshKind kind, MeshDetail detail, const Instance* instances, std::size_t count) {
+    const GpuMesh& m = mesh(kind, detail);
     glBindVertexArray(m.vao.id);
     upload(instances, count * sizeof(Instance));
     lit_instance_attributes();
     glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     ++m_stats.draw_calls;
     m_stats.instances += static_cast<int>(count);
+    if (detail == MeshDetail::Coarse) m_stats.coarse += static_cast<int>(count);
 }
 
-void SceneRenderer::draw_visible(MeshKind kind, const std::vector<Item>& items, const glm::mat4& view_proj,
-                                 const glm::vec3& eye) {
+void SceneRenderer::draw_visible(MeshKind kind, const std::vector<Item>& items, const Sight& sight) {
     if (items.empty()) return;
-    const auto planes = frustum_planes(view_proj);
-    m_order.clear();
+    const auto planes = frustum_planes(sight.view_proj);
+    for (auto& order : m_order) order.clear();
+    const bool coarse_cut = has_coarse_cut(kind);
     for (const Item& item : items) {
-        if (sphere_visible(planes, item.sphere))
-            m_order.emplace_back(glm::distance(glm::vec3(item.sphere), eye) - item.sphere.w, &item);
+        if (!sphere_visible(planes, item.sphere)) continue;
+        const float distance = glm::distance(glm::vec3(item.sphere), sight.eye);
+        const float radius_px =
+            item.sphere.w * sight.pixels_per_metre / (sight.perspective ? std::max(distance, 1e-3f) : 1.0f);
+        if (radius_px < smallest_radius_px) {
+            ++m_stats.left_out;
+            continue;
+        }
+        const bool coarse = coarse_cut && radius_px < coarse_below_px;
+        m_order[static_cast<int>(coarse ? MeshDetail::Coarse : MeshDetail::Fine)].emplace_back(distance - item.sphere.w, &item);
     }
-    if (m_order.empty()) return;
-    // Near first: the depth test then spares the driver shading what is hidden behind.
-    std::sort(m_order.begin(), m_order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    m_staging.clear();
-    for (const auto& [distance, item] : m_order) m_staging.push_back(item->instance);
-    draw_batch(kind, m_staging.data(), m_staging.size());
+    for (int d = 0; d < mesh_detail_count; ++d) {
+        auto& order = m_order[d];
+        if (order.empty()) continue;
+        // Near first: the depth test then spares the driver shading what is hidden behind.
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        m_staging.clear();
+        for (const auto& [distance, item] : order) m_staging.push_back(item->instance);
+        draw_batch(kind, static_cast<MeshDetail>(d), m_staging.data(), m_staging.size());
+    }
 }
 
 void SceneRenderer::draw(const Environment& env, int screen_width, int screen_height, Textures& textures,
@@ -364,8 +394,13 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
     m_lit_current = sun.shadows ? m_lit_shadowed.id : m_lit.id;
     glUseProgram(m_lit_current);
     set_lit_uniforms(view, env, sun);
-    const glm::mat4 view_proj = view.projection * view.view;
-    for (int k = 0; k < mesh_kind_count; ++k) draw_visible(static_cast<MeshKind>(k), m_opaque[k], view_proj, view.position);
+    Sight sight;
+    sight.view_proj = view.projection * view.view;
+    sight.eye = view.position;
+    // A projection's [1][1] is 1 / tan(half the field of view), or 1 / half the height seen.
+    sight.perspective = view.projection[3][3] == 0.0f;
+    sight.pixels_per_metre = view.projection[1][1] * 0.5f * static_cast<float>(h);
+    for (int k = 0; k < mesh_kind_count; ++k) draw_visible(static_cast<MeshKind>(k), m_opaque[k], sight);
     if (view.clear == ClearMode::Sky) draw_sky(view, env, sun);
     draw_particles(view, env);
     if (!m_transparent.empty()) {
@@ -383,7 +418,7 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
             m_staging.clear();
             while (j < m_transparent.size() && m_transparent[j].kind == m_transparent[i].kind)
                 m_staging.push_back(m_transparent[j++].item.instance);
-            draw_batch(m_transparent[i].kind, m_staging.data(), m_staging.size());
+            draw_batch(m_transparent[i].kind, MeshDetail::Fine, m_staging.data(), m_staging.size());
             i = j;
         }
         glDepthMask(GL_TRUE);
@@ -469,7 +504,7 @@ void SceneRenderer::draw_particles(const View& view, const Environment& env) {
         else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         upload(m_particle_data.data(), m_particle_data.size() * sizeof(glm::vec4));
         particle_instance_attributes();
-        glDrawElementsInstanced(GL_TRIANGLES, m_meshes[static_cast<int>(MeshKind::Quad)].count, GL_UNSIGNED_INT,
+        glDrawElementsInstanced(GL_TRIANGLES, mesh(MeshKind::Quad).count, GL_UNSIGNED_INT,
                                 nullptr, static_cast<GLsizei>(list.size()));
         ++m_stats.draw_calls;
         m_stats.particles += static_cast<int>(list.size());

@@ -21,6 +21,10 @@ struct RenderStats {
     int views = 0;
     int draw_calls = 0;
     int instances = 0;
+    /// Of those, drawn with the coarse cut of their mesh (they show only a few pixels wide).
+    int coarse = 0;
+    /// In view but left out: smaller than a pixel.
+    int left_out = 0;
     int particles = 0;
     int debug_lines = 0;
     bool shadow_pass = false;
@@ -61,10 +65,19 @@ private:
         MeshKind kind;
         Item item;
     };
+    /// How one pass sees the world: for culling, sorting and picking a mesh's detail.
+    struct Sight {
+        glm::mat4 view_proj{1.0f};
+        glm::vec3 eye{0.0f};
+        /// Pixels a metre covers at one metre's distance (perspective) or anywhere (orthographic).
+        float pixels_per_metre = 1.0f;
+        bool perspective = true;
+    };
     struct Sun {
         glm::vec3 to_light{0, 1, 0};
         glm::vec3 color{0.0f};
         glm::mat4 view_proj{1.0f};
+        float texels_per_metre = 1.0f;
         bool shadows = false;
     };
 
@@ -74,14 +87,18 @@ private:
     void draw_view(const View& view, const Environment& env, const Sun& sun, int fb_width, int fb_height);
     void draw_sky(const View& view, const Environment& env, const Sun& sun);
     void set_lit_uniforms(const View& view, const Environment& env, const Sun& sun);
-    void draw_batch(MeshKind kind, const Instance* instances, std::size_t count);
-    /// Draws the items inside `view_proj`'s frustum, nearest to `eye` first.
-    void draw_visible(MeshKind kind, const std::vector<Item>& items, const glm::mat4& view_proj, const glm::vec3& eye);
+    void draw_batch(MeshKind kind, MeshDetail detail, const Instance* instances, std::size_t count);
+    /// Draws the items the sight takes in, nearest to its eye first, each in the detail its
+    /// size on the screen needs.
+    void draw_visible(MeshKind kind, const std::vector<Item>& items, const Sight& sight);
+    const GpuMesh& mesh(MeshKind kind, MeshDetail detail = MeshDetail::Fine) const {
+        return m_meshes[static_cast<int>(detail)][static_cast<int>(kind)];
+    }
     void draw_particles(const View& view, const Environment& env);
     void draw_debug_lines(const View& view);
     void upload(const void* data, std::size_t bytes);
 
-    std::array<GpuMesh, mesh_kind_count> m_meshes;
+    std::array<std::array<GpuMesh, mesh_kind_count>, mesh_detail_count> m_meshes;
     gl::Owned m_lit, m_lit_shadowed, m_shadow, m_sky, m_particle, m_line;
     GLuint m_lit_current = 0; ///< the lit program of the view being drawn
     gl::Owned m_line_vao, m_line_buffer;
@@ -96,7 +113,7 @@ private:
     std::array<std::vector<Item>, mesh_kind_count> m_opaque, m_casters;
     std::vector<Transparent> m_transparent;
     std::vector<Instance> m_staging;
-    std::vector<std::pair<float, const Item*>> m_order;
+    std::array<std::vector<std::pair<float, const Item*>>, mesh_detail_count> m_order;
     std::vector<glm::vec4> m_particle_data;
     RenderStats m_stats;
     bool m_warned_no_camera = false;

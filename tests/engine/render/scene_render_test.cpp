@@ -144,6 +144,27 @@ TEST_F(RenderTest, NodesThatShareAMeshGoOutInOneCall) {
     EXPECT_EQ(render().stats().draw_calls, 1 + 2); // the sky, then one call per mesh
 }
 
+// A part's size on the screen picks its cut: near, the fine one; a few pixels wide, the
+// coarse one; under a pixel, nothing at all. The same sphere at 5, 60 and 600 m.
+TEST_F(RenderTest, PartsTakeTheDetailTheirSizeOnTheScreenNeeds) {
+    engine::Camera* cam = camera({0, 0, 0}, {0, 0, -1});
+    cam->far_clip = 1000.0f;
+    part(MeshKind::Sphere, {0, 0, -5}, {1, 1, 1}, {1, 0, 0});
+    part(MeshKind::Sphere, {12, 0, -60}, {1, 1, 1}, {0, 1, 0});
+    part(MeshKind::Sphere, {50, 0, -600}, {1, 1, 1}, {0, 0, 1});
+    engine::Picture image = frame();
+    EXPECT_EQ(render().stats().instances, 2);
+    EXPECT_EQ(render().stats().coarse, 1);
+    EXPECT_EQ(render().stats().left_out, 1);
+    // The near one is drawn where it stands, in its colour, and so is the coarse one.
+    const glm::vec4 near = image.mean(pixel_of(cam, {0, 0, -5}).x, pixel_of(cam, {0, 0, -5}).y, 1);
+    EXPECT_GT(near.r, 0.1f);
+    EXPECT_LT(near.g, 0.05f);
+    const glm::vec4 far = image.mean(pixel_of(cam, {12, 0, -60}).x, pixel_of(cam, {12, 0, -60}).y, 0);
+    EXPECT_GT(far.g, 0.1f);
+    EXPECT_LT(far.r, 0.05f);
+}
+
 TEST_F(RenderTest, TransparentPartsBlendOverWhatIsBehind) {
     auto* back = part(MeshKind::Box, {0, 0, -6}, {4, 4, 1}, {0, 0, 0});
     back->emissive = {1, 0, 0};

@@ -51,7 +51,7 @@ def mission_hud():
         {"name": "ParkingBarFrame", "active": False,
          "components": [rect([0.5, 1], [0, -170], [400, 40], [0.5, 1]), {"type": "Image", "color": [0.1, 0.1, 0.12, 0.85]}],
          "children": [bar]},
-        dict(text("StopHereText", "", 38, rect([0.5, 1], [0, -226], [900, 50], [0.5, 1]), (1, 0.85, 0.2, 1)),
+        dict(text("StopHereText", "", 38, rect([0.5, 1], [0, -225], [900, 50], [0.5, 1]), (1, 0.85, 0.2, 1)),
              active=False),
         dict(text("TurnArround", "TURN AROUND", 44, rect([0.5, 0.5], [0, -60], [700, 60], [0.5, 0.5]),
                   (1, 0.3, 0.25, 1)), active=False),

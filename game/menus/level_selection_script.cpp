@@ -69,7 +69,7 @@ void LevelSelectionScript::LockClicked() {
 
 void LevelSelectionScript::LockDialogeOkBtn(engine::Node* obj) {
     menu::click(sound);
-    menu::scale(obj, 0.8f);
+    menu::press(obj, 0.8f);
     menu::set_active(lockDialog, false);
     menu::native_ad(false);
 }
@@ -86,13 +86,13 @@ void LevelSelectionScript::StartLevel(engine::Node* obj) {
         return;
     }
     menu::set_active(loading, true);
-    menu::scale(obj, 0.8f);
+    menu::press(obj, 0.8f);
     engine::SceneManager::load(engine::SceneManager::active_index() + 1);
 }
 
 void LevelSelectionScript::BackClicked(engine::Node* obj) {
     menu::click(sound);
-    menu::scale(obj, 0.8f);
+    menu::press(obj, 0.8f);
     engine::SceneManager::load(engine::SceneManager::active_index() - 1);
 }
 

@@ -30,19 +30,19 @@ void MainMenuScipt::on_frame() {
 }
 
 void MainMenuScipt::PlayClicked(engine::Node* obj) {
-    menu::scale(obj, pressed_scale);
+    menu::press(obj, pressed_scale);
     menu::click(sound);
     engine::SceneManager::load(vehicle_selection_index);
 }
 
 void MainMenuScipt::MoreApps(engine::Node* obj) {
-    menu::scale(obj, pressed_scale);
+    menu::press(obj, pressed_scale);
     menu::click(sound);
     if (AdsManager* ads = AdsManager::instance()) ads->MoreApps();
 }
 
 void MainMenuScipt::feedBack(engine::Node* obj) {
-    menu::scale(obj, pressed_scale);
+    menu::press(obj, pressed_scale);
     menu::click(sound);
     if (AdsManager* ads = AdsManager::instance()) ads->RateUs();
 }

@@ -1,6 +1,7 @@
 #include "game/menus/menu_actions.h"
 
 #include "engine/platform/url_opener.h"
+#include "engine/ui/widget.h"
 #include "game/ads/ads_manager.h"
 
 namespace game::menu {
@@ -11,6 +12,12 @@ void click(const engine::Ref<SoundManager>& sound) {
 
 void scale(engine::Node* button, float s) {
     if (button) button->set_local_scale(glm::vec3(s));
+}
+
+void press(engine::Node* button, float s) {
+    auto* widget = button ? button->get_component<engine::ui::Selectable>() : nullptr;
+    if (widget && !widget->held()) return;
+    scale(button, s);
 }
 
 void native_ad(bool show) {

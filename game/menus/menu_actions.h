@@ -14,6 +14,10 @@ namespace game::menu {
 void click(const engine::Ref<SoundManager>& sound);
 /// Sets a button's local scale to `s` on all axes (a null button is skipped).
 void scale(engine::Node* button, float s);
+/// The pressed look: scale `s`, but only while a pointer still holds the button. A click
+/// arrives after the finger has lifted and the release has put the button back, and
+/// shrinking it then would leave it small until the next touch.
+void press(engine::Node* button, float s);
 /// Shows or hides the native ad panel, when an ad manager runs.
 void native_ad(bool show);
 /// Activates or deactivates a scene object held by a field, if it is still there.

@@ -60,13 +60,13 @@ void vehicleSelection::show(int index) {
 
 void vehicleSelection::NextVehicle(engine::Node* obj) {
     menu::click(sound);
-    menu::scale(obj, 0.8f);
+    menu::press(obj, 0.8f);
     show(vehiclecount + 1 > bus_count(vehicle) - 1 ? 0 : vehiclecount + 1);
 }
 
 void vehicleSelection::PrevVehicle(engine::Node* obj) {
     menu::click(sound);
-    menu::scale(obj, 0.8f);
+    menu::press(obj, 0.8f);
     show(vehiclecount - 1 < 0 ? bus_count(vehicle) - 1 : vehiclecount - 1);
 }
 
@@ -110,7 +110,7 @@ void vehicleSelection::BuyBtn(engine::Node* /*obj*/) {
 
 void vehicleSelection::Play(engine::Node* obj) {
     menu::click(sound);
-    menu::scale(obj, 0.8f);
+    menu::press(obj, 0.8f);
     engine::Log::info("vehicle no : " + std::to_string(StoredSettings::get_int(keys::vehicle)));
     if (menu::is_active(vehiclelock)) {
         Locked();
@@ -121,7 +121,7 @@ void vehicleSelection::Play(engine::Node* obj) {
 
 void vehicleSelection::Back(engine::Node* obj) {
     menu::click(sound);
-    menu::scale(obj, 0.8f);
+    menu::press(obj, 0.8f);
     engine::SceneManager::load(engine::SceneManager::active_index() - 1);
 }
 

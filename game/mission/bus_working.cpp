@@ -220,7 +220,9 @@ void BusWorking::on_trigger_enter(engine::Collider& other) {
         }
     }
     hit_passenger(volume);
-    if (volume.compare_tag("pumpparking")) enter_pump(volume);
+    // A bus still standing at the pump when its volume comes back has not arrived again:
+    // it is not held, and the panel does not open, until it drives out and back in.
+    if (volume.compare_tag("pumpparking") && !still_at_pump(volume)) enter_pump(volume);
     engine::Log::info("Trigger enter in :" + volume.tag());
     if (volume.compare_tag("trafic")) enter_traffic(volume);
     if (volume.compare_tag("water")) {

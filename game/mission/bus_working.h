@@ -137,6 +137,8 @@ private:
     // The road's other volumes.
     void hit_passenger(engine::Node& volume);
     void enter_pump(engine::Node& pump);
+    /// True when `pump` has just come back around a bus that never drove out of it.
+    bool still_at_pump(const engine::Node& pump) const;
     void enter_traffic(engine::Node& car);
     void enter_checkpoint(engine::Node& point);
     void enter_hurdle(engine::Node& hurdle);
@@ -144,6 +146,9 @@ private:
     float bus_speed() const;
 
     std::mt19937 m_rng{std::random_device{}()};
+    /// The pump volume last shown again, and the game time it came back.
+    engine::Ref<engine::Node> m_pump_back;
+    double m_pump_back_at = 0;
 };
 
 } // namespace game

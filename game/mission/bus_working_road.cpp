@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/stored_settings.h"
 #include "engine/core/templates.h"
+#include "engine/core/time.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/path_mover.h"
 #include "engine/physics/collider.h"
@@ -25,6 +26,9 @@ constexpr float k_hit_speed = 3.0f;
 constexpr float k_bump_speed = 2.0f;
 constexpr double k_fail_delay = 0.4;
 constexpr double k_pump_reshow = 10.0;
+/// A pump volume that reports the bus this soon after it came back found the bus still
+/// standing in it: the first physics step after the volume returns.
+constexpr double k_pump_overlap = 0.1;
 constexpr int k_checkpoint_cash = 200;
 constexpr int k_dollar_icons = 10;
 constexpr double k_dollar_gap = 0.1;
@@ -74,7 +78,14 @@ void BusWorking::enter_pump(engine::Node& pump) {
 
 engine::Routine BusWorking::ResetPumpParking(engine::Ref<engine::Node> pump) {
     co_await engine::wait_seconds(k_pump_reshow);
-    if (pump) pump->set_active(true);
+    if (!pump) co_return;
+    pump->set_active(true);
+    m_pump_back = pump;
+    m_pump_back_at = engine::Time::time();
+}
+
+bool BusWorking::still_at_pump(const engine::Node& pump) const {
+    return m_pump_back.get() == &pump && engine::Time::time() - m_pump_back_at < k_pump_overlap;
 }
 
 void BusWorking::SetFuelBar() {

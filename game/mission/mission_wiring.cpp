@@ -42,12 +42,13 @@ void MissionWiring::on_frame() {
 
 void MissionWiring::on_late_frame() {
     // The panel's animation folds it flat when closed; its texts keep their size, so they
-    // are put away with it.
+    // show only while it stands at least half open: not over the thin strip it is as it
+    // starts to open or has nearly folded away.
     if (TimeerScript* timer = time.get()) {
         engine::Node* panel = timer->timebar ? timer->timebar->node().parent() : nullptr;
         auto* anim = panel ? panel->get_component<engine::Animator>() : nullptr;
         if (anim) {
-            const bool open = anim->current_state_name(0) != "Hidden" || anim->is_in_transition(0);
+            const bool open = anim->current_state_name(0) != "Hidden" && panel->local_scale().y >= 0.5f;
             for (std::size_t i = 0; i < panel->child_count(); ++i)
                 if (panel->child(i)->active_self() != open) panel->child(i)->set_active(open);
         }

@@ -76,8 +76,10 @@ def hud():
                                            {"type": "Image", "texture": "minimap", "color": [1, 1, 1, 1]}]},
         button("MapButton", rect([0, 0], [20, 332], [200, 96], [0, 0]), ICON["map"] + " Map", size=30,
                click=[call("zoom", target=COMFORT + "#MapManager")]),
+        # Bottom centre, under the bus and between the steering buttons and the pedals:
+        # the one strip of the panel nothing else uses, in every camera.
         {"name": "FrameRate", "active": False,
-         "components": [rect([0.5, 0], [0, 150], [300, 34], [0.5, 0]), {"type": "Image", "color": [0, 0, 0, 0.45]},
+         "components": [rect([0.5, 1], [0, -10], [300, 34], [0.5, 1]), {"type": "Image", "color": [0, 0, 0, 0.45]},
                         {"type": "FPSDisplay", "fpsText": "/Canvas/FrameRate/Reading#Text", "text": ""}],
          "children": [text("Reading", "", 24, stretch(), (0.85, 1, 0.6, 1))]},
     ]

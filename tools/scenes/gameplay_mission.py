@@ -35,21 +35,23 @@ def fuel_panel():
 
 
 def mission_hud():
-    """The bus mission's prompts and gauges on the gameplay canvas."""
+    """The bus mission's prompts and gauges on the gameplay canvas. The banners take the
+    band under the speed readout and the stop prompt sits over the parking bar, all clear
+    of the pedals and the steering buttons."""
     bar = {"name": "ParkingBar", "components": [
         rect([0, 0.5], [6, 0], [388, 28], [0, 0.5]),
         {"type": "Image", "color": [0.35, 0.85, 0.35, 1], "fill_method": "horizontal", "fill_amount": 0}]}
     banner = {"name": "CheckPointBanner", "active": False,
-              "components": [rect([0.5, 1], [0, -110], [620, 70], [0.5, 1]), {"type": "Image", "color": [0.1, 0.55, 0.25, 0.92]}],
+              "components": [rect([0.5, 0], [0, 250], [620, 70], [0.5, 0]), {"type": "Image", "color": [0.1, 0.55, 0.25, 0.92]}],
               "children": [text("Label", ICON["check"] + "  CHECKPOINT  +$200", 38, stretch())]}
     warning = {"name": "HurdleWarning", "active": False,
-               "components": [rect([0.5, 0.5], [0, -150], [720, 70], [0.5, 0.5]), {"type": "Image", "color": [0.75, 0.35, 0.05, 0.92]}],
+               "components": [rect([0.5, 0], [0, 250], [720, 70], [0.5, 0]), {"type": "Image", "color": [0.75, 0.35, 0.05, 0.92]}],
                "children": [text("Label", ICON["hazard"] + "  ROAD WORKS: SLOW DOWN", 36, stretch())]}
     return [
         {"name": "ParkingBarFrame", "active": False,
          "components": [rect([0.5, 1], [0, -170], [400, 40], [0.5, 1]), {"type": "Image", "color": [0.1, 0.1, 0.12, 0.85]}],
          "children": [bar]},
-        dict(text("StopHereText", "", 38, rect([0.5, 1], [0, -110], [900, 50], [0.5, 1]), (1, 0.85, 0.2, 1)),
+        dict(text("StopHereText", "", 38, rect([0.5, 1], [0, -225], [900, 50], [0.5, 1]), (1, 0.85, 0.2, 1)),
              active=False),
         dict(text("TurnArround", "TURN AROUND", 44, rect([0.5, 0.5], [0, -60], [700, 60], [0.5, 0.5]),
                   (1, 0.3, 0.25, 1)), active=False),

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/ui/image.h"
@@ -80,6 +82,34 @@ TEST_F(ModeSelectionTest, ModeButtonsChooseAndMoveTheHighlight) {
     EXPECT_FALSE(active("/Easy/Glow"));
     EXPECT_TRUE(active("/Challenge/Glow"));
     EXPECT_EQ(clicks(), before + 2);
+}
+
+TEST_F(ModeSelectionTest, OnTheRealScreenAChoiceMovesOnlyTheHighlightAndBothCardsKeepTheirNames) {
+    // The highlight is the card's first child; anything else there would vanish instead.
+    std::ifstream file(std::filesystem::path(__FILE__).parent_path() / "../../../assets/scenes/modeselection.json");
+    ASSERT_TRUE(file) << "no mode selection scene beside the tests";
+    json doc = json::parse(file);
+    json nodes = json::array();
+    for (json& n : doc["nodes"])
+        if (n["name"] != "Sound") nodes.push_back(std::move(n));
+    open(3, nodes);
+    auto& m = *node("/Modes")->get_component<ModeSelection>();
+    struct Step {
+        const char* what;
+        void (ModeSelection::*choose)();
+        bool easy_lit;
+    };
+    for (const Step& s : {Step{"challenge", &ModeSelection::CareerMode, false}, Step{"easy", &ModeSelection::FreeMOde, true},
+                          Step{"challenge again", &ModeSelection::CareerMode, false}}) {
+        SCOPED_TRACE(s.what);
+        (m.*s.choose)();
+        EXPECT_EQ(active("/Canvas/EasyMode/Highlight"), s.easy_lit);
+        EXPECT_EQ(active("/Canvas/ChallengeMode/Highlight"), !s.easy_lit);
+        for (const char* card : {"/Canvas/EasyMode", "/Canvas/ChallengeMode"}) {
+            EXPECT_TRUE(active(std::string(card) + "/Caption")) << card;
+            EXPECT_TRUE(active(std::string(card) + "/Sub")) << card;
+        }
+    }
 }
 
 TEST_F(ModeSelectionTest, PlayFillsTheBarInAHundredAndOneStepsThenLoadsTheLevels) {

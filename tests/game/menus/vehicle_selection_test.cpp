@@ -5,6 +5,7 @@
 
 #include "engine/core/stored_settings.h"
 #include "engine/platform/platform_info.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/menus/vehicle_selection.h"
@@ -107,6 +108,29 @@ TEST_F(VehicleSelectionTest, NextAndPreviousWrapAndTheShownBusIsTheChoice) {
     }
     EXPECT_EQ(clicks() - before, 5);
     EXPECT_EQ(node("/Arrow")->local_scale(), glm::vec3(0.8f));
+}
+
+TEST_F(VehicleSelectionTest, AnArrowLooksPressedOnlyWhileAFingerHoldsIt) {
+    // As the scene binds them: the change on the click, the full size back on the release.
+    // The click comes after the release, so it must not shrink the arrow again.
+    vehicleSelection& v = screen(json::parse(R"([{"name": "Next", "components": [{"type": "Button",
+        "on_click": [{"target": "/Buses#vehicleSelection", "call": "NextVehicle", "arg": "self"}],
+        "on_release": [{"target": "/Buses#vehicleSelection", "call": "ButtonReleased", "arg": "self"}]}]}])"));
+    auto* arrow = node("/Next")->get_component<engine::ui::Button>();
+    ASSERT_NE(arrow, nullptr);
+    for (int tap = 1; tap <= 2; ++tap) {
+        SCOPED_TRACE(tap);
+        arrow->begin_press({7, {0, 0}, nullptr});
+        arrow->end_press({7, {0, 0}, nullptr}, true);
+        EXPECT_EQ(shown(), std::to_string(tap));
+        EXPECT_EQ(node("/Next")->local_scale(), glm::vec3(1.0f)) << "a tapped arrow stays its size";
+    }
+    // A handler that runs while the finger is still down shows the press.
+    arrow->begin_press({8, {0, 0}, nullptr});
+    v.NextVehicle(node("/Next"));
+    EXPECT_EQ(node("/Next")->local_scale(), glm::vec3(0.8f));
+    arrow->end_press({8, {0, 0}, nullptr}, false);
+    EXPECT_EQ(node("/Next")->local_scale(), glm::vec3(1.0f));
 }
 
 TEST_F(VehicleSelectionTest, BuyingTakesExactlyThePriceAndOneLessOpensTheWarning) {

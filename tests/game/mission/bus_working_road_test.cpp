@@ -137,6 +137,25 @@ TEST_F(Road, ThePumpHoldsTheBusAndShowsItsVolumeAgainTenSecondsLater) {
     EXPECT_EQ(holds, (std::vector<bool>{true}));
 }
 
+TEST_F(Road, ABusStillStandingAtThePumpWhenItComesBackIsNotHeldAgainUntilItReturns) {
+    place({-20, 0, 40});
+    frames(3);
+    ASSERT_EQ(holds, (std::vector<bool>{true}));
+    // Refuelled, released, and still standing there when the volume comes back.
+    seconds(10.2);
+    EXPECT_TRUE(active("/Pump"));
+    seconds(20);
+    EXPECT_EQ(holds, (std::vector<bool>{true})) << "no second hold for a bus that never left";
+    EXPECT_EQ(engine::Log::count("Trigger enter in :pumpparking"), 2) << "the return is still reported";
+    // Out and back in: a new visit.
+    place({-20, 0, 28});
+    frames(3);
+    place({-20, 0, 40});
+    frames(3);
+    EXPECT_EQ(holds, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(active("/Pump"));
+}
+
 TEST_F(Road, LeavingABayCornerLosesThePumpsReshow) {
     place({-20, 0, 40});
     frames(3);

@@ -119,4 +119,34 @@ TEST_F(Wiring, ThePumpRefillsOnlyAfterTheSupplyIsBackAndSurvivesThePumpComingBac
     game::Constants::starttime = false;
 }
 
+TEST_F(Wiring, TheRefuellingTitleShowsOnlyWhileThePanelStandsAtLeastHalfOpen) {
+    game::TimeerScript& t = play(2, 1);
+    game::Constants::starttime = true;
+    frames(5 * 60 + 2);
+    auto title = [this] { return scene().find_path("/FuelPanel/Title")->active_self(); };
+    auto height = [this] { return Scene::find("FuelPanel")->local_scale().y; };
+    panel().set_bool("open", true);
+    frames(1);
+    ASSERT_EQ(panel().current_state_name(0), "Opening");
+    EXPECT_FALSE(title()) << "not over the thin strip of an opening panel";
+    // The texts follow the panel's height a frame later.
+    while (height() < 0.5f) frames(1);
+    frames(1);
+    EXPECT_TRUE(title()) << "half open";
+    while (panel().current_state_name(0) != "Shown") frames(1);
+    frames(1);
+    EXPECT_TRUE(title());
+    t.ResetTime();
+    int guard = 0;
+    while (panel().current_state_name(0) != "Closing" && guard++ < 60) frames(1);
+    EXPECT_TRUE(title()) << "the full panel starts to fold";
+    while (height() >= 0.5f && guard++ < 120) frames(1);
+    frames(1);
+    EXPECT_FALSE(title()) << "less than half open";
+    frames(60);
+    EXPECT_EQ(panel().current_state_name(0), "Hidden");
+    EXPECT_FALSE(title());
+    game::Constants::starttime = false;
+}
+
 } // namespace

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "bench/busiest_level.h"
+#include "bench/frame_timing.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/quality.h"
 #include "engine/render/render_subsystem.h"
-#include "engine/render/window.h"
 #include "game/autopilot/level_run.h"
 
 namespace {
@@ -44,26 +44,16 @@ bench::BusiestLevel& level() {
     return *run;
 }
 
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
-}
-
 void BM_BareClearAndSwap(benchmark::State& state) {
     engine::RenderSubsystem* render = (level(), engine::RenderSubsystem::current());
     std::vector<double> times;
     for (auto _ : state) {
         auto t0 = clock_type::now();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, render->width(), render->height());
-        glClearColor(0.5f, 0.6f, 0.8f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        render->window()->swap();
+        bench::clear_and_swap(*render);
         glFinish();
         times.push_back(std::chrono::duration<double>(clock_type::now() - t0).count());
     }
-    g_bare_median = percentile(times, 0.5);
+    g_bare_median = bench::percentile(times, 0.5);
     state.counters["median_ms"] = g_bare_median * 1e3;
 }
 
@@ -99,10 +89,10 @@ void BM_BusiestLevelDrawn(benchmark::State& state) {
         }
         engine::Log::clear_capture();
     }
-    const double median = percentile(times, 0.5);
+    const double median = bench::percentile(times, 0.5);
     state.counters["frames"] = static_cast<double>(times.size());
     state.counters["median_ms"] = median * 1e3;
-    state.counters["p95_ms"] = percentile(times, 0.95) * 1e3;
+    state.counters["p95_ms"] = bench::percentile(times, 0.95) * 1e3;
     state.counters["fps"] = median > 0 ? 1.0 / median : 0;
     state.counters["ratio_to_bare"] = g_bare_median > 0 ? median / g_bare_median : 0;
     state.counters["draw_calls"] = draw_calls;

@@ -20,6 +20,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <imgui.h>
 
+#include "bench/frame_timing.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
@@ -131,11 +132,6 @@ Stage* stage() {
     return s;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // finish = 0: like the game's loop, the driver may work on one frame while the next is
 // prepared, and holds the caller back when it falls behind (throughput). finish = 1: each
 // frame waits until its pixels are done (the whole cost of one frame on its own).
@@ -151,15 +147,11 @@ void BM_BareClearAndSwap(benchmark::State& state) {
     std::vector<double> times;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, s.render->width(), s.render->height());
-        glClearColor(0.5f, 0.6f, 0.8f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        s.render->window()->swap();
+        bench::clear_and_swap(*s.render);
         if (finish) glFinish();
         times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    g_bare_median[finish] = median(times);
+    g_bare_median[finish] = bench::percentile(times, 0.5);
     state.counters["median_ms"] = g_bare_median[finish] * 1e3;
 }
 
@@ -174,7 +166,7 @@ void BM_TownFrame(benchmark::State& state) {
         frame(s, finish);
         times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    double m = median(times);
+    double m = bench::percentile(times, 0.5);
     state.counters["median_ms"] = m * 1e3;
     state.counters["fps"] = m > 0 ? 1.0 / m : 0;
     state.counters["ratio_to_bare"] = g_bare_median[finish] > 0 ? m / g_bare_median[finish] : 0;

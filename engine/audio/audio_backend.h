@@ -26,6 +26,12 @@ public:
     /// Ends a voice at once (a short fade where the device plays it). Unknown ids are ignored.
     virtual void stop(VoiceId voice) = 0;
     virtual void set_volume(VoiceId voice, float volume) = 0;
+    /// Changes how fast a looping voice plays while it plays (an engine's note following
+    /// its speed), gliding there over a few milliseconds; a one-shot keeps the pitch it
+    /// started with. Unknown ids are ignored.
+    virtual void set_pitch(VoiceId voice, float pitch) = 0;
+    /// Where a voice sounds between the ears: -1 all left, 0 both, 1 all right.
+    virtual void set_pan(VoiceId voice, float pan) = 0;
     /// False once the voice has ended, been stopped or was never started here.
     virtual bool is_playing(VoiceId voice) const = 0;
     /// The listener's level over every voice, 0..1.

@@ -13,11 +13,11 @@ using engine::AudioListener;
 using engine::AudioSource;
 
 TEST_F(AudioTest, AOneShotWhileTheClipPlaysLeavesTheClipPlaying) {
-    AudioSource* s = source("horn", true);
+    AudioSource* s = source("loop_a", true);
     s->Play();
     engine::VoiceId horn = s->voice();
-    s->PlayOneShot("click");
-    s->PlayOneShot("tick");
+    s->PlayOneShot("blip");
+    s->PlayOneShot("blip2");
     EXPECT_TRUE(s->is_playing());
     EXPECT_EQ(s->voice(), horn);
     EXPECT_EQ(s->one_shots_playing(), 2);
@@ -30,10 +30,10 @@ TEST_F(AudioTest, AOneShotWhileTheClipPlaysLeavesTheClipPlaying) {
 }
 
 TEST_F(AudioTest, PlayingAgainRestartsTheClipButNotTheOneShots) {
-    AudioSource* s = source("door");
+    AudioSource* s = source("swell");
     s->Play();
     engine::VoiceId first = s->voice();
-    s->PlayOneShot("checkpoint");
+    s->PlayOneShot("chime");
     play_for(0.3);
     s->Play();
     EXPECT_FALSE(null().is_playing(first));
@@ -53,7 +53,7 @@ TEST_F(AudioTest, IsPlayingEndsWhenTheClipsLengthOfGameTimeHasPassed) {
         float time_scale;
     };
     const Case cases[] = {
-        {"door", 1, 1}, {"collision", 1, 1}, {"door", 2, 1}, {"door", 1, 2}, {"checkpoint", 0.5f, 1}};
+        {"swell", 1, 1}, {"thud", 1, 1}, {"swell", 2, 1}, {"swell", 1, 2}, {"chime", 0.5f, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.clip << " pitch " << c.pitch << " time scale " << c.time_scale);
         engine::Time::set_scale(c.time_scale);
@@ -76,11 +76,11 @@ TEST_F(AudioTest, IsPlayingEndsWhenTheClipsLengthOfGameTimeHasPassed) {
 }
 
 TEST_F(AudioTest, ALoopingClipPlaysUntilStopped) {
-    AudioSource* s = source("engine", true);
+    AudioSource* s = source("loop_b", true);
     s->Play();
-    play_for(10 * AudioClips::get("engine")->length());
+    play_for(10 * AudioClips::get("loop_b")->length());
     EXPECT_TRUE(s->is_playing());
-    EXPECT_NEAR(null().voice(s->voice())->played, 10 * AudioClips::get("engine")->length(), frame_time);
+    EXPECT_NEAR(null().voice(s->voice())->played, 10 * AudioClips::get("loop_b")->length(), frame_time);
     engine::VoiceId v = s->voice();
     s->Stop();
     EXPECT_FALSE(s->is_playing());
@@ -89,16 +89,16 @@ TEST_F(AudioTest, ALoopingClipPlaysUntilStopped) {
 }
 
 TEST_F(AudioTest, ADisabledSourcePlaysNothingAndDisablingSilencesIt) {
-    AudioSource* s = source("horn", true);
+    AudioSource* s = source("loop_a", true);
     s->set_enabled(false);
     s->Play();
-    s->PlayOneShot("click");
+    s->PlayOneShot("blip");
     EXPECT_FALSE(s->is_playing());
     EXPECT_TRUE(null().voices().empty());
 
     s->set_enabled(true);
     s->Play();
-    s->PlayOneShot("door");
+    s->PlayOneShot("swell");
     ASSERT_EQ(null().playing().size(), 2u);
     s->set_enabled(false);
     EXPECT_TRUE(null().playing().empty()) << "a silenced source must not go on sounding";
@@ -106,14 +106,14 @@ TEST_F(AudioTest, ADisabledSourcePlaysNothingAndDisablingSilencesIt) {
 }
 
 TEST_F(AudioTest, ASourceOnAnInactiveNodePlaysNothing) {
-    AudioSource* s = source("click");
+    AudioSource* s = source("blip");
     s->node().set_active(false);
     s->Play();
     EXPECT_TRUE(null().voices().empty());
 }
 
 TEST_F(AudioTest, PlayOnStartPlaysAtStartAndOnEveryReEnable) {
-    auto* s = add_source(scene(), "Music", "radio1");
+    auto* s = add_source(scene(), "Music", "swell");
     s->play_on_start = true;
     frames(1);
     EXPECT_TRUE(s->is_playing());
@@ -125,10 +125,10 @@ TEST_F(AudioTest, PlayOnStartPlaysAtStartAndOnEveryReEnable) {
 }
 
 TEST_F(AudioTest, TheMasterVolumeScalesEverythingHeard) {
-    AudioSource* s = source("horn", true);
+    AudioSource* s = source("loop_a", true);
     s->volume = 0.5f;
     s->Play();
-    s->play_one_shot("door", 0.5f);
+    s->play_one_shot("swell", 0.5f);
     engine::VoiceId shot = null().playing().back()->id;
     struct Case {
         float master;
@@ -146,9 +146,9 @@ TEST_F(AudioTest, TheMasterVolumeScalesEverythingHeard) {
 }
 
 TEST_F(AudioTest, AVolumeChangeReachesWhatIsPlaying) {
-    AudioSource* s = source("horn", true);
+    AudioSource* s = source("loop_a", true);
     s->Play();
-    s->PlayOneShot("door");
+    s->PlayOneShot("swell");
     engine::VoiceId shot = null().playing().back()->id;
     // As the sound manager damps its hit sound.
     s->set_volume(0.35f);
@@ -173,20 +173,20 @@ TEST_F(AudioTest, AnUnknownClipPlaysNothingAndIsReportedOnce) {
 }
 
 TEST_F(AudioTest, DestroyingTheNodeStopsItsSounds) {
-    AudioSource* s = source("engine", true);
+    AudioSource* s = source("loop_b", true);
     s->Play();
-    s->PlayOneShot("door");
+    s->PlayOneShot("swell");
     engine::destroy(&s->node());
     frames(1);
     EXPECT_TRUE(null().playing().empty());
 }
 
 TEST_F(AudioTest, ALongRunKeepsTheNullBackendsBooksBounded) {
-    AudioSource* s = source("engine", true);
+    AudioSource* s = source("loop_b", true);
     s->Play();
     for (int i = 0; i < 3000; ++i) {
-        s->PlayOneShot("click");
-        s->PlayOneShot("tick");
+        s->PlayOneShot("blip");
+        s->PlayOneShot("blip2");
         frames(1);
     }
     EXPECT_LT(null().voices().size(), 4096u + 1);
@@ -206,7 +206,7 @@ namespace {
 TEST_F(AudioTest, SceneFilesNameTheirClipsAndAMisspeltOneIsReportedWhereItStands) {
     std::string error;
     auto good = engine::Blueprint::parse_scene(R"({"nodes": [{"name": "Sound", "components": [
-        {"type": "AudioSource", "clip": "horn", "loop": true, "volume": 0.5, "play_on_start": true}]}]})",
+        {"type": "AudioSource", "clip": "loop_a", "loop": true, "volume": 0.5, "play_on_start": true}]}]})",
                                                "good.json", error);
     ASSERT_TRUE(good) << error;
     for (auto& n : good->build())
@@ -214,7 +214,7 @@ TEST_F(AudioTest, SceneFilesNameTheirClipsAndAMisspeltOneIsReportedWhereItStands
     frames(1);
     auto* s = scene().find("Sound")->get_component<engine::AudioSource>();
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->clip, engine::ClipName("horn"));
+    EXPECT_EQ(s->clip, engine::ClipName("loop_a"));
     EXPECT_TRUE(s->is_playing());
     EXPECT_FLOAT_EQ(null().heard_volume(s->voice()), 0.5f);
 
@@ -223,7 +223,7 @@ TEST_F(AudioTest, SceneFilesNameTheirClipsAndAMisspeltOneIsReportedWhereItStands
         const char* says;
     };
     for (Bad b :
-         {Bad{R"("hron")", "no clip named \"hron\" (clips: horn, click"}, Bad{"3", "expected a clip name"}}) {
+         {Bad{R"("hron")", "no clip named \"hron\" (clips: blip, blip2"}, Bad{"3", "expected a clip name"}}) {
         std::string text =
             std::string(R"({"nodes": [{"name": "Cab", "children": [{"name": "Speaker", "components": [
             {"type": "AudioSource", "clip": )") +

@@ -1,10 +1,12 @@
 #pragma once
 
-// The synthesisers behind AudioClips, one function a clip.
+// The game's clips, one synthesiser a clip; recipes.cpp gives them their names.
 
 #include "engine/audio/audio_clip.h"
 
-namespace engine::clips {
+namespace game::clips {
+
+using engine::AudioClip;
 
 AudioClip click();
 AudioClip tick();
@@ -20,4 +22,4 @@ AudioClip radio(int number);
 
 constexpr int radio_tune_count = 4;
 
-} // namespace engine::clips
+} // namespace game::clips

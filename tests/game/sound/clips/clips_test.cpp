@@ -19,7 +19,8 @@ TEST_P(EveryClip, IsTheSameEveryTimeAndWithinFullScale) {
     EXPECT_EQ(clip->name, GetParam());
     EXPECT_EQ(AudioClips::get(GetParam()), clip) << "built once";
     ASSERT_FALSE(clip->samples.empty());
-    EXPECT_EQ(AudioClips::build(GetParam()).samples, clip->samples) << "synthesis must be repeatable";
+    EXPECT_EQ(AudioClips::build(GetParam()).samples, clip->samples)
+        << "synthesis must be repeatable, and the build's clip store up to date";
     float peak = 0;
     double sum = 0;
     for (float s : clip->samples) {
@@ -99,14 +100,15 @@ TEST(AudioClips, TheRadioTunesAreFourDifferentPieces) {
 namespace {
 
 TEST(AudioClips, TwoThreadsAskingAtOnceGetTheOneClip) {
-    // The audio subsystem builds the clips in the background while the game may ask.
+    // The first asks for a clip may come from more than one thread at once.
+    const std::vector<std::string> names = engine::AudioClips::names();
     std::vector<const engine::AudioClip*> seen_by_worker;
     std::thread worker([&] {
-        for (const std::string& n : engine::AudioClips::names())
+        for (const std::string& n : names)
             seen_by_worker.push_back(engine::AudioClips::get(n));
     });
     std::vector<const engine::AudioClip*> seen_here;
-    for (auto it = engine::AudioClips::names().rbegin(); it != engine::AudioClips::names().rend(); ++it)
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
         seen_here.insert(seen_here.begin(), engine::AudioClips::get(*it));
     worker.join();
     EXPECT_EQ(seen_by_worker, seen_here);

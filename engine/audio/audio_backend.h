@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include <glm/vec3.hpp>
+
 #include "engine/audio/audio_clip.h"
 
 namespace engine {
@@ -54,11 +56,16 @@ public:
 };
 
 /// The master volume the player hears everything through, 0..1 (1 at start; pausing the
-/// game sets 0).
+/// game sets 0), and where the player hears from (positional sources; a ListenerPoint
+/// moves it, else it stays at the origin facing -z).
 class AudioListener {
 public:
     static float volume();
     static void set_volume(float volume);
+    static glm::vec3 position();
+    /// The listener's right, a unit vector.
+    static glm::vec3 right();
+    static void set_pose(const glm::vec3& position, const glm::vec3& right);
 };
 
 } // namespace engine

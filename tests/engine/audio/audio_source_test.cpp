@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_fixture.h"
+#include "engine/audio/listener_point.h"
 #include "engine/core/blueprint.h"
 #include "engine/core/log.h"
 #include "engine/core/subsystem_registry.h"
@@ -234,6 +235,80 @@ TEST_F(AudioTest, SceneFilesNameTheirClipsAndAMisspeltOneIsReportedWhereItStands
         EXPECT_NE(error.find("clip"), std::string::npos) << error;
         EXPECT_NE(error.find(b.says), std::string::npos) << error;
     }
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(AudioTest, APositionalSourceIsHeardByDistanceAndSideFromTheListener) {
+    // The listener stands at x = 10 looking down -z, so +x is its right.
+    auto ears = std::make_unique<engine::Node>("Ears");
+    ears->set_local_position({10, 0, 0});
+    ears->add_component<engine::ListenerPoint>();
+    scene().add_root(std::move(ears));
+    struct Case {
+        glm::vec3 at;
+        float level, pan;
+    };
+    const Case cases[] = {
+        {{10, 0, -2}, 1, 0},       // within the near distance, straight ahead
+        {{16, 0, 0}, 0.5f, 0.8f},  // twice the near distance, on the right
+        {{-2, 0, 0}, 0.25f, -0.8f}, // four times, on the left
+        {{10, 0, 80}, 0, 0},       // past the range
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.z);
+        AudioSource* s = add_source(scene(), "Car", "loop_b");
+        s->loop = true;
+        s->positional = true;
+        s->volume = 0.8f;
+        s->node().set_local_position(c.at);
+        frames(2);
+        s->Play();
+        frames(1);
+        const engine::NullVoice* v = null().voice(s->voice());
+        ASSERT_NE(v, nullptr);
+        EXPECT_NEAR(v->volume, 0.8f * c.level, 0.01f);
+        EXPECT_NEAR(v->pan, c.pan, 0.01f);
+        engine::destroy(&s->node());
+        frames(1);
+    }
+}
+
+TEST_F(AudioTest, APositionalSourceFollowsItsNodeWhilePlaying) {
+    AudioSource* s = source("loop_b", true);
+    s->positional = true;
+    s->node().set_local_position({0, 0, -3});
+    s->Play();
+    frames(1);
+    EXPECT_NEAR(null().voice(s->voice())->volume, 1, 1e-3f);
+    s->node().set_local_position({0, 0, -30});
+    frames(1);
+    EXPECT_NEAR(null().voice(s->voice())->volume, 0.1f, 0.01f);
+    // Not positional: the same everywhere.
+    s->positional = false;
+    frames(1);
+    EXPECT_NEAR(null().voice(s->voice())->volume, 1, 1e-3f);
+}
+
+TEST_F(AudioTest, ALoopFollowsAPitchChangeAndAOneShotKeepsItsOwn) {
+    AudioSource* s = source("loop_b", true);
+    s->Play();
+    s->PlayOneShot("swell");
+    const engine::VoiceId shot = null().voices().back().id;
+    s->set_pitch(1.5f);
+    EXPECT_FLOAT_EQ(null().voice(s->voice())->pitch, 1.5f);
+    EXPECT_FLOAT_EQ(null().voice(shot)->pitch, 1.0f);
+    // Written to the field, it reaches the loop with the next frame; nonsense is ignored.
+    s->pitch = 0.75f;
+    frames(1);
+    EXPECT_FLOAT_EQ(null().voice(s->voice())->pitch, 0.75f);
+    s->pitch = -2;
+    frames(1);
+    EXPECT_FLOAT_EQ(null().voice(s->voice())->pitch, 1.0f);
 }
 
 } // namespace

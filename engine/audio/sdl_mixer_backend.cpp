@@ -77,6 +77,13 @@ struct SdlMixerBackend::LiveLoop {
         }
         const double rate_step = static_cast<double>(clip->sample_rate) / device_rate;
         const double n = static_cast<double>(s.size());
+        if (left == 0 && right == 0 && played_left == 0 && played_right == 0) {
+            // Silent (a layer faded out): keep its place in the clip and write nothing.
+            std::memset(out, 0, static_cast<std::size_t>(bytes));
+            position = std::fmod(position + rate_step * wanted_pitch * static_cast<double>(frames), n);
+            played_pitch = wanted_pitch;
+            return;
+        }
         for (std::size_t f = 0; f < frames; ++f) {
             const float k = static_cast<float>(f + 1) / static_cast<float>(frames);
             const float l = played_left + (left - played_left) * k;
@@ -118,6 +125,9 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open(std::string& error) {
     }
     std::unique_ptr<SdlMixerBackend> b(new SdlMixerBackend());
     Mix_QuerySpec(&b->m_rate, &b->m_format, &b->m_channels);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    Log::info("audio: playing on the \"" + std::string(driver ? driver : "?") + "\" driver at " +
+              std::to_string(b->m_rate) + " Hz, " + std::to_string(b->m_channels) + " channels");
     b->m_channel_voice.assign(static_cast<std::size_t>(Mix_AllocateChannels(first_channels)), 0);
     // A loop's channel plays this silence over and over; its effect writes the sound.
     b->m_silence_data.assign(4096 * static_cast<std::size_t>(b->m_channels), 0);

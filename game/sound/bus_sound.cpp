@@ -19,8 +19,6 @@ namespace game {
 
 namespace {
 
-constexpr const char* engine_clips[] = {"diesel_idle", "diesel_idle_pull", "diesel_low", "diesel_low_pull",
-                                        "diesel_mid",  "diesel_mid_pull",  "diesel_high", "diesel_high_pull"};
 constexpr float half_pi = 1.5707963f;
 
 /// Moves `value` toward `target`, covering about two thirds of the way in `seconds`.
@@ -58,8 +56,6 @@ void BusSound::find_parts() {
 }
 
 void BusSound::on_start() {
-    for (std::size_t i = 0; i < m_engine.size(); ++i)
-        m_engine[i].clip = engine_clips[i];
     find_parts();
     if (m_vehicle) m_gear = m_vehicle->gear();
 }
@@ -130,7 +126,7 @@ void BusSound::on_frame() {
         // Up or down through the forward gears, the note dips as the clutch lets go;
         // picking drive, neutral or reverse is a firmer clunk.
         const bool through_forward = gear > 0 && m_gear > 0;
-        one_shot("gear_shift", through_forward ? 0.45f : 0.7f);
+        one_shot("gear_shift", through_forward ? 0.3f : 0.45f);
         if (through_forward) m_dip = 1;
         m_gear = gear;
     }

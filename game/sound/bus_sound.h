@@ -66,7 +66,9 @@ private:
     void find_parts();
 
     static constexpr int bands = 4;
-    std::array<Layer, 2 * bands> m_engine{}; ///< band by band: coasting, pulling
+    /// Band by band, coasting and pulling.
+    std::array<Layer, 2 * bands> m_engine{{{"diesel_idle"}, {"diesel_idle_pull"}, {"diesel_low"}, {"diesel_low_pull"},
+                                           {"diesel_mid"}, {"diesel_mid_pull"}, {"diesel_high"}, {"diesel_high_pull"}}};
     Layer m_roll{"road_roll"}, m_squeal{"tyre_squeal"}, m_beeper{"reverse_beeper"}, m_rain{"rain_roof"};
 
     engine::Ref<engine::VehicleController> m_vehicle;

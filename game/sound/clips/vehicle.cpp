@@ -201,8 +201,10 @@ AudioClip gear_shift() {
         float tick = clack(noise.next()) * std::exp(-t / 0.004f);
         float u = t - 0.05f;
         float puff = u > 0 ? 0.25f * air(noise.next()) * std::min(1.0f, u / 0.01f) * std::exp(-u / 0.08f) : 0.0f;
-        s[i] = clunk + 1.2f * tick + puff;
+        s[i] = clunk + 0.8f * tick + puff;
     }
+    // Heard from the driver's seat, through the floor: nothing sharp.
+    filter_loop(s, Biquad::low_pass(5000));
     normalise(s, 0.55f);
     fade_ends(s, 0.004f);
     return {"", rate, std::move(s), false};

@@ -10,7 +10,7 @@ import re
 import sys
 
 MODULE_CALL = re.compile(r"busway_module\(\s*(\w+)(.*?)\)", re.S)
-INCLUDE = re.compile(r'^\s*#\s*include\s*"((?:engine|game)/[a-z_]+(?:/networks)?)/', re.M)
+INCLUDE = re.compile(r'^\s*#\s*include\s*"((?:engine|game)/[^"]+)"', re.M)
 
 
 SET_VAR = re.compile(r"\b(?:set\(|list\(APPEND\s+)(\w+)(.*?)\)", re.S)
@@ -35,30 +35,45 @@ def declared_modules(cmake_text):
     return match.group(1), {d for d in deps if re.fullmatch(r"(engine|game)_[a-z_]+", d)}
 
 
-def module_of(include_dir):
-    """engine/core -> engine_core; a module's sub-folders belong to it (game/ads/networks)."""
-    top, name = include_dir.split("/")[:2]
-    return f"{top}_{name}"
+def modules(root):
+    """{folder relative to root: (module name, declared deps, CMakeLists path)}."""
+    found = {}
+    for cmake in sorted(root.glob("engine/**/CMakeLists.txt")) + sorted(root.glob("game/**/CMakeLists.txt")):
+        name, declared = declared_modules(cmake.read_text())
+        if name is not None:
+            found[cmake.parent.relative_to(root).as_posix()] = (name, declared, cmake.relative_to(root))
+    return found
+
+
+def owner(path, folders):
+    """The module whose folder holds `path` most closely (game/sound/clips before game/sound)."""
+    parts = path.split("/")[:-1]
+    while parts:
+        folder = "/".join(parts)
+        if folder in folders:
+            return folder
+        parts.pop()
+    return None
 
 
 def check(root):
+    folders = modules(root)
+    used = {folder: set() for folder in folders}
+    for source in sorted(root.glob("engine/**/*")) + sorted(root.glob("game/**/*")):
+        if source.suffix not in (".h", ".cpp"):
+            continue
+        home = owner(source.relative_to(root).as_posix(), folders)
+        if home is None:
+            continue
+        for include in INCLUDE.findall(source.read_text()):
+            target = owner(include, folders)
+            if target is not None and target != home:
+                used[home].add(folders[target][0])
     problems = []
-    for cmake in sorted(root.glob("*/*/CMakeLists.txt")):
-        folder = cmake.parent
-        if folder.parent.name not in ("engine", "game"):
-            continue
-        name, declared = declared_modules(cmake.read_text())
-        if name is None:
-            continue
-        used = set()
-        for source in folder.rglob("*"):
-            if source.suffix in (".h", ".cpp"):
-                used |= {module_of(d) for d in INCLUDE.findall(source.read_text())}
-        used.discard(name)
-        rel = cmake.relative_to(root)
-        for dep in sorted(used - declared):
+    for folder, (name, declared, rel) in folders.items():
+        for dep in sorted(used[folder] - declared):
             problems.append(f"{rel}: {name} includes {dep} but does not declare it")
-        for dep in sorted(declared - used):
+        for dep in sorted(declared - used[folder]):
             problems.append(f"{rel}: {name} declares {dep} but includes nothing of it")
     return problems
 

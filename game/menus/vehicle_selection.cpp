@@ -55,8 +55,7 @@ void vehicleSelection::show_affordable() {
         m_buy_color = image->color;
         m_buy_color_kept = true;
     }
-    const bool affordable = StoredSettings::get_int(keys::cash) >= entry(vehicleprices, vehiclecount, "vehicleprices");
-    image->color = affordable ? m_buy_color : buyShortColor;
+    image->color = affordable() ? m_buy_color : buyShortColor;
     image->shadow_color = glm::vec4(glm::vec3(image->color) * 0.62f, 1.0f);
 }
 
@@ -107,18 +106,13 @@ void vehicleSelection::SetLock() {
 
 void vehicleSelection::BuyBtn(engine::Node* /*obj*/) {
     menu::click(sound);
-    const int cash = StoredSettings::get_int(keys::cash);
-    const int price = entry(vehicleprices, vehiclecount, "vehicleprices");
-    if (cash < price) {
-        menu::set_active(cashWaringDialoge, true);
-        menu::native_ad(true);
-        return;
-    }
+    if (warn_if_short()) return;
     if (confirmBuyDialoge) {
         if (engine::Text* t = confirmBuyDialoge_text.get()) {
             const std::string name = entry(vehiclenames, vehiclecount, "vehiclenames");
-            t->set_text("Buy the " + (name.empty() ? std::string("bus") : name) + " for $ " + std::to_string(price) +
-                        "?\nYou have $ " + std::to_string(cash) + ".");
+            t->set_text("Buy the " + (name.empty() ? std::string("bus") : name) + " for $ " +
+                        std::to_string(entry(vehicleprices, vehiclecount, "vehicleprices")) + "?\nYou have $ " +
+                        std::to_string(StoredSettings::get_int(keys::cash)) + ".");
         }
         menu::set_active(confirmBuyDialoge, true);
         menu::native_ad(true);
@@ -131,13 +125,19 @@ void vehicleSelection::ConfirmBuy() {
     menu::click(sound);
     menu::set_active(confirmBuyDialoge, false);
     // The cash may have changed while the question was up.
-    const int cash = StoredSettings::get_int(keys::cash);
-    if (cash < entry(vehicleprices, vehiclecount, "vehicleprices")) {
-        menu::set_active(cashWaringDialoge, true);
-        menu::native_ad(true);
-        return;
-    }
+    if (warn_if_short()) return;
     buy();
+}
+
+bool vehicleSelection::affordable() const {
+    return StoredSettings::get_int(keys::cash) >= entry(vehicleprices, vehiclecount, "vehicleprices");
+}
+
+bool vehicleSelection::warn_if_short() {
+    if (affordable()) return false;
+    menu::set_active(cashWaringDialoge, true);
+    menu::native_ad(true);
+    return true;
 }
 
 void vehicleSelection::CancelBuy() {

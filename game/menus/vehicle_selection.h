@@ -85,6 +85,10 @@ private:
     void show(int index);
     /// Spends the price of the shown bus on it.
     void buy();
+    /// Whether the cash covers the shown bus's price.
+    bool affordable() const;
+    /// Opens the cash warning when the cash is short of the shown bus's price.
+    bool warn_if_short();
     /// Greys the buy button while the cash is short of the shown bus's price.
     void show_affordable();
     /// The buy button's own colour, kept from the scene.

@@ -321,6 +321,7 @@ def showroom(scene):
     for c in nodes["Buses"]["components"]:
         if c["type"] == "vehicleSelection":
             c["vehicleprices"] = [m["price"] for m in MODELS]
+            c["vehiclenames"] = [m["label"] for m in MODELS]
             c["SpeedBarValue"] = table["speed"]
             c["EngineBarValue"] = table["engine"]
             c["SteerBarValue"] = table["steer"]

@@ -6,19 +6,7 @@
 
 namespace engine {
 
-std::optional<MeshKind> MeshRenderer::kind() {
-    if (mesh != m_checked_mesh || (!m_kind && !m_warned)) {
-        m_checked_mesh = mesh;
-        m_kind = mesh_kind_from_string(mesh);
-        m_warned = false;
-        if (!m_kind) {
-            m_warned = true;
-            Log::error("render: " + node().path() + "#MeshRenderer: unknown mesh \"" + mesh +
-                       "\" (box, plane, cylinder, sphere, capsule, cone or quad); not drawn");
-        }
-    }
-    return m_kind;
-}
+std::optional<MeshKind> MeshRenderer::kind() { return mesh_kind_from_string(mesh); }
 
 void MeshRenderer::SetColor(std::string hex) {
     // "#rrggbb" or "rrggbb"; anything else is logged and leaves the colour as it was.
@@ -45,6 +33,7 @@ Node* add_part(Node& parent, std::string name, MeshKind mesh, const glm::vec3& p
 
 BUSWAY_REGISTER(MeshRenderer) {
     type.field("mesh", &MeshRenderer::mesh)
+        .field("material", &MeshRenderer::material)
         .field("color", &MeshRenderer::color)
         .field("emissive", &MeshRenderer::emissive)
         .field("transparency", &MeshRenderer::transparency)

@@ -28,11 +28,14 @@ float fog_amount(vec3 world) {
 static const std::string lit_vertex_text = std::string(instance_model) + R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
 layout(location = 7) in vec4 i_color;
 layout(location = 8) in vec4 i_emissive;
 layout(location = 9) in vec3 i_normal0;
 layout(location = 10) in vec3 i_normal1;
 layout(location = 11) in vec3 i_normal2;
+layout(location = 13) in vec4 a_color;
+layout(location = 12) in vec4 i_surface;
 uniform mat4 u_view_proj;
 #if SHADOWS
 uniform mat4 u_light_view_proj;
@@ -42,13 +45,24 @@ out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_color;
 out vec3 v_emissive;
+out vec2 v_uv;
+out vec3 v_local;
+out vec3 v_local_normal;
+flat out vec3 v_size;
+flat out vec4 v_surface;
 void main() {
     mat4 model = instance_model();
     vec4 world = model * vec4(a_position, 1.0);
     v_world = world.xyz;
     v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
-    v_color = i_color;
+    v_color = vec4(i_color.rgb * a_color.rgb, i_color.a);
     v_emissive = i_emissive.rgb;
+    v_uv = a_uv;
+    // A facade is laid in the part's own metres: its size along its own axes.
+    v_size = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
+    v_local = a_position * v_size;
+    v_local_normal = a_normal;
+    v_surface = i_surface;
 #if SHADOWS
     v_light_pos = u_light_view_proj * world;
 #endif
@@ -61,6 +75,13 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
 in vec3 v_emissive;
+in vec2 v_uv;
+in vec3 v_local;
+in vec3 v_local_normal;
+flat in vec3 v_size;
+flat in vec4 v_surface;
+uniform sampler2D u_texture;
+uniform mediump sampler2DArray u_surfaces;
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
 uniform vec3 u_sky;
@@ -91,12 +112,49 @@ float sun_visibility(float n_dot_l) {
 float sun_visibility(float n_dot_l) { return 1.0; }
 #endif
 
+// Storey heights and bay width a facade's pictures stand for, in metres.
+const float k_bay = 3.6;
+const float k_storey = 3.0;
+const float k_ground_storey = 4.2;
+
+vec4 facade(vec3 n_local) {
+    if (abs(n_local.y) > 0.5) return texture(u_surfaces, vec3(v_local.xz * 0.25, v_surface.w));
+    bool along_z = abs(n_local.x) > 0.5;
+    float along = along_z ? v_local.z : v_local.x;
+    float extent = along_z ? v_size.z : v_size.x;
+    // Whole bays on every face, so no window is cut at a corner.
+    float bays = max(1.0, floor(extent / k_bay + 0.5));
+    float u = (along / extent + 0.5) * bays * (along_z ? -sign(n_local.x) : sign(n_local.z));
+    float height = v_local.y + 0.5 * v_size.y;
+    if (v_surface.z >= 0.0 && height < k_ground_storey)
+        return texture(u_surfaces, vec3(u, height / k_ground_storey, v_surface.z));
+    float storeys = height - (v_surface.z >= 0.0 ? k_ground_storey : 0.0);
+    return texture(u_surfaces, vec3(u, storeys / k_storey, v_surface.x));
+}
+
+// The part's colour: its own picture times its colour, or a surface material's picture
+// tinted by the colour where the picture allows it.
+vec3 albedo(vec3 n) {
+    if (v_surface.x < 0.0) return texture(u_texture, v_uv).rgb * v_color.rgb;
+    vec4 t;
+    if (v_surface.y > 1.5) {
+        t = facade(normalize(v_local_normal));
+    } else {
+        vec3 a = abs(n);
+        vec2 uv = a.y > 0.7 ? v_world.xz : (a.x > a.z ? v_world.zy : v_world.xy);
+        t = texture(u_surfaces, vec3(uv / v_surface.z, v_surface.x));
+    }
+    return t.rgb * mix(vec3(1.0), v_color.rgb, t.a);
+}
+
 void main() {
     vec3 n = normalize(v_normal);
     float n_dot_l = dot(n, u_to_light);
     float sun = max(n_dot_l, 0.0) * sun_visibility(n_dot_l);
-    vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5) * u_ambient;
-    vec3 color = v_color.rgb * (ambient + u_light_color * sun) + v_emissive;
+    // Light from the whole sky and the ground, paler than the sky's colour at the zenith.
+    vec3 hemisphere = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+    vec3 ambient = mix(vec3(dot(hemisphere, vec3(0.3, 0.59, 0.11))), hemisphere, 0.45) * u_ambient * 1.2;
+    vec3 color = albedo(n) * (ambient + u_light_color * sun) + v_emissive;
     o_color = vec4(mix(color, u_fog_color, fog_amount(v_world)), v_color.a);
 }
 )";
@@ -131,10 +189,19 @@ uniform vec3 u_sky;
 uniform vec3 u_horizon;
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
+uniform mediump sampler2DArray u_surfaces;
+uniform float u_clouds_layer;
 out vec4 o_color;
 void main() {
     vec3 dir = normalize(v_direction);
     vec3 color = mix(u_horizon, u_sky, sqrt(clamp(dir.y, 0.0, 1.0)));
+    if (dir.y > 0.0) {
+        // A deck of clouds on a plane above the town, thinning into the haze at the horizon.
+        vec2 uv = dir.xz / (dir.y + 0.12) * 0.22;
+        vec4 cloud = texture(u_surfaces, vec3(uv, u_clouds_layer));
+        vec3 lit = cloud.rgb * (u_horizon * 0.75 + u_light_color * 0.35);
+        color = mix(color, lit, cloud.a * smoothstep(0.02, 0.3, dir.y) * 0.9);
+    }
     float sun = max(dot(dir, u_to_light), 0.0);
     float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
     float s256 = s16 * s16;

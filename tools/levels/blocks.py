@@ -29,6 +29,18 @@ def node(name, pos, heading=0.0, template=None, **extra):
     return n
 
 
+def facade(number, height):
+    """The kind of building the n-th of a level is, by its height: offices among the tall
+    ones, houses among the low ones, flats over shops (plastered or brick) between. Picked
+    by its number, so the rest of the town stays where it was."""
+    turn = (number * 7) % 10
+    if height >= 20:
+        return "facade_office" if turn < 6 else "facade_flats"
+    if height <= 9:
+        return "facade_house" if turn < 5 else "facade_brick"
+    return "facade_brick" if turn < 4 else "facade_flats"
+
+
 class LevelBuilder:
     def __init__(self, d):
         self.d = d
@@ -233,8 +245,9 @@ class LevelBuilder:
     # -- the town ----------------------------------------------------------------------
     def town(self):
         rng, out = self.rng, []
-        palette = [(0.72, 0.6, 0.5), (0.62, 0.64, 0.66), (0.8, 0.74, 0.6), (0.55, 0.42, 0.38), (0.85, 0.84, 0.8),
-                   (0.5, 0.58, 0.62), (0.76, 0.52, 0.42)]
+        # Wall colours (plaster and concrete; brick keeps its own), as many as the draws below expect.
+        palette = [(0.91, 0.86, 0.77), (0.66, 0.76, 0.79), (0.85, 0.79, 0.64), (0.93, 0.76, 0.62), (0.95, 0.94, 0.9),
+                   (0.7, 0.7, 0.68), (0.86, 0.7, 0.6)]
         nb = nt = nl = 0
         for seg in self.course.segments:
             if seg.kind != "straight":
@@ -251,9 +264,10 @@ class LevelBuilder:
                         height = rng.choice((8, 10, 12, 15, 18, 24, 30)) * rng.uniform(0.9, 1.1)
                         c = palette[rng.randrange(len(palette))]
                         nb += 1
+                        body = {"color": [c[0], c[1], c[2], 1], "material": facade(nb, height)}
                         out.append(self.place("Building%d" % nb, "Building", mid, side * (PAVE_OUT + 0.6 + depth / 2),
                                               scale=[r1(depth), r1(height), r1(width)],
-                                              overrides={"Body#MeshRenderer": {"color": [c[0], c[1], c[2], 1]}}))
+                                              overrides={"Body#MeshRenderer": body}))
                     s += width + rng.uniform(2, 5)
         # Trees and street lights along the pavements, bends included.
         s = self.course.segments[0].s0 + 6

@@ -1,0 +1,2 @@
+def main(out, only=None):
+    pass

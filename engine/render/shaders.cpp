@@ -44,6 +44,7 @@ out vec4 v_light_pos;
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_color;
+out vec3 v_occlusion;
 out vec3 v_emissive;
 out vec2 v_uv;
 out vec3 v_local;
@@ -55,7 +56,8 @@ void main() {
     vec4 world = model * vec4(a_position, 1.0);
     v_world = world.xyz;
     v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
-    v_color = vec4(i_color.rgb * a_color.rgb, i_color.a);
+    v_color = i_color;
+    v_occlusion = a_color.rgb;
     v_emissive = i_emissive.rgb;
     v_uv = a_uv;
     // A facade is laid in the part's own metres: its size along its own axes.
@@ -74,6 +76,7 @@ static const std::string lit_fragment_text = std::string(fog) + R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
+in vec3 v_occlusion;
 in vec3 v_emissive;
 in vec2 v_uv;
 in vec3 v_local;
@@ -132,11 +135,14 @@ vec4 facade(vec3 n_local) {
     return texture(u_surfaces, vec3(u, storeys / k_storey, v_surface.x));
 }
 
-// The part's colour: its own picture times its colour, or a surface material's picture
-// tinted by the colour where the picture allows it.
+// The part's colour: its picture (a model's, or a surface material's) tinted by the part's
+// colour where the picture's alpha allows it; a model's baked occlusion on top.
 vec3 albedo(vec3 n) {
-    if (v_surface.x < 0.0) return texture(u_texture, v_uv).rgb * v_color.rgb;
     vec4 t;
+    if (v_surface.x < 0.0) {
+        t = texture(u_texture, v_uv);
+        return t.rgb * v_occlusion * mix(vec3(1.0), v_color.rgb, t.a);
+    }
     if (v_surface.y > 1.5) {
         t = facade(normalize(v_local_normal));
     } else {

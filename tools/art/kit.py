@@ -25,10 +25,12 @@ def reset():
 
 class Palette:
     """The colours of one model, each a cell of one small picture. Parts are painted by
-    name ("paint", "glass"...); each face's UVs point at the middle of its colour's cell."""
+    name ("paint", "glass"...); each face's UVs point at the middle of its colour's cell.
+    The `tinted` colours take the colour the game gives the part (one car model, many paints)."""
 
-    def __init__(self, colours):
+    def __init__(self, colours, tinted=()):
         self.names = list(colours)
+        self.tinted = set(tinted)  # colours the game's renderer tints with the part's own colour
         self.colours = colours
         self.materials = {}
         for name in self.names:
@@ -46,17 +48,20 @@ class Palette:
 
     def image(self, label):
         size = PALETTE_CELLS * PALETTE_CELL_PX
-        img = bpy.data.images.new(label, size, size, alpha=False)
+        # Alpha marks the cells the part's colour tints (a car's paint), as in the game's
+        # surface pictures.
+        img = bpy.data.images.new(label, size, size, alpha=True)
         img.colorspace_settings.name = "Non-Color"  # the numbers as given, no conversion
         px = [0.0] * (size * size * 4)
         for i, name in enumerate(self.names):
             r, g, b = self.colours[name]
+            a = 1.0 if name in self.tinted else 0.0
             cx, cy = i % PALETTE_CELLS, i // PALETTE_CELLS
             for y in range(cy * PALETTE_CELL_PX, (cy + 1) * PALETTE_CELL_PX):
                 row = size - 1 - y  # Blender's rows go bottom up
                 for x in range(cx * PALETTE_CELL_PX, (cx + 1) * PALETTE_CELL_PX):
                     k = (row * size + x) * 4
-                    px[k:k + 4] = [r, g, b, 1.0]
+                    px[k:k + 4] = [r, g, b, a]
         img.pixels = px
         return img
 

@@ -97,9 +97,9 @@ def building():
 
 
 def tree():
+    # The model's kind (Trees/Broadleaf, Trees/Conifer, Trees/Poplar) is the level's choice.
     return {"name": "Tree", "children": [
-        part("Trunk", (0, 1.3, 0), (0.35, 2.6, 0.35), [mesh("cylinder", (0.4, 0.28, 0.18, 1))]),
-        part("Crown", (0, 3.6, 0), (3.0, 3.0, 3.0), [mesh("sphere", (0.22, 0.5, 0.2, 1))]),
+        {"name": "Model", "components": [mesh("Trees/Broadleaf", WHITE)]},
     ]}
 
 

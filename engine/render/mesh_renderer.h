@@ -39,6 +39,7 @@ public:
         glm::vec4 surface{-1.0f, 0.0f, 1.0f, -1.0f};
         glm::vec3 half_size{0.5f}; ///< the mesh's bounds around the node, in its own units
         glm::vec3 centre{0.0f};
+        bool contact_shadow = false;
     };
     DrawCache& draw_cache() { return m_cache; }
 

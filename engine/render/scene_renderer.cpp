@@ -106,10 +106,11 @@ bool sphere_visible(const std::array<glm::vec4, 6>& planes, const glm::vec4& sph
     return true;
 }
 
-// Below this radius on the screen, in pixels, a part is left out; below the next it is drawn
-// with the coarse cut of its mesh, whose facets then stay under a pixel.
+// Below this radius on the screen, in pixels, a part is left out. A primitive is drawn with
+// the coarse cut of its mesh below 12 pixels, where its facets stay under a pixel; a model's
+// part with its "_far" copy below 40, where its small trim no longer shows.
 constexpr float smallest_radius_px = 0.5f;
-constexpr float coarse_below_px = 12.0f;
+constexpr float model_far_below_px = 40.0f;
 
 bool has_coarse_cut(MeshKind kind) {
     return kind == MeshKind::Cylinder || kind == MeshKind::Sphere || kind == MeshKind::Capsule || kind == MeshKind::Cone;
@@ -156,7 +157,9 @@ bool SceneRenderer::init(std::string& error) {
         for (int k = 0; k < mesh_kind_count; ++k) add_mesh(build_mesh(static_cast<MeshKind>(k), static_cast<MeshDetail>(d)), 0);
     }
     for (int k = 0; k < mesh_kind_count; ++k) {
-        if (has_coarse_cut(static_cast<MeshKind>(k))) m_meshes[static_cast<std::size_t>(k)].coarse = mesh_kind_count + k;
+        if (!has_coarse_cut(static_cast<MeshKind>(k))) continue;
+        m_meshes[static_cast<std::size_t>(k)].coarse = mesh_kind_count + k;
+        m_meshes[static_cast<std::size_t>(mesh_kind_count + k)].fine_of = k;
     }
     // Particles: the quad's corners with centre, axis and colour per particle.
     m_particle_vao = gl::make_vertex_array();
@@ -234,11 +237,21 @@ const SceneRenderer::ModelMeshes& SceneRenderer::model_meshes(const std::string&
             mipmapped_sampling(GL_TEXTURE_2D);
         }
     }
-    for (const ModelSection& s : part->sections) {
-        const GLuint texture = s.image >= 0 && s.image < static_cast<int>(textures.size())
-                                   ? textures[static_cast<std::size_t>(s.image)].id
-                                   : 0;
-        out.meshes.push_back(add_mesh(s.mesh, texture));
+    auto texture_of = [&](const ModelSection& s) {
+        return s.image >= 0 && s.image < static_cast<int>(textures.size()) ? textures[static_cast<std::size_t>(s.image)].id
+                                                                           : 0;
+    };
+    for (const ModelSection& s : part->sections) out.meshes.push_back(add_mesh(s.mesh, texture_of(s)));
+    // A part's "_far" copy, section for section, is its coarse cut.
+    const ModelPart* far = ref.part.empty() ? nullptr : model->part(ref.part + "_far");
+    if (far && far->sections.size() == part->sections.size()) {
+        for (std::size_t i = 0; i < far->sections.size(); ++i) {
+            const int coarse = add_mesh(far->sections[i].mesh, texture_of(far->sections[i]));
+            m_meshes[static_cast<std::size_t>(coarse)].fine_of = out.meshes[i];
+            GpuMesh& fine = m_meshes[static_cast<std::size_t>(out.meshes[i])];
+            fine.coarse = coarse;
+            fine.coarse_below_px = model_far_below_px;
+        }
     }
     out.found = true;
     out.centre = (part->min + part->max) * 0.5f;
@@ -274,6 +287,7 @@ void SceneRenderer::resolve(MeshRenderer& r) {
         return;
     }
     const bool facade = s->mapping == SurfaceMapping::Facade;
+    c.contact_shadow = s->mapping == SurfaceMapping::ContactShadow;
     c.surface = glm::vec4(static_cast<float>(s->layer), static_cast<float>(s->mapping),
                           facade ? static_cast<float>(s->ground_layer) : s->metres, static_cast<float>(s->roof_layer));
 }
@@ -307,11 +321,14 @@ void SceneRenderer::gather() {
     for (auto& v : m_opaque) v.clear();
     for (auto& v : m_casters) v.clear();
     m_transparent.clear();
+    // Contact shadows stand in for the shadow map: with the map on, they would darken twice.
+    const bool contact_shadows = !Quality::shadows();
     for (MeshRenderer* r : MeshRenderer::all()) {
         if (r->transparency >= 1.0f) continue;
         MeshRenderer::DrawCache& cache = r->draw_cache();
         if (!cache.valid || cache.mesh != r->mesh || cache.material != r->material) resolve(*r);
         if (cache.meshes.empty()) continue;
+        if (cache.contact_shadow && !contact_shadows) continue;
         Item item;
         Instance& in = item.instance;
         in.model = r->node().world_matrix();
@@ -419,7 +436,7 @@ void SceneRenderer::draw_batch(int mesh_index, const Instance* instances, std::s
     glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     ++m_stats.draw_calls;
     m_stats.instances += static_cast<int>(count);
-    if (mesh_index >= mesh_kind_count && mesh_index < 2 * mesh_kind_count) m_stats.coarse += static_cast<int>(count);
+    if (m.fine_of >= 0) m_stats.coarse += static_cast<int>(count);
 }
 
 void SceneRenderer::draw_visible(int mesh_index, const std::vector<Item>& items, const Sight& sight) {
@@ -428,6 +445,7 @@ void SceneRenderer::draw_visible(int mesh_index, const std::vector<Item>& items,
     for (auto& order : m_order) order.clear();
     const int coarse_mesh = m_meshes[static_cast<std::size_t>(mesh_index)].coarse;
     const bool coarse_cut = coarse_mesh >= 0;
+    const float coarse_below_px = m_meshes[static_cast<std::size_t>(mesh_index)].coarse_below_px;
     for (const Item& item : items) {
         if (!sphere_visible(planes, item.sphere)) continue;
         const float distance = glm::distance(glm::vec3(item.sphere), sight.eye);

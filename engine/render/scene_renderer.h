@@ -63,6 +63,8 @@ private:
         GLsizei count = 0;
         GLuint texture = 0; ///< its base-colour picture; 0 for plain white
         int coarse = -1;    ///< the mesh to draw instead when it shows only a few pixels wide
+        float coarse_below_px = 12.0f; ///< ... that is, when its radius on the screen is below this
+        int fine_of = -1;              ///< for a coarse cut, the mesh it stands in for
     };
     /// What a "Model/Part" name stands for once uploaded: its meshes and bounds.
     struct ModelMeshes {

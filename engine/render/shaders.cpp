@@ -160,6 +160,13 @@ void main() {
     // Light from the whole sky and the ground, paler than the sky's colour at the zenith.
     vec3 hemisphere = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
     vec3 ambient = mix(vec3(dot(hemisphere, vec3(0.3, 0.59, 0.11))), hemisphere, 0.45) * u_ambient * 1.2;
+    if (v_surface.y > 2.5) {
+        // A contact shadow: darkest under the middle, gone at the plane's edge.
+        vec2 d = (v_uv - 0.5) * 2.0;
+        float cover = 1.0 - smoothstep(0.35, 1.0, length(d));
+        o_color = vec4(mix(vec3(0.0), u_fog_color, fog_amount(v_world)), v_color.a * cover);
+        return;
+    }
     vec3 color = albedo(n) * (ambient + u_light_color * sun) + v_emissive;
     o_color = vec4(mix(color, u_fog_color, fog_amount(v_world)), v_color.a);
 }

@@ -17,6 +17,9 @@ enum class SurfaceMapping {
     /// A building's skin on a box: storeys of windows up the sides, evenly spaced across each
     /// face in the box's own metres, a shop front at street level and a roof on top.
     Facade = 2,
+    /// A soft dark patch fading out from the middle of a plane or quad: the contact shadow
+    /// under a vehicle or a person where no shadow map is drawn (it is left out when one is).
+    ContactShadow = 3,
 };
 
 /// A named surface a MeshRenderer may ask for ("asphalt", "pavement", "facade_brick"...):

@@ -194,7 +194,7 @@ def build(model, out_dir):
     # Where the wheel and door stand on the whole model (the game places the parts itself).
     parts[1].location = (f.half - 0.05, f.axles[0], f.wheel)
     parts[2].location = (f.half + 0.02, f.door_y, f.floor + 0.1 + min(2.0, f.top - f.floor - 0.3) / 2)
-    kit.bake_occlusion(parts, p, name, decals=("glass", "glass_top", "stripe", "doorway"))
+    kit.bake_occlusion(parts, p, name, decals=("glass", "glass_top", "stripe", "doorway"), refine_longest=1.0)
     kit.export(os.path.join(out_dir, name + ".glb"), parts)
 
 

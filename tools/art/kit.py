@@ -173,7 +173,7 @@ def paint_uvs(obj, palette):
             uv[li].uv = (u, v)
 
 
-def refine(obj, longest=1.0):
+def refine(obj, longest):
     """Cuts the faces into triangles no side longer than `longest`, so the occlusion baked at
     the vertices has points enough to follow a wheel arch or the foot of a wall."""
     bm = bmesh.new()
@@ -264,7 +264,20 @@ def occlusion(obj, ground, decals=()):
     obj.data.color_attributes.active_color = obj.data.color_attributes["Occlusion"]
 
 
-def bake_occlusion(objects, palette, label, on_ground=("Body",), decals=()):
+def far_copy(obj, ratio):
+    """A copy of a part with fewer faces, named "<part>_far": what the game draws once the
+    part shows only a few dozen pixels across."""
+    far = obj.copy()
+    far.data = obj.data.copy()
+    far.name = obj.name + "_far"
+    bpy.context.scene.collection.objects.link(far)
+    m = far.modifiers.new("decimate", "DECIMATE")
+    m.ratio = ratio
+    apply_modifiers(far)
+    return far
+
+
+def bake_occlusion(objects, palette, label, on_ground=("Body",), decals=(), refine_longest=1.0):
     """Bakes ambient occlusion into each object's vertex colours (the parts named in
     `on_ground` also darken where the road comes close; faces in the `decals` colours cast
     none), then gives them all one material:
@@ -285,8 +298,9 @@ def bake_occlusion(objects, palette, label, on_ground=("Body",), decals=()):
     bsdf.inputs["Roughness"].default_value = 0.8
     for obj in objects:
         paint_uvs(obj, palette)
-        refine(obj)
-        occlusion(obj, ground=obj.name in on_ground, decals=decals)
+        if refine_longest:
+            refine(obj, refine_longest)
+        occlusion(obj, ground=obj.name.replace("_far", "") in on_ground, decals=decals)
         obj.data.materials.clear()
         obj.data.materials.append(shared)
         for poly in obj.data.polygons:

@@ -69,7 +69,8 @@ def build_trees(out_dir):
     parts = [broadleaf(p, rng), conifer(p, rng), poplar(p, rng)]
     for i, obj in enumerate(parts):
         obj.location = (i * 5.0, 0, 0)
-    kit.bake_occlusion(parts, p, "Trees", on_ground=("Broadleaf", "Conifer", "Poplar"))
+    parts += [kit.far_copy(obj, 0.3) for obj in parts]
+    kit.bake_occlusion(parts, p, "Trees", on_ground=("Broadleaf", "Conifer", "Poplar"), refine_longest=None)
     kit.export(os.path.join(out_dir, "Trees.glb"), parts)
 
 
@@ -132,11 +133,11 @@ def car(name, c, p):
     r = c["wheel"]
     parts = []
     shell = kit.box("Shell", (0, 0, (0.28 + body) / 2 + 0.02), (W, L, body - 0.26), p.material("paint"), bevel=0.12,
-                    segments=3)
+                    segments=2)
     for i, y in enumerate((L * 0.33, -L * 0.32)):
-        arch = kit.cylinder("Arch%d" % i, (0, y, r), r + 0.06, W + 1.0, p.material("trim"), sides=16)
+        arch = kit.cylinder("Arch%d" % i, (0, y, r), r + 0.06, W + 1.0, p.material("trim"), sides=12)
         kit.cut(shell, arch)
-        parts.append(kit.cylinder("ArchInner%d" % i, (0, y, r), r + 0.05, W - 0.12, p.material("trim"), sides=16))
+        parts.append(kit.cylinder("ArchInner%d" % i, (0, y, r), r + 0.05, W - 0.12, p.material("trim"), sides=12))
     parts.append(shell)
     y0 = -L / 2 + L * c["cabin"][0]
     y1 = -L / 2 + L * c["cabin"][1]
@@ -171,10 +172,9 @@ def car(name, c, p):
     for i, y in enumerate((L * 0.33, -L * 0.32)):
         for s in (-1, 1):
             x = s * (W / 2 - 0.13)
-            parts.append(kit.cylinder("Tyre%d%d" % (i, s), (x, y, r), r, 0.22, p.material("rubber"), sides=14,
-                                      bevel=0.04))
+            parts.append(kit.cylinder("Tyre%d%d" % (i, s), (x, y, r), r, 0.22, p.material("rubber"), sides=12))
             parts.append(kit.cylinder("Hub%d%d" % (i, s), (x + s * 0.02, y, r), r * 0.6, 0.2, p.material("hub"),
-                                      sides=10))
+                                      sides=8))
     if c.get("taxi"):
         parts.append(kit.box("TaxiSign", (0, (y0 + y1) / 2, roof + 0.08), (0.6, 0.22, 0.16), p.material("taxi_sign"),
                              bevel=0.03))
@@ -187,7 +187,9 @@ def build_cars(out_dir):
     parts = [car(name, c, p) for name, c in CARS.items()]
     for i, obj in enumerate(parts):
         obj.location = (i * 3.0, 0, 0)
-    kit.bake_occlusion(parts, p, "Cars", on_ground=tuple(CARS), decals=("glass", "glass_top", "plate"))
+    parts += [kit.far_copy(obj, 0.25) for obj in parts]
+    kit.bake_occlusion(parts, p, "Cars", on_ground=tuple(CARS), decals=("glass", "glass_top", "plate"),
+                       refine_longest=None)
     kit.export(os.path.join(out_dir, "Cars.glb"), parts)
 
 

@@ -179,10 +179,17 @@ def lamps(f):
     ]
 
 
+def contact_shadow(width, length, centre_z=0.0):
+    """The soft shadow right under a vehicle, where no shadow map is drawn."""
+    return {"name": "ContactShadow", "position": vec(0, 0.03, centre_z), "scale": vec(width, 1, length),
+            "components": [{"type": "MeshRenderer", "mesh": "plane", "material": "contact_shadow",
+                            "color": [0, 0, 0, 1], "transparency": 0.35, "cast_shadows": False}]}
+
+
 def looks(f):
     """What the bus looks like from outside, as a tree with no behaviour: the template's
     body, and the model the selection turns on its turntable."""
-    return [model_part("Shell", f, "Body")] + lit_parts(f)
+    return [model_part("Shell", f, "Body")] + lit_parts(f) + [contact_shadow(f.width + 1.2, f.length + 1.6)]
 
 
 def colliders(f):

@@ -63,4 +63,35 @@ TEST_F(RenderTest, AnUnknownMaterialIsReportedOnceAndThePartDrawsFlat) {
               1);
 }
 
+// A contact shadow darkens the ground under its middle where no shadow map is drawn, and
+// steps aside for the shadow map from quality 4 up.
+TEST_F(RenderTest, AContactShadowStandsInForTheShadowMapOnly) {
+    sun({0.0f, -1.0f, -0.2f});
+    part(engine::MeshKind::Box, {0, -0.5f, 0}, {40, 1, 40}, {0.8f, 0.8f, 0.8f})->cast_shadows = false;
+    engine::MeshRenderer* blob = part(engine::MeshKind::Plane, {0, 0.02f, 0}, {3, 1, 3}, {0, 0, 0});
+    blob->material = "contact_shadow";
+    blob->transparency = 0.4f;
+    blob->cast_shadows = false;
+    engine::Camera* eye = camera({0, 6, 4}, {0, 0, 0});
+    const glm::ivec2 under = pixel_of(eye, {0, 0, 0}), edge = pixel_of(eye, {1.45f, 0, 0}),
+                     open = pixel_of(eye, {4, 0, 0});
+    const struct {
+        int level;
+        bool drawn;
+    } cases[] = {{3, true}, {4, false}, {0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("quality " + std::to_string(c.level));
+        engine::Quality::set_level(c.level);
+        engine::Picture image = frame();
+        const float u = image.mean(under.x, under.y, 1).r, e = image.mean(edge.x, edge.y, 1).r,
+                    o = image.mean(open.x, open.y, 1).r;
+        if (c.drawn) {
+            EXPECT_LT(u, o - 0.15f) << "under " << u << ", open " << o;
+            EXPECT_GT(e, u + 0.05f) << "it fades to its edge: " << e;
+        } else {
+            EXPECT_NEAR(u, o, 0.03f);
+        }
+    }
+}
+
 } // namespace

@@ -36,7 +36,7 @@ public:
         std::string mesh, material;
         bool valid = false;
         std::vector<int> meshes; ///< the renderer's mesh handles to draw, none when unknown
-        glm::vec4 surface{-1.0f, 0.0f, 1.0f, -1.0f};
+        glm::vec4 surface{-1.0f, 5.0f, 1.0f, -1.0f};
         glm::vec3 half_size{0.5f}; ///< the mesh's bounds around the node, in its own units
         glm::vec3 centre{0.0f};
         bool contact_shadow = false;

@@ -1,6 +1,8 @@
 #include "engine/render/model.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -158,8 +160,21 @@ Picture to_rgba(const tinygltf::Image& image) {
 }
 
 // Appends one primitive to the part's section for its picture, moved by `transform`.
+// A picture's texel at a texture coordinate (repeating), nearest.
+glm::u8vec4 texel_at(const Picture& image, glm::vec2 uv) {
+    if (image.empty()) return glm::u8vec4(255);
+    const float u = uv.x - std::floor(uv.x), v = uv.y - std::floor(uv.y);
+    const int x = std::min(image.width - 1, static_cast<int>(u * static_cast<float>(image.width)));
+    const int y = std::min(image.height - 1, static_cast<int>(v * static_cast<float>(image.height)));
+    return image.at(x, y);
+}
+
+// Appends one primitive to the part's section for its picture, moved by `transform`. A
+// vertex's colour is the material's colour times the baked occlusion; its alpha, whether the
+// picture takes the part's tint there.
 bool add_primitive(const tinygltf::Model& g, const tinygltf::Primitive& prim, const glm::mat4& transform,
-                   const std::vector<int>& image_of_texture, ModelPart& part, std::string& error) {
+                   const std::vector<int>& image_of_texture, const std::vector<Picture>& images, ModelPart& part,
+                   std::string& error) {
     if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return true; // lines and points are not drawn
     auto attribute = [&](const char* name) {
         auto it = prim.attributes.find(name);
@@ -207,7 +222,8 @@ bool add_primitive(const tinygltf::Model& g, const tinygltf::Primitive& prim, co
         v.position = glm::vec3(transform * glm::vec4(pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2], 1.0f));
         v.normal = glm::normalize(normal_matrix * glm::vec3(nor[i * 3], nor[i * 3 + 1], nor[i * 3 + 2]));
         v.uv = uv.empty() ? glm::vec2(0.0f) : glm::vec2(uv[i * 2], uv[i * 2 + 1]);
-        v.color = factor * (col.empty() ? glm::vec4(1.0f) : glm::vec4(col[i * 4], col[i * 4 + 1], col[i * 4 + 2], col[i * 4 + 3]));
+        v.color = factor * (col.empty() ? glm::vec4(1.0f) : glm::vec4(col[i * 4], col[i * 4 + 1], col[i * 4 + 2], 1.0f));
+        v.color.a = image >= 0 ? texel_at(images[static_cast<std::size_t>(image)], v.uv).a / 255.0f : 1.0f;
         mesh.vertices.push_back(v);
     }
     for (std::uint32_t index : indices) mesh.indices.push_back(base + index);
@@ -215,7 +231,8 @@ bool add_primitive(const tinygltf::Model& g, const tinygltf::Primitive& prim, co
 }
 
 bool add_node(const tinygltf::Model& g, int index, const glm::mat4& parent, int depth,
-              const std::vector<int>& image_of_texture, ModelPart& part, std::string& error) {
+              const std::vector<int>& image_of_texture, const std::vector<Picture>& images, ModelPart& part,
+              std::string& error) {
     if (index < 0 || index >= static_cast<int>(g.nodes.size()) || depth > 32) {
         error = "node " + std::to_string(index) + " is out of range or nested too deep";
         return false;
@@ -228,21 +245,38 @@ bool add_node(const tinygltf::Model& g, int index, const glm::mat4& parent, int 
             return false;
         }
         for (const auto& prim : g.meshes[static_cast<std::size_t>(n.mesh)].primitives) {
-            if (!add_primitive(g, prim, transform, image_of_texture, part, error)) {
+            if (!add_primitive(g, prim, transform, image_of_texture, images, part, error)) {
                 error = "node \"" + n.name + "\": " + error;
                 return false;
             }
         }
     }
     for (int child : n.children) {
-        if (!add_node(g, child, transform, depth + 1, image_of_texture, part, error)) return false;
+        if (!add_node(g, child, transform, depth + 1, image_of_texture, images, part, error)) return false;
     }
     return true;
 }
 
-void finish(ModelPart& part) {
+// A section whose every triangle takes its colour from one spot of its picture (a palette's
+// cell) keeps that colour in its vertices instead, and is drawn without reading the picture.
+void bake_flat_colours(ModelSection& s, const std::vector<Picture>& images) {
+    if (s.image < 0) return;
+    const auto& idx = s.mesh.indices;
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        const glm::vec2 a = s.mesh.vertices[idx[i]].uv;
+        if (glm::distance(a, s.mesh.vertices[idx[i + 1]].uv) > 1e-4f || glm::distance(a, s.mesh.vertices[idx[i + 2]].uv) > 1e-4f)
+            return;
+    }
+    const Picture& image = images[static_cast<std::size_t>(s.image)];
+    for (Vertex& v : s.mesh.vertices)
+        v.color = glm::vec4(glm::vec3(v.color) * glm::vec3(texel_at(image, v.uv)) / 255.0f, v.color.a);
+    s.image = -1;
+}
+
+void finish(ModelPart& part, const std::vector<Picture>& images) {
     bool first = true;
     for (ModelSection& s : part.sections) {
+        bake_flat_colours(s, images);
         // Triangles in the order the vertex cache likes, then vertices in the order they are used.
         auto& idx = s.mesh.indices;
         meshopt_optimizeVertexCache(idx.data(), idx.data(), idx.size(), s.mesh.vertices.size());
@@ -329,16 +363,16 @@ bool Models::load_file(const std::string& path, Model& out, std::string& error) 
         }
         ModelPart part;
         part.name = g.nodes[static_cast<std::size_t>(root)].name;
-        if (!add_node(g, root, glm::mat4(1.0f), 0, image_of_texture, part, error) ||
-            !add_node(g, root, node_matrix(g.nodes[static_cast<std::size_t>(root)]), 0, image_of_texture, out.whole,
-                      error)) {
+        if (!add_node(g, root, glm::mat4(1.0f), 0, image_of_texture, out.images, part, error) ||
+            !add_node(g, root, node_matrix(g.nodes[static_cast<std::size_t>(root)]), 0, image_of_texture, out.images,
+                      out.whole, error)) {
             error = path + ": " + error;
             return false;
         }
-        finish(part);
+        finish(part, out.images);
         out.parts.push_back(std::move(part));
     }
-    finish(out.whole);
+    finish(out.whole, out.images);
     if (out.whole.sections.empty()) {
         error = path + ": holds no triangles";
         return false;

@@ -67,9 +67,10 @@ constexpr int k_unit_shadow = 0;
 constexpr int k_unit_picture = 1;
 constexpr int k_unit_surfaces = 2;
 
-// Mipmapped, repeating, trilinear: pictures stay calm as they shrink into the distance.
+// Mipmapped and repeating: pictures stay calm as they shrink into the distance. The nearest
+// level of detail, not a blend of two, halves what each pixel reads on a software rasteriser.
 void mipmapped_sampling(GLenum target) {
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -116,7 +117,9 @@ bool has_coarse_cut(MeshKind kind) {
     return kind == MeshKind::Cylinder || kind == MeshKind::Sphere || kind == MeshKind::Capsule || kind == MeshKind::Cone;
 }
 
-constexpr glm::vec4 k_no_surface{-1.0f, 0.0f, 1.0f, -1.0f};
+// No surface material, drawn in the vertices' colour alone; a model's picture read or not.
+constexpr glm::vec4 k_no_surface{-1.0f, 5.0f, 1.0f, -1.0f};
+constexpr glm::vec4 k_model_picture{-1.0f, 0.0f, 1.0f, -1.0f};
 
 } // namespace
 
@@ -272,6 +275,9 @@ void SceneRenderer::resolve(MeshRenderer& r) {
         c.half_size = glm::vec3(0.5f, *kind == MeshKind::Capsule ? 1.0f : 0.5f, 0.5f);
     } else if (const ModelMeshes& m = model_meshes(r.mesh); m.found) {
         c.meshes = m.meshes;
+        for (int k : m.meshes) {
+            if (m_meshes[static_cast<std::size_t>(k)].texture) c.surface = k_model_picture;
+        }
         c.centre = m.centre;
         c.half_size = m.half_size;
     } else {

@@ -90,7 +90,7 @@ def body(f, model, p):
     parts = []
     skirt = 0.32
     shell = kit.box("Shell", (0, (f.rear + f.cabin_front) / 2, (skirt + f.top) / 2),
-                    (f.width, f.cabin_front - f.rear, f.top - skirt), p.material("paint"), bevel=0.14, segments=3)
+                    (f.width, f.cabin_front - f.rear, f.top - skirt), p.material("paint"), bevel=0.14, segments=2)
     for i, y in enumerate(f.axles):
         arch = kit.cylinder("Arch%d" % i, (0, y, f.wheel), f.wheel + 0.1, f.width + 1.0, p.material("dark"), sides=20)
         kit.cut(shell, arch)
@@ -194,7 +194,7 @@ def build(model, out_dir):
     # Where the wheel and door stand on the whole model (the game places the parts itself).
     parts[1].location = (f.half - 0.05, f.axles[0], f.wheel)
     parts[2].location = (f.half + 0.02, f.door_y, f.floor + 0.1 + min(2.0, f.top - f.floor - 0.3) / 2)
-    kit.bake_occlusion(parts, p, name, decals=("glass", "glass_top", "stripe", "doorway"), refine_longest=1.0)
+    kit.bake_occlusion(parts, p, name, decals=("glass", "glass_top", "stripe", "doorway"), refine_longest=None)
     kit.export(os.path.join(out_dir, name + ".glb"), parts)
 
 

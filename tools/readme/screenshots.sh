@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The README's screenshots, taken from the game as a player sees it: the main menu, driving
-# the first easy level, passengers boarding at its station, and the same road from the cab.
+# the first easy level, the same road from the cab, and passengers boarding at its station.
 # The autopilot drives; the window is offscreen. Needs ImageMagick (convert) to shrink them.
 #
 #   tools/readme/screenshots.sh BUSWAY [OUT]      (OUT defaults to docs/screenshots)
@@ -33,7 +33,7 @@ cat > "$work/menu.json" <<'JSON'
 [
   {"frames": 10},
   {"click": "/Adsmanager/GDPRDialoge/Agree"},
-  {"wait": 2.5},
+  {"wait": 8},
   {"screenshot": "menu.png"},
   {"quit": true}
 ]
@@ -49,14 +49,14 @@ cat > "$work/level.json" <<'JSON'
   {"until_log": "autopilot: engaged", "timeout": 10},
   {"wait": 7},
   {"screenshot": "driving.png"},
-  {"until_log": "autopilot: served Station", "timeout": 600},
-  {"wait": 1},
-  {"screenshot": "boarding.png"},
   {"key_down": "C"},
   {"frames": 2},
   {"key_up": "C"},
   {"wait": 2},
   {"screenshot": "cab.png"},
+  {"until_log": "autopilot: served Station", "timeout": 600},
+  {"wait": 1},
+  {"screenshot": "boarding.png"},
   {"quit": true}
 ]
 JSON

@@ -48,6 +48,7 @@ TEST(Models, EveryCommittedModelLoadsWithItsPartsPicturesAndSize) {
         const Model* model = Models::get(name);
         ASSERT_NE(model, nullptr);
         EXPECT_FALSE(model->images.empty()) << "a model brings its base-colour picture";
+        bool coloured = false;
         for (const engine::Picture& image : model->images) {
             EXPECT_GT(image.width, 0);
             EXPECT_EQ(image.rgba.size(), static_cast<std::size_t>(image.width * image.height * 4));
@@ -56,7 +57,6 @@ TEST(Models, EveryCommittedModelLoadsWithItsPartsPicturesAndSize) {
             SCOPED_TRACE(part.name);
             ASSERT_FALSE(part.sections.empty());
             for (const engine::ModelSection& s : part.sections) {
-                EXPECT_GE(s.image, 0) << "every section is textured";
                 EXPECT_EQ(s.mesh.indices.size() % 3, 0u);
                 bool occluded = false;
                 for (const engine::Vertex& v : s.mesh.vertices) {
@@ -64,10 +64,13 @@ TEST(Models, EveryCommittedModelLoadsWithItsPartsPicturesAndSize) {
                     ASSERT_LE(v.color.r, 1.0f);
                     ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
                     occluded = occluded || v.color.r < 0.95f;
+                    coloured = coloured || std::abs(v.color.r - v.color.b) > 0.2f;
                 }
                 EXPECT_TRUE(occluded) << "occlusion is baked into the vertex colours";
             }
         }
+        // Palette models: their faces' colours come from the picture into the vertices.
+        EXPECT_TRUE(coloured) << "no colour from the picture reached the vertices";
         auto it = expected().find(name);
         if (it == expected().end()) continue;
         for (const std::string& part : it->second.parts) EXPECT_NE(model->part(part), nullptr) << "part " << part;

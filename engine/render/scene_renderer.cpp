@@ -67,10 +67,11 @@ constexpr int k_unit_shadow = 0;
 constexpr int k_unit_picture = 1;
 constexpr int k_unit_surfaces = 2;
 
-// Mipmapped and repeating: pictures stay calm as they shrink into the distance. The nearest
-// level of detail, not a blend of two, halves what each pixel reads on a software rasteriser.
+// Mipmapped and repeating: pictures stay calm as they shrink into the distance. Shrunk, a
+// pixel reads one texel of the nearest level (a software rasteriser pays for every read);
+// near, where a texel spans pixels, they are blended.
 void mipmapped_sampling(GLenum target) {
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_REPEAT);

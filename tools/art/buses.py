@@ -165,7 +165,26 @@ def body(f, model, p):
             for side, x in (("L", -f.half - 0.008), ("R", f.half + 0.008)):
                 parts.append(kit.box("Rail%s%d" % (side, i), (x, (f.rear + f.cabin_front) / 2, z),
                                      (0.02, f.cabin_front - f.rear - 0.3, 0.07), p.material("dark")))
-    return kit.join("Body", parts)
+    body = kit.join("Body", parts)
+    outer_faces_only(body, ("glass", "glass_top", "doorway"), (0, (f.rear + f.front) / 2, (f.floor + f.top) / 2))
+    return body
+
+
+def outer_faces_only(obj, materials, centre):
+    """Keeps only the outward faces of the glass: from the driver's seat the windows are
+    there to be looked through, not at."""
+    import bmesh
+    from mathutils import Vector
+    wanted = {i for i, m in enumerate(obj.data.materials) if m.name.split(".")[0] in materials}
+    bm = bmesh.new()
+    bm.from_mesh(obj.data)
+    bm.normal_update()
+    c = Vector(centre)
+    inward = [face for face in bm.faces
+              if face.material_index in wanted and face.normal.dot(face.calc_center_median() - c) < 0]
+    bmesh.ops.delete(bm, geom=inward, context="FACES")
+    bm.to_mesh(obj.data)
+    bm.free()
 
 
 def wheel(f, p):

@@ -34,6 +34,8 @@ cat > "$work/menu.json" <<'JSON'
   {"frames": 10},
   {"click": "/Adsmanager/GDPRDialoge/Agree"},
   {"wait": 8},
+  {"click": "/Canvas/RewardDialoge/Panel/Claim"},
+  {"wait": 1.5},
   {"screenshot": "menu.png"},
   {"quit": true}
 ]

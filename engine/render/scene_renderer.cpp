@@ -108,6 +108,21 @@ bool sphere_visible(const std::array<glm::vec4, 6>& planes, const glm::vec4& sph
     return true;
 }
 
+// Each surface layer's mean colour and tint, what a surface shows from afar.
+const std::vector<glm::vec4>& surface_means() {
+    static const auto* means = [] {
+        auto* out = new std::vector<glm::vec4>(); // never destroyed: a cache for the whole run
+        for (const auto& layer : surface_layers()) {
+            glm::dvec4 sum(0.0);
+            for (std::size_t i = 0; i + 3 < layer.size(); i += 4)
+                sum += glm::dvec4(layer[i], layer[i + 1], layer[i + 2], layer[i + 3]);
+            out->push_back(glm::vec4(sum / (255.0 * static_cast<double>(layer.size() / 4))));
+        }
+        return out;
+    }();
+    return *means;
+}
+
 // Below this radius on the screen, in pixels, a part is left out. A primitive is drawn with
 // the coarse cut of its mesh below 12 pixels, where its facets stay under a pixel; a model's
 // part with its "_far" copy below 40, where its small trim no longer shows.
@@ -558,7 +573,11 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
     // A projection's [1][1] is 1 / tan(half the field of view), or 1 / half the height seen.
     sight.perspective = view.projection[3][3] == 0.0f;
     sight.pixels_per_metre = view.projection[1][1] * 0.5f * static_cast<float>(h);
-    for (std::size_t k = 0; k < m_opaque.size(); ++k) draw_visible(static_cast<int>(k), m_opaque[k], sight);
+    // Models first (the bus, cars and trees mostly stand nearest), then the primitives with the
+    // ground plane late: what is drawn later is mostly hidden and the depth test skips it.
+    const std::size_t primitives = 2 * mesh_kind_count;
+    for (std::size_t k = primitives; k < m_opaque.size(); ++k) draw_visible(static_cast<int>(k), m_opaque[k], sight);
+    for (std::size_t k = 0; k < primitives; ++k) draw_visible(static_cast<int>(k), m_opaque[k], sight);
     if (view.clear == ClearMode::Sky) draw_sky(view, env, sun);
     draw_particles(view, env);
     if (!m_transparent.empty()) {
@@ -607,6 +626,8 @@ void SceneRenderer::set_lit_uniforms(const View& view, const Environment& env, c
     glActiveTexture(GL_TEXTURE0 + k_unit_surfaces);
     glBindTexture(GL_TEXTURE_2D_ARRAY, m_surfaces.id);
     glUniform1i(uniform(p, "u_surfaces"), k_unit_surfaces);
+    const auto& means = surface_means();
+    glUniform4fv(uniform(p, "u_layer_mean"), static_cast<GLsizei>(means.size()), glm::value_ptr(means.front()));
 }
 
 void SceneRenderer::draw_sky(const View& view, const Environment& env, const Sun& sun) {

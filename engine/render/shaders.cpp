@@ -19,10 +19,11 @@ uniform vec3 u_camera;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
 uniform int u_fog;
-float fog_amount(vec3 world) {
+float fog_at(float distance_to_eye) {
     if (u_fog == 0) return 0.0;
-    return clamp((distance(world, u_camera) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
+    return clamp((distance_to_eye - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
 }
+float fog_amount(vec3 world) { return fog_at(distance(world, u_camera)); }
 )";
 
 // How a part's picture is laid (the instance's surface .y), as Surfaces' mappings say, and
@@ -140,12 +141,20 @@ float sun_visibility(float n_dot_l) { return 1.0; }
 const float k_storey = 3.0;
 const float k_ground_storey = 4.2;
 
+// Past these distances a surface's picture is too fine to show and its layer's mean colour
+// stands in for it: reading a picture is the dearest thing a software rasteriser does here.
+const float k_ground_detail = 55.0;
+const float k_facade_detail = 110.0;
+uniform vec4 u_layer_mean[16];
+
 // The part's colour: its picture (a model's, or a surface material's) tinted by the part's
 // colour where the picture's alpha allows it.
-vec3 albedo(vec3 n) {
+vec3 albedo(vec3 n, float distance_to_eye) {
     if (v_surface.x < 0.0) return v_surface.y == k_vertex_colour ? v_color.rgb : texture(u_texture, v_uv).rgb * v_color.rgb;
     vec4 t;
-    if (v_surface.y == k_facade) {
+    if (distance_to_eye > (v_surface.y == k_world ? k_ground_detail : k_facade_detail)) {
+        t = u_layer_mean[int(v_surface.x)];
+    } else if (v_surface.y == k_facade) {
         float height = v_uv.y;
         if (v_surface.z >= 0.0 && height < k_ground_storey)
             t = texture(u_surfaces, vec3(v_uv.x, height / k_ground_storey, v_surface.z));
@@ -176,8 +185,9 @@ void main() {
     // Light from the whole sky and the ground, paler than the sky's colour at the zenith.
     vec3 hemisphere = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
     vec3 ambient = mix(vec3(dot(hemisphere, vec3(0.3, 0.59, 0.11))), hemisphere, 0.45) * u_ambient * 1.2;
-    vec3 color = albedo(n) * (ambient + u_light_color * sun) + v_emissive;
-    o_color = vec4(mix(color, u_fog_color, fog_amount(v_world)), v_color.a);
+    float d = distance(v_world, u_camera);
+    vec3 color = albedo(n, d) * (ambient + u_light_color * sun) + v_emissive;
+    o_color = vec4(mix(color, u_fog_color, fog_at(d)), v_color.a);
 }
 )";
 

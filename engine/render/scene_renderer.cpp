@@ -245,20 +245,23 @@ const SceneRenderer::ModelMeshes& SceneRenderer::model_meshes(const std::string&
         Log::error("render: model \"" + ref.model + "\" has no part \"" + ref.part + "\"");
         return out;
     }
+    // A model's pictures go up the first time a section draws with one (palette models keep
+    // their colours in their vertices and need none).
     auto& textures = m_model_textures[ref.model];
-    if (textures.empty()) {
-        for (const Picture& image : model->images) {
-            gl::Owned& t = textures.emplace_back(gl::make_texture());
+    textures.resize(model->images.size());
+    auto texture_of = [&](const ModelSection& s) -> GLuint {
+        if (s.image < 0 || s.image >= static_cast<int>(textures.size())) return 0;
+        gl::Owned& t = textures[static_cast<std::size_t>(s.image)];
+        if (!t.id) {
+            const Picture& image = model->images[static_cast<std::size_t>(s.image)];
+            t = gl::make_texture();
             glBindTexture(GL_TEXTURE_2D, t.id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          image.rgba.data());
             mipmapped_sampling(GL_TEXTURE_2D);
         }
-    }
-    auto texture_of = [&](const ModelSection& s) {
-        return s.image >= 0 && s.image < static_cast<int>(textures.size()) ? textures[static_cast<std::size_t>(s.image)].id
-                                                                           : 0;
+        return t.id;
     };
     for (const ModelSection& s : part->sections) out.meshes.push_back(add_mesh(s.mesh, texture_of(s)));
     // A part's "_far" copy, section for section, is its coarse cut.

@@ -6,8 +6,6 @@
 
 namespace engine {
 
-std::optional<MeshKind> MeshRenderer::kind() { return mesh_kind_from_string(mesh); }
-
 void MeshRenderer::SetColor(std::string hex) {
     // "#rrggbb" or "rrggbb"; anything else is logged and leaves the colour as it was.
     if (!hex.empty() && hex[0] == '#') hex.erase(0, 1);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,9 +25,6 @@ public:
     glm::vec3 emissive{0.0f};         ///< light of its own, added after lighting
     float transparency = 0.0f;        ///< 0 opaque .. 1 invisible
     bool cast_shadows = true;
-
-    /// The primitive `mesh` names, or nothing when it names a model or nothing known.
-    std::optional<MeshKind> kind();
 
     /// What the renderer made of `mesh` and `material` last time, so a frame need not look
     /// the names up again; the renderer's own business.

@@ -18,6 +18,7 @@ const char* noun(AssetKind kind) {
     case AssetKind::Template: return "template";
     case AssetKind::Animator: return "animator controller";
     case AssetKind::Level: return "level";
+    case AssetKind::Model: return "model";
     }
     return "asset";
 }
@@ -76,6 +77,7 @@ std::filesystem::path asset_folder(AssetKind kind) {
     case AssetKind::Template: return Assets::templates();
     case AssetKind::Animator: return Assets::root() / "animators";
     case AssetKind::Level: return Assets::root() / "levels";
+    case AssetKind::Model: return Assets::root() / "models";
     }
     return Assets::root();
 }
@@ -87,7 +89,7 @@ AssetFile asset_file(AssetKind kind, std::string_view name) {
         out.refusal = AssetRefusal::NotPlain;
         return out;
     }
-    out.path = asset_folder(kind) / (std::string(name) + ".json");
+    out.path = asset_folder(kind) / (std::string(name) + (kind == AssetKind::Model ? ".glb" : ".json"));
     // The name itself cannot climb out; a link inside the assets folder still could.
     std::error_code ec;
     const std::filesystem::path root = std::filesystem::weakly_canonical(Assets::root(), ec);

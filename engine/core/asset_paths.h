@@ -1,7 +1,7 @@
 #pragma once
 
 // The one place that turns the name of a scene, template, animator controller or level
-// into a file under the assets folder. Names come from files a modder can edit (a
+// (or model) into a file under the assets folder. Names come from files a modder can edit (a
 // template instance, the build list) and from the command line (a level), so each one
 // is checked here: it may not climb out of its folder, be absolute, or reach a file
 // outside the assets folder through a link.
@@ -13,7 +13,7 @@
 namespace engine {
 
 /// What a name names; each kind lives in its own folder under the assets folder.
-enum class AssetKind { Scene, Template, Animator, Level };
+enum class AssetKind { Scene, Template, Animator, Level, Model };
 
 /// Why a name was refused.
 enum class AssetRefusal { None, NotPlain, LeavesAssets };
@@ -38,11 +38,12 @@ struct AssetFile {
 /// ("easy/01"). At most 128 characters.
 bool is_asset_name(AssetKind kind, std::string_view name);
 
-/// assets/<folder>/<name>.json for a name that passes is_asset_name and, once links are
+/// assets/<folder>/<name>.json (a model: assets/models/<name>.glb) for a name that passes is_asset_name and, once links are
 /// followed, still lies inside the assets folder. The file need not exist.
 AssetFile asset_file(AssetKind kind, std::string_view name);
 
-/// The folder of a kind: assets/scenes, assets/templates, assets/animators, assets/levels.
+/// The folder of a kind: assets/scenes, assets/templates, assets/animators, assets/levels,
+/// assets/models.
 std::filesystem::path asset_folder(AssetKind kind);
 
 } // namespace engine

@@ -37,7 +37,8 @@ const char* shader_header(Flavour flavour) {
         return "#version 300 es\n"
                "precision highp float;\n"
                "precision highp int;\n"
-               "precision highp sampler2DShadow;\n";
+               "precision highp sampler2DShadow;\n"
+               "precision mediump sampler2DArray;\n";
     return "#version 330 core\n";
 }
 

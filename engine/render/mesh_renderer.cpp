@@ -6,20 +6,6 @@
 
 namespace engine {
 
-std::optional<MeshKind> MeshRenderer::kind() {
-    if (mesh != m_checked_mesh || (!m_kind && !m_warned)) {
-        m_checked_mesh = mesh;
-        m_kind = mesh_kind_from_string(mesh);
-        m_warned = false;
-        if (!m_kind) {
-            m_warned = true;
-            Log::error("render: " + node().path() + "#MeshRenderer: unknown mesh \"" + mesh +
-                       "\" (box, plane, cylinder, sphere, capsule, cone or quad); not drawn");
-        }
-    }
-    return m_kind;
-}
-
 void MeshRenderer::SetColor(std::string hex) {
     // "#rrggbb" or "rrggbb"; anything else is logged and leaves the colour as it was.
     if (!hex.empty() && hex[0] == '#') hex.erase(0, 1);
@@ -45,6 +31,7 @@ Node* add_part(Node& parent, std::string name, MeshKind mesh, const glm::vec3& p
 
 BUSWAY_REGISTER(MeshRenderer) {
     type.field("mesh", &MeshRenderer::mesh)
+        .field("material", &MeshRenderer::material)
         .field("color", &MeshRenderer::color)
         .field("emissive", &MeshRenderer::emissive)
         .field("transparency", &MeshRenderer::transparency)

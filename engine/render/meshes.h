@@ -22,6 +22,7 @@ struct Vertex {
     glm::vec3 position;
     glm::vec3 normal;
     glm::vec2 uv;
+    glm::vec4 color{1.0f}; ///< a model's colour times its baked occlusion, alpha where it takes a tint; white on primitives
 };
 
 /// A primitive's triangles on the CPU side, counter-clockwise seen from outside.

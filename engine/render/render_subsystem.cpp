@@ -19,6 +19,8 @@ namespace engine {
 
 namespace {
 RenderSubsystem* g_current = nullptr;
+// Longer than any frame: a driver that never signals must not hang the game.
+constexpr GLuint64 k_fence_timeout_ns = 250'000'000;
 }
 
 RenderSubsystem::RenderSubsystem(const RunMode& mode, bool vsync, std::optional<gl::Flavour> flavour)
@@ -68,6 +70,7 @@ RenderSubsystem::~RenderSubsystem() {
 #ifdef BUSWAY_HAS_INPUT
     if (m_window) Input::set_event_pump(nullptr);
 #endif
+    if (m_last_frame_done) glDeleteSync(m_last_frame_done);
     // Textures and programs go before the context that owns them.
     m_scene = SceneRenderer();
     m_imgui.reset();
@@ -123,10 +126,21 @@ void RenderSubsystem::present() {
     }
     finish_screenshots();
     if (m_guard.enabled()) {
-        // The frame's work ends when its drawing is done, before the wait for the display.
-        glFinish();
+        // A frame's work: its own preparation plus any wait for the frame before it to be
+        // drawn. While drawing keeps up, that wait is nothing; once drawing falls behind, it
+        // grows to what drawing takes. Waiting for this frame instead (glFinish) would stop
+        // the driver's threads and ours from working side by side.
+        GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        if (m_last_frame_done) {
+            glClientWaitSync(m_last_frame_done, GL_SYNC_FLUSH_COMMANDS_BIT, k_fence_timeout_ns);
+            glDeleteSync(m_last_frame_done);
+        }
+        m_last_frame_done = done;
         const auto now = std::chrono::steady_clock::now();
         if (m_frame_start) m_guard.frame(std::chrono::duration<double>(now - *m_frame_start).count());
+    } else if (m_last_frame_done) {
+        glDeleteSync(m_last_frame_done);
+        m_last_frame_done = nullptr;
     }
     m_window->swap();
     m_frame_start = std::chrono::steady_clock::now();

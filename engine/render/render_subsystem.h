@@ -92,6 +92,9 @@ private:
     std::optional<Picture> m_captured;
     ResolutionGuard m_guard;
     std::optional<std::chrono::steady_clock::time_point> m_frame_start;
+    /// Signalled when the last frame's drawing is done: the guard waits on that frame, never
+    /// on this one, so the driver keeps drawing while the next frame is prepared.
+    GLsync m_last_frame_done = nullptr;
 };
 
 } // namespace engine

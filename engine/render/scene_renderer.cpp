@@ -3,18 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/asset_paths.h"
 #include "engine/core/log.h"
 #include "engine/render/debug_lines.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/minimap.h"
+#include "engine/render/model.h"
 #include "engine/render/particles.h"
 #include "engine/render/quality.h"
 #include "engine/render/shaders.h"
+#include "engine/render/surfaces.h"
 #include "engine/render/textures.h"
 
 namespace engine {
@@ -53,8 +57,35 @@ void lit_instance_attributes() {
                          {4, offsetof(Instance, emissive)},
                          {3, offsetof(Instance, normal)},
                          {3, offsetof(Instance, normal) + 12},
-                         {3, offsetof(Instance, normal) + 24}},
+                         {3, offsetof(Instance, normal) + 24},
+                         {4, offsetof(Instance, surface)}},
                         sizeof(Instance));
+}
+
+// Texture units the lit shaders read.
+constexpr int k_unit_shadow = 0;
+constexpr int k_unit_picture = 1;
+constexpr int k_unit_surfaces = 2;
+
+// Mipmapped and repeating: pictures stay calm as they shrink into the distance. Shrunk, a
+// pixel reads one texel of the nearest level (a software rasteriser pays for every read);
+// near, where a texel spans pixels, they are blended.
+void mipmapped_sampling(GLenum target) {
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glGenerateMipmap(target);
+}
+
+// The surface pictures are the same every run: made once per process, uploaded per context.
+const std::vector<std::vector<std::uint8_t>>& surface_layers() {
+    static const auto* layers = [] {
+        auto* out = new std::vector<std::vector<std::uint8_t>>(); // never destroyed: a cache for the whole run
+        for (int i = 0; i < Surfaces::layer_count(); ++i) out->push_back(Surfaces::layer(i));
+        return out;
+    }();
+    return *layers;
 }
 
 void particle_instance_attributes() { instance_attributes(3, {{4, 0}, {4, 16}, {4, 32}}, 3 * sizeof(glm::vec4)); }
@@ -77,14 +108,34 @@ bool sphere_visible(const std::array<glm::vec4, 6>& planes, const glm::vec4& sph
     return true;
 }
 
-// Below this radius on the screen, in pixels, a part is left out; below the next it is drawn
-// with the coarse cut of its mesh, whose facets then stay under a pixel.
+// Each surface layer's mean colour and tint, what a surface shows from afar.
+const std::vector<glm::vec4>& surface_means() {
+    static const auto* means = [] {
+        auto* out = new std::vector<glm::vec4>(); // never destroyed: a cache for the whole run
+        for (const auto& layer : surface_layers()) {
+            glm::dvec4 sum(0.0);
+            for (std::size_t i = 0; i + 3 < layer.size(); i += 4)
+                sum += glm::dvec4(layer[i], layer[i + 1], layer[i + 2], layer[i + 3]);
+            out->push_back(glm::vec4(sum / (255.0 * static_cast<double>(layer.size() / 4))));
+        }
+        return out;
+    }();
+    return *means;
+}
+
+// Below this radius on the screen, in pixels, a part is left out. A primitive is drawn with
+// the coarse cut of its mesh below 12 pixels, where its facets stay under a pixel; a model's
+// part with its "_far" copy below 40, where its small trim no longer shows.
 constexpr float smallest_radius_px = 0.5f;
-constexpr float coarse_below_px = 12.0f;
+constexpr float model_far_below_px = 40.0f;
 
 bool has_coarse_cut(MeshKind kind) {
     return kind == MeshKind::Cylinder || kind == MeshKind::Sphere || kind == MeshKind::Capsule || kind == MeshKind::Cone;
 }
+
+// No surface material, drawn in the vertices' colour alone; a model's picture read or not.
+constexpr glm::vec4 k_no_surface{-1.0f, 5.0f, 1.0f, -1.0f};
+constexpr glm::vec4 k_model_picture{-1.0f, 0.0f, 1.0f, -1.0f};
 
 } // namespace
 
@@ -104,30 +155,30 @@ bool SceneRenderer::init(std::string& error) {
     }
     for (auto& b : m_instance_ring) b = gl::make_buffer();
     m_empty_vao = gl::make_vertex_array();
+    // A white picture for what has none, and the surface materials' pictures in one array.
+    m_white = gl::make_texture();
+    glBindTexture(GL_TEXTURE_2D, m_white.id);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    mipmapped_sampling(GL_TEXTURE_2D);
+    m_surfaces = gl::make_texture();
+    glBindTexture(GL_TEXTURE_2D_ARRAY, m_surfaces.id);
+    const auto& layers = surface_layers();
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, Surfaces::size, Surfaces::size, static_cast<GLsizei>(layers.size()), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, static_cast<GLint>(i), Surfaces::size, Surfaces::size, 1, GL_RGBA,
+                        GL_UNSIGNED_BYTE, layers[i].data());
+    mipmapped_sampling(GL_TEXTURE_2D_ARRAY);
+    m_meshes.clear();
     for (int d = 0; d < mesh_detail_count; ++d) {
-        for (int k = 0; k < mesh_kind_count; ++k) {
-            MeshData data = build_mesh(static_cast<MeshKind>(k), static_cast<MeshDetail>(d));
-            GpuMesh& m = m_meshes[d][k];
-            m.vao = gl::make_vertex_array();
-            m.vertices = gl::make_buffer();
-            m.indices = gl::make_buffer();
-            m.count = static_cast<GLsizei>(data.indices.size());
-            glBindVertexArray(m.vao.id);
-            glBindBuffer(GL_ARRAY_BUFFER, m.vertices.id);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
-                         data.vertices.data(), GL_STATIC_DRAW);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.id);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                         data.indices.data(), GL_STATIC_DRAW);
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<void*>(offsetof(Vertex, position)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<void*>(offsetof(Vertex, normal)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-        }
+        for (int k = 0; k < mesh_kind_count; ++k) add_mesh(build_mesh(static_cast<MeshKind>(k), static_cast<MeshDetail>(d)), 0);
+    }
+    for (int k = 0; k < mesh_kind_count; ++k) {
+        if (!has_coarse_cut(static_cast<MeshKind>(k))) continue;
+        m_meshes[static_cast<std::size_t>(k)].coarse = mesh_kind_count + k;
+        m_meshes[static_cast<std::size_t>(mesh_kind_count + k)].fine_of = k;
     }
     // Particles: the quad's corners with centre, axis and colour per particle.
     m_particle_vao = gl::make_vertex_array();
@@ -148,6 +199,122 @@ bool SceneRenderer::init(std::string& error) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec3), reinterpret_cast<void*>(sizeof(glm::vec3)));
     glBindVertexArray(0);
     return true;
+}
+
+int SceneRenderer::add_mesh(const MeshData& data, GLuint texture) {
+    GpuMesh& m = m_meshes.emplace_back();
+    m.vao = gl::make_vertex_array();
+    m.vertices = gl::make_buffer();
+    m.indices = gl::make_buffer();
+    m.count = static_cast<GLsizei>(data.indices.size());
+    m.texture = texture;
+    glBindVertexArray(m.vao.id);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices.id);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.id);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const std::pair<GLuint, std::pair<int, std::size_t>> attributes[] = {
+        {0, {3, offsetof(Vertex, position)}},
+        {1, {3, offsetof(Vertex, normal)}},
+        {2, {2, offsetof(Vertex, uv)}},
+        {13, {4, offsetof(Vertex, color)}}};
+    for (const auto& [location, layout] : attributes) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, layout.first, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(layout.second));
+    }
+    glBindVertexArray(0);
+    m_opaque.resize(m_meshes.size());
+    m_casters.resize(m_meshes.size());
+    return static_cast<int>(m_meshes.size()) - 1;
+}
+
+const SceneRenderer::ModelMeshes& SceneRenderer::model_meshes(const std::string& name) {
+    if (auto it = m_models.find(name); it != m_models.end()) return it->second;
+    ModelMeshes& out = m_models[name];
+    const ModelRef ref = split_model_ref(name);
+    const AssetFile file = asset_file(AssetKind::Model, ref.model);
+    std::error_code ec;
+    if (!file || !std::filesystem::exists(file.path, ec)) return out;
+    const Model* model = Models::get(ref.model);
+    if (!model) return out;
+    const ModelPart* part = model->part(ref.part);
+    if (!part) {
+        Log::error("render: model \"" + ref.model + "\" has no part \"" + ref.part + "\"");
+        return out;
+    }
+    // A model's pictures go up the first time a section draws with one (palette models keep
+    // their colours in their vertices and need none).
+    auto& textures = m_model_textures[ref.model];
+    textures.resize(model->images.size());
+    auto texture_of = [&](const ModelSection& s) -> GLuint {
+        if (s.image < 0 || s.image >= static_cast<int>(textures.size())) return 0;
+        gl::Owned& t = textures[static_cast<std::size_t>(s.image)];
+        if (!t.id) {
+            const Picture& image = model->images[static_cast<std::size_t>(s.image)];
+            t = gl::make_texture();
+            glBindTexture(GL_TEXTURE_2D, t.id);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         image.rgba.data());
+            mipmapped_sampling(GL_TEXTURE_2D);
+        }
+        return t.id;
+    };
+    for (const ModelSection& s : part->sections) out.meshes.push_back(add_mesh(s.mesh, texture_of(s)));
+    // A part's "_far" copy, section for section, is its coarse cut.
+    const ModelPart* far = ref.part.empty() ? nullptr : model->part(ref.part + "_far");
+    if (far && far->sections.size() == part->sections.size()) {
+        for (std::size_t i = 0; i < far->sections.size(); ++i) {
+            const int coarse = add_mesh(far->sections[i].mesh, texture_of(far->sections[i]));
+            m_meshes[static_cast<std::size_t>(coarse)].fine_of = out.meshes[i];
+            GpuMesh& fine = m_meshes[static_cast<std::size_t>(out.meshes[i])];
+            fine.coarse = coarse;
+            fine.coarse_below_px = model_far_below_px;
+        }
+    }
+    out.found = true;
+    out.centre = (part->min + part->max) * 0.5f;
+    out.half_size = (part->max - part->min) * 0.5f;
+    return out;
+}
+
+void SceneRenderer::resolve(MeshRenderer& r) {
+    MeshRenderer::DrawCache& c = r.draw_cache();
+    c = {};
+    c.valid = true;
+    c.mesh = r.mesh;
+    c.material = r.material;
+    c.surface = k_no_surface;
+    if (auto kind = mesh_kind_from_string(r.mesh)) {
+        c.meshes = {static_cast<int>(*kind)};
+        // Every primitive fits a unit box but the capsule, which is two tall.
+        c.half_size = glm::vec3(0.5f, *kind == MeshKind::Capsule ? 1.0f : 0.5f, 0.5f);
+    } else if (const ModelMeshes& m = model_meshes(r.mesh); m.found) {
+        c.meshes = m.meshes;
+        for (int k : m.meshes) {
+            if (m_meshes[static_cast<std::size_t>(k)].texture) c.surface = k_model_picture;
+        }
+        c.centre = m.centre;
+        c.half_size = m.half_size;
+    } else {
+        Log::error("render: " + r.node().path() + "#MeshRenderer: unknown mesh \"" + r.mesh +
+                   "\" (box, plane, cylinder, sphere, capsule, cone, quad or a model of assets/models); not drawn");
+        return;
+    }
+    if (r.material.empty()) return;
+    auto s = Surfaces::find(r.material);
+    if (!s) {
+        Log::error("render: " + r.node().path() + "#MeshRenderer: unknown material \"" + r.material + "\" (" +
+                   Surfaces::names() + "); drawn in its flat colour");
+        return;
+    }
+    const bool facade = s->mapping == SurfaceMapping::Facade;
+    c.contact_shadow = s->mapping == SurfaceMapping::ContactShadow;
+    c.surface = glm::vec4(static_cast<float>(s->layer), static_cast<float>(s->mapping),
+                          facade ? static_cast<float>(s->ground_layer) : s->metres, static_cast<float>(s->roof_layer));
 }
 
 void SceneRenderer::draw_debug_lines(const View& view) {
@@ -179,9 +346,14 @@ void SceneRenderer::gather() {
     for (auto& v : m_opaque) v.clear();
     for (auto& v : m_casters) v.clear();
     m_transparent.clear();
+    // Contact shadows stand in for the shadow map: with the map on, they would darken twice.
+    const bool contact_shadows = !Quality::shadows();
     for (MeshRenderer* r : MeshRenderer::all()) {
-        auto kind = r->kind();
-        if (!kind || r->transparency >= 1.0f) continue;
+        if (r->transparency >= 1.0f) continue;
+        MeshRenderer::DrawCache& cache = r->draw_cache();
+        if (!cache.valid || cache.mesh != r->mesh || cache.material != r->material) resolve(*r);
+        if (cache.meshes.empty()) continue;
+        if (cache.contact_shadow && !contact_shadows) continue;
         Item item;
         Instance& in = item.instance;
         in.model = r->node().world_matrix();
@@ -189,15 +361,15 @@ void SceneRenderer::gather() {
         for (int i = 0; i < 3; ++i) in.normal[i] = normal[i];
         in.color = glm::vec4(glm::vec3(r->color), 1.0f - std::max(0.0f, r->transparency));
         in.emissive = glm::vec4(r->emissive, 0.0f);
-        // Every primitive fits a unit box but the capsule, which is two tall.
-        glm::vec3 half(glm::length(glm::vec3(in.model[0])), glm::length(glm::vec3(in.model[1])),
-                       glm::length(glm::vec3(in.model[2])));
-        if (*kind == MeshKind::Capsule) half.y *= 2.0f;
-        item.sphere = glm::vec4(glm::vec3(in.model[3]), 0.5f * glm::length(half));
-        int k = static_cast<int>(*kind);
-        if (r->transparency > 0.0f) m_transparent.push_back({*kind, item});
-        else m_opaque[k].push_back(item);
-        if (r->cast_shadows && r->transparency < 0.5f) m_casters[k].push_back(item);
+        in.surface = cache.surface;
+        const glm::vec3 scale(glm::length(glm::vec3(in.model[0])), glm::length(glm::vec3(in.model[1])),
+                              glm::length(glm::vec3(in.model[2])));
+        item.sphere = glm::vec4(glm::vec3(in.model * glm::vec4(cache.centre, 1.0f)), glm::length(cache.half_size * scale));
+        for (int k : cache.meshes) {
+            if (r->transparency > 0.0f) m_transparent.push_back({k, item});
+            else m_opaque[static_cast<std::size_t>(k)].push_back(item);
+            if (r->cast_shadows && r->transparency < 0.5f) m_casters[static_cast<std::size_t>(k)].push_back(item);
+        }
     }
 }
 
@@ -273,28 +445,32 @@ void SceneRenderer::shadow_pass(const Sun& sun) {
     sight.eye = glm::vec3(glm::inverse(sun.view_proj) * glm::vec4(0, 0, -1, 1));
     sight.perspective = false;
     sight.pixels_per_metre = sun.texels_per_metre;
-    for (int k = 0; k < mesh_kind_count; ++k) draw_visible(static_cast<MeshKind>(k), m_casters[k], sight);
+    for (std::size_t k = 0; k < m_casters.size(); ++k) draw_visible(static_cast<int>(k), m_casters[k], sight);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
     m_stats.shadow_pass = true;
 }
 
-void SceneRenderer::draw_batch(MeshKind kind, MeshDetail detail, const Instance* instances, std::size_t count) {
-    const GpuMesh& m = mesh(kind, detail);
+void SceneRenderer::draw_batch(int mesh_index, const Instance* instances, std::size_t count) {
+    const GpuMesh& m = m_meshes[static_cast<std::size_t>(mesh_index)];
     glBindVertexArray(m.vao.id);
+    glActiveTexture(GL_TEXTURE0 + k_unit_picture);
+    glBindTexture(GL_TEXTURE_2D, m.texture ? m.texture : m_white.id);
     upload(instances, count * sizeof(Instance));
     lit_instance_attributes();
     glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     ++m_stats.draw_calls;
     m_stats.instances += static_cast<int>(count);
-    if (detail == MeshDetail::Coarse) m_stats.coarse += static_cast<int>(count);
+    if (m.fine_of >= 0) m_stats.coarse += static_cast<int>(count);
 }
 
-void SceneRenderer::draw_visible(MeshKind kind, const std::vector<Item>& items, const Sight& sight) {
+void SceneRenderer::draw_visible(int mesh_index, const std::vector<Item>& items, const Sight& sight) {
     if (items.empty()) return;
     const auto planes = frustum_planes(sight.view_proj);
     for (auto& order : m_order) order.clear();
-    const bool coarse_cut = has_coarse_cut(kind);
+    const int coarse_mesh = m_meshes[static_cast<std::size_t>(mesh_index)].coarse;
+    const bool coarse_cut = coarse_mesh >= 0;
+    const float coarse_below_px = m_meshes[static_cast<std::size_t>(mesh_index)].coarse_below_px;
     for (const Item& item : items) {
         if (!sphere_visible(planes, item.sphere)) continue;
         const float distance = glm::distance(glm::vec3(item.sphere), sight.eye);
@@ -314,7 +490,7 @@ void SceneRenderer::draw_visible(MeshKind kind, const std::vector<Item>& items, 
         std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         m_staging.clear();
         for (const auto& [distance, item] : order) m_staging.push_back(item->instance);
-        draw_batch(kind, static_cast<MeshDetail>(d), m_staging.data(), m_staging.size());
+        draw_batch(d == static_cast<int>(MeshDetail::Coarse) ? coarse_mesh : mesh_index, m_staging.data(), m_staging.size());
     }
 }
 
@@ -400,7 +576,11 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
     // A projection's [1][1] is 1 / tan(half the field of view), or 1 / half the height seen.
     sight.perspective = view.projection[3][3] == 0.0f;
     sight.pixels_per_metre = view.projection[1][1] * 0.5f * static_cast<float>(h);
-    for (int k = 0; k < mesh_kind_count; ++k) draw_visible(static_cast<MeshKind>(k), m_opaque[k], sight);
+    // Models first (the bus, cars and trees mostly stand nearest), then the primitives with the
+    // ground plane late: what is drawn later is mostly hidden and the depth test skips it.
+    const std::size_t primitives = 2 * mesh_kind_count;
+    for (std::size_t k = primitives; k < m_opaque.size(); ++k) draw_visible(static_cast<int>(k), m_opaque[k], sight);
+    for (std::size_t k = 0; k < primitives; ++k) draw_visible(static_cast<int>(k), m_opaque[k], sight);
     if (view.clear == ClearMode::Sky) draw_sky(view, env, sun);
     draw_particles(view, env);
     if (!m_transparent.empty()) {
@@ -416,9 +596,9 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
         while (i < m_transparent.size()) {
             std::size_t j = i;
             m_staging.clear();
-            while (j < m_transparent.size() && m_transparent[j].kind == m_transparent[i].kind)
+            while (j < m_transparent.size() && m_transparent[j].mesh == m_transparent[i].mesh)
                 m_staging.push_back(m_transparent[j++].item.instance);
-            draw_batch(m_transparent[i].kind, MeshDetail::Fine, m_staging.data(), m_staging.size());
+            draw_batch(m_transparent[i].mesh, m_staging.data(), m_staging.size());
             i = j;
         }
         glDepthMask(GL_TRUE);
@@ -442,9 +622,15 @@ void SceneRenderer::set_lit_uniforms(const View& view, const Environment& env, c
     glUniform2f(uniform(p, "u_fog_range"), env.fog_start, env.fog_end);
     glUniform1i(uniform(p, "u_fog"), env.fog && view.fog ? 1 : 0);
     glUniform1f(uniform(p, "u_shadow_texel"), m_shadow_size > 0 ? 1.0f / static_cast<float>(m_shadow_size) : 0.0f);
-    glActiveTexture(GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE0 + k_unit_shadow);
     glBindTexture(GL_TEXTURE_2D, sun.shadows ? m_shadow_texture.id : 0);
-    glUniform1i(uniform(p, "u_shadow_map"), 0);
+    glUniform1i(uniform(p, "u_shadow_map"), k_unit_shadow);
+    glUniform1i(uniform(p, "u_texture"), k_unit_picture);
+    glActiveTexture(GL_TEXTURE0 + k_unit_surfaces);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, m_surfaces.id);
+    glUniform1i(uniform(p, "u_surfaces"), k_unit_surfaces);
+    const auto& means = surface_means();
+    glUniform4fv(uniform(p, "u_layer_mean"), static_cast<GLsizei>(means.size()), glm::value_ptr(means.front()));
 }
 
 void SceneRenderer::draw_sky(const View& view, const Environment& env, const Sun& sun) {
@@ -463,6 +649,10 @@ void SceneRenderer::draw_sky(const View& view, const Environment& env, const Sun
     set_vec3(p, "u_horizon", env.horizon);
     set_vec3(p, "u_to_light", sun.to_light);
     set_vec3(p, "u_light_color", sun.color);
+    glActiveTexture(GL_TEXTURE0 + k_unit_surfaces);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, m_surfaces.id);
+    glUniform1i(uniform(p, "u_surfaces"), k_unit_surfaces);
+    glUniform1f(uniform(p, "u_clouds_layer"), static_cast<float>(Surfaces::clouds_layer()));
     glBindVertexArray(m_empty_vao.id);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++m_stats.draw_calls;

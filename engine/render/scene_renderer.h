@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 namespace engine {
 
 class Light;
+class MeshRenderer;
 class Textures;
 
 /// What the last frame drew, for tests and the benchmark.
@@ -32,7 +34,8 @@ struct RenderStats {
 
 /// Draws the scene's MeshRenderers, particles and sky for every active camera and
 /// minimap. Opaque parts that share a mesh go out in one instanced call; transparent ones
-/// are sorted far to near. Needs a current GL context for its whole life.
+/// are sorted far to near. Models are uploaded the first time something draws them.
+/// Needs a current GL context for its whole life.
 class SceneRenderer {
 public:
     /// Compiles the shaders and uploads the primitive meshes; false with `error` set.
@@ -49,12 +52,25 @@ public:
         glm::vec4 color;
         glm::vec4 emissive;
         glm::vec3 normal[3];
+        /// The surface material: layer (-1 none), mapping, metres or street-level layer, roof layer.
+        glm::vec4 surface;
     };
 
 private:
+    /// A mesh on the GPU: a primitive's cut, or one picture's share of a model's part.
     struct GpuMesh {
         gl::Owned vao, vertices, indices;
         GLsizei count = 0;
+        GLuint texture = 0; ///< its base-colour picture; 0 for plain white
+        int coarse = -1;    ///< the mesh to draw instead when it shows only a few pixels wide
+        float coarse_below_px = 12.0f; ///< ... that is, when its radius on the screen is below this
+        int fine_of = -1;              ///< for a coarse cut, the mesh it stands in for
+    };
+    /// What a "Model/Part" name stands for once uploaded: its meshes and bounds.
+    struct ModelMeshes {
+        bool found = false;
+        std::vector<int> meshes;
+        glm::vec3 centre{0.0f}, half_size{0.0f};
     };
     /// An instance with its bounding sphere (centre, radius) for culling and sorting.
     struct Item {
@@ -62,7 +78,7 @@ private:
         glm::vec4 sphere;
     };
     struct Transparent {
-        MeshKind kind;
+        int mesh;
         Item item;
     };
     /// How one pass sees the world: for culling, sorting and picking a mesh's detail.
@@ -82,23 +98,30 @@ private:
     };
 
     void gather();
+    /// Works out the meshes and surface of a renderer whose names changed (or are new).
+    void resolve(MeshRenderer& renderer);
+    /// The uploaded meshes of "Model" or "Model/Part", uploading them the first time.
+    const ModelMeshes& model_meshes(const std::string& name);
+    int add_mesh(const MeshData& data, GLuint texture);
     Sun prepare_sun(const View& main_view);
     void shadow_pass(const Sun& sun);
     void draw_view(const View& view, const Environment& env, const Sun& sun, int fb_width, int fb_height);
     void draw_sky(const View& view, const Environment& env, const Sun& sun);
     void set_lit_uniforms(const View& view, const Environment& env, const Sun& sun);
-    void draw_batch(MeshKind kind, MeshDetail detail, const Instance* instances, std::size_t count);
+    void draw_batch(int mesh, const Instance* instances, std::size_t count);
     /// Draws the items the sight takes in, nearest to its eye first, each in the detail its
     /// size on the screen needs.
-    void draw_visible(MeshKind kind, const std::vector<Item>& items, const Sight& sight);
-    const GpuMesh& mesh(MeshKind kind, MeshDetail detail = MeshDetail::Fine) const {
-        return m_meshes[static_cast<int>(detail)][static_cast<int>(kind)];
-    }
+    void draw_visible(int mesh, const std::vector<Item>& items, const Sight& sight);
+    const GpuMesh& mesh(MeshKind kind) const { return m_meshes[static_cast<std::size_t>(kind)]; }
     void draw_particles(const View& view, const Environment& env);
     void draw_debug_lines(const View& view);
     void upload(const void* data, std::size_t bytes);
 
-    std::array<std::array<GpuMesh, mesh_kind_count>, mesh_detail_count> m_meshes;
+    // The primitives' fine cuts first (by MeshKind), their coarse cuts, then models' meshes.
+    std::vector<GpuMesh> m_meshes;
+    std::map<std::string, ModelMeshes, std::less<>> m_models;
+    std::map<std::string, std::vector<gl::Owned>, std::less<>> m_model_textures;
+    gl::Owned m_white, m_surfaces;
     gl::Owned m_lit, m_lit_shadowed, m_shadow, m_sky, m_particle, m_line;
     GLuint m_lit_current = 0; ///< the lit program of the view being drawn
     gl::Owned m_line_vao, m_line_buffer;
@@ -110,7 +133,7 @@ private:
     int m_shadow_size = 0;
 
     // This frame's instances: opaque ones by mesh, then shadow casters by mesh.
-    std::array<std::vector<Item>, mesh_kind_count> m_opaque, m_casters;
+    std::vector<std::vector<Item>> m_opaque, m_casters;
     std::vector<Transparent> m_transparent;
     std::vector<Instance> m_staging;
     std::array<std::vector<std::pair<float, const Item*>>, mesh_detail_count> m_order;

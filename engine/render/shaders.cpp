@@ -19,36 +19,83 @@ uniform vec3 u_camera;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog_range;
 uniform int u_fog;
-float fog_amount(vec3 world) {
+float fog_at(float distance_to_eye) {
     if (u_fog == 0) return 0.0;
-    return clamp((distance(world, u_camera) - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
+    return clamp((distance_to_eye - u_fog_range.x) / (u_fog_range.y - u_fog_range.x), 0.0, 1.0);
 }
+float fog_amount(vec3 world) { return fog_at(distance(world, u_camera)); }
 )";
 
-static const std::string lit_vertex_text = std::string(instance_model) + R"(
+// How a part's picture is laid (the instance's surface .y), as Surfaces' mappings say, and
+// the one the vertex shader turns a facade's roof into.
+static const char* const mappings = R"(
+const float k_model = 0.0;
+const float k_world = 1.0;
+const float k_facade = 2.0;
+const float k_contact_shadow = 3.0;
+const float k_direct = 4.0; // the layer laid by v_uv as it stands
+const float k_vertex_colour = 5.0; // no picture: the colour alone (primitives, palette models)
+)";
+
+static const std::string lit_vertex_text = std::string(instance_model) + mappings + R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
 layout(location = 7) in vec4 i_color;
 layout(location = 8) in vec4 i_emissive;
 layout(location = 9) in vec3 i_normal0;
 layout(location = 10) in vec3 i_normal1;
 layout(location = 11) in vec3 i_normal2;
+layout(location = 12) in vec4 i_surface;
+layout(location = 13) in vec4 a_color;
 uniform mat4 u_view_proj;
 #if SHADOWS
 uniform mat4 u_light_view_proj;
 out vec4 v_light_pos;
 #endif
+// Few outputs on purpose: a software rasteriser sets up every one of them for every triangle
+// on the drawing thread.
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_color;
-out vec3 v_emissive;
+out vec2 v_uv;
+flat out vec3 v_emissive;
+flat out vec4 v_surface;
+
+// Storey heights and bay width a facade's pictures stand for, in metres.
+const float k_bay = 3.6;
+
 void main() {
     mat4 model = instance_model();
     vec4 world = model * vec4(a_position, 1.0);
     v_world = world.xyz;
     v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
-    v_color = i_color;
     v_emissive = i_emissive.rgb;
+    v_surface = i_surface;
+    v_uv = a_uv;
+    if (i_surface.x < 0.0) {
+        // A model: its colour where its picture takes the tint (alpha), its baked occlusion.
+        v_color = vec4(mix(vec3(1.0), i_color.rgb, a_color.a) * a_color.rgb, i_color.a);
+    } else {
+        v_color = i_color;
+    }
+    if (i_surface.y == k_facade) {
+        // A facade is laid in the box's own metres: whole bays across each face, so no window
+        // is cut at a corner, and the height above its foot; its top is the roof.
+        vec3 size = vec3(length(model[0].xyz), length(model[1].xyz), length(model[2].xyz));
+        vec3 local = a_position * size;
+        if (abs(a_normal.y) > 0.5) {
+            v_uv = local.xz * 0.25;
+            v_surface = vec4(i_surface.w, k_direct, 0.0, 0.0);
+        } else {
+            bool along_z = abs(a_normal.x) > 0.5;
+            float along = along_z ? local.z : local.x;
+            float extent = along_z ? size.z : size.x;
+            float bays = max(1.0, floor(extent / k_bay + 0.5));
+            v_uv = vec2((along / extent + 0.5) * bays * (along_z ? -sign(a_normal.x) : sign(a_normal.z)),
+                        local.y + 0.5 * size.y);
+        }
+    }
 #if SHADOWS
     v_light_pos = u_light_view_proj * world;
 #endif
@@ -56,11 +103,15 @@ void main() {
 }
 )";
 
-static const std::string lit_fragment_text = std::string(fog) + R"(
+static const std::string lit_fragment_text = std::string(fog) + mappings + R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
-in vec3 v_emissive;
+in vec2 v_uv;
+flat in vec3 v_emissive;
+flat in vec4 v_surface;
+uniform sampler2D u_texture;
+uniform mediump sampler2DArray u_surfaces;
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
 uniform vec3 u_sky;
@@ -79,25 +130,64 @@ float sun_visibility(float n_dot_l) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // Steeper surfaces need more bias against self-shadowing.
     float bias = u_shadow_texel * (1.0 + 2.0 * sqrt(1.0 - n_dot_l * n_dot_l) / max(n_dot_l, 0.2));
-    // Four filtered taps half a texel apart: a soft edge over a 3×3 texel footprint.
-    float h = 0.5 * u_shadow_texel;
-    float sum = texture(u_shadow_map, vec3(p.xy + vec2(-h, -h), p.z - bias));
-    sum += texture(u_shadow_map, vec3(p.xy + vec2(h, -h), p.z - bias));
-    sum += texture(u_shadow_map, vec3(p.xy + vec2(-h, h), p.z - bias));
-    sum += texture(u_shadow_map, vec3(p.xy + vec2(h, h), p.z - bias));
-    return sum * 0.25;
+    // One filtered tap: the comparison sampler blends the four texels around it, which softens
+    // the edge over a texel at a quarter of the reads of a wider filter.
+    return texture(u_shadow_map, vec3(p.xy, p.z - bias));
 }
 #else
 float sun_visibility(float n_dot_l) { return 1.0; }
 #endif
 
+const float k_storey = 3.0;
+const float k_ground_storey = 4.2;
+
+// Past these distances a surface's picture is too fine to show and its layer's mean colour
+// stands in for it: reading a picture is the dearest thing a software rasteriser does here.
+const float k_ground_detail = 55.0;
+const float k_facade_detail = 110.0;
+uniform vec4 u_layer_mean[16];
+
+// The part's colour: its picture (a model's, or a surface material's) tinted by the part's
+// colour where the picture's alpha allows it.
+vec3 albedo(vec3 n, float distance_to_eye) {
+    if (v_surface.x < 0.0) return v_surface.y == k_vertex_colour ? v_color.rgb : texture(u_texture, v_uv).rgb * v_color.rgb;
+    vec4 t;
+    if (distance_to_eye > (v_surface.y == k_world ? k_ground_detail : k_facade_detail)) {
+        t = u_layer_mean[int(v_surface.x)];
+    } else if (v_surface.y == k_facade) {
+        float height = v_uv.y;
+        if (v_surface.z >= 0.0 && height < k_ground_storey)
+            t = texture(u_surfaces, vec3(v_uv.x, height / k_ground_storey, v_surface.z));
+        else
+            t = texture(u_surfaces, vec3(v_uv.x, (height - (v_surface.z >= 0.0 ? k_ground_storey : 0.0)) / k_storey,
+                                         v_surface.x));
+    } else if (v_surface.y == k_direct) {
+        t = texture(u_surfaces, vec3(v_uv, v_surface.x));
+    } else {
+        vec3 a = abs(n);
+        vec2 uv = a.y > 0.7 ? v_world.xz : (a.x > a.z ? v_world.zy : v_world.xy);
+        t = texture(u_surfaces, vec3(uv / v_surface.z, v_surface.x));
+    }
+    return t.rgb * mix(vec3(1.0), v_color.rgb, t.a);
+}
+
 void main() {
+    if (v_surface.y == k_contact_shadow) {
+        // A contact shadow: darkest under the middle, gone at the plane's edge.
+        vec2 d = (v_uv - 0.5) * 2.0;
+        float cover = 1.0 - smoothstep(0.35, 1.0, length(d));
+        o_color = vec4(u_fog_color * fog_amount(v_world), v_color.a * cover);
+        return;
+    }
     vec3 n = normalize(v_normal);
     float n_dot_l = dot(n, u_to_light);
     float sun = max(n_dot_l, 0.0) * sun_visibility(n_dot_l);
-    vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5) * u_ambient;
-    vec3 color = v_color.rgb * (ambient + u_light_color * sun) + v_emissive;
-    o_color = vec4(mix(color, u_fog_color, fog_amount(v_world)), v_color.a);
+    // Light from the whole sky and the ground, paler than the sky's colour at the zenith.
+    vec3 hemisphere = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+    vec3 ambient = mix(vec3(dot(hemisphere, vec3(0.3, 0.59, 0.11))), hemisphere, 0.45) * u_ambient * 1.2;
+    float d = distance(v_world, u_camera);
+    vec3 color = albedo(n, d) * (ambient + u_light_color * sun) + v_emissive;
+    o_color = vec4(mix(color, u_fog_color, fog_at(d)), v_color.a);
 }
 )";
 
@@ -131,10 +221,19 @@ uniform vec3 u_sky;
 uniform vec3 u_horizon;
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
+uniform mediump sampler2DArray u_surfaces;
+uniform float u_clouds_layer;
 out vec4 o_color;
 void main() {
     vec3 dir = normalize(v_direction);
     vec3 color = mix(u_horizon, u_sky, sqrt(clamp(dir.y, 0.0, 1.0)));
+    if (dir.y > 0.0) {
+        // A deck of clouds on a plane above the town, thinning into the haze at the horizon.
+        vec2 uv = dir.xz / (dir.y + 0.12) * 0.22;
+        vec4 cloud = texture(u_surfaces, vec3(uv, u_clouds_layer));
+        vec3 lit = cloud.rgb * (u_horizon * 0.75 + u_light_color * 0.35);
+        color = mix(color, lit, cloud.a * smoothstep(0.02, 0.3, dir.y) * 0.9);
+    }
     float sun = max(dot(dir, u_to_light), 0.0);
     float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
     float s256 = s16 * s16;

@@ -1,6 +1,7 @@
 """Turns a level description into the nodes of its level file: the road and its junctions,
 the bays with their shelters, the route, checkpoints, respawn zones, traffic on loops round
-the side roads, hazards, and the town along the street (buildings, trees, street lights)."""
+the side roads, hazards, the town along the street (buildings, trees, street lights) and
+the blocks and skyline behind it."""
 
 import math
 import random
@@ -27,6 +28,32 @@ def node(name, pos, heading=0.0, template=None, **extra):
         n["rotation"] = [0, r1(heading), 0]
     n.update(extra)
     return n
+
+
+# The kinds of tree and car the town's models hold, and the colours cars come in.
+TREES = ("Broadleaf", "Broadleaf", "Conifer", "Poplar")
+CARS = ("Saloon", "Hatchback", "Estate", "Van", "Taxi")
+CAR_PAINT = ((0.75, 0.12, 0.1), (0.15, 0.3, 0.6), (0.92, 0.92, 0.9), (0.2, 0.2, 0.22), (0.45, 0.55, 0.35),
+             (0.7, 0.7, 0.72), (0.1, 0.42, 0.5))
+
+
+def car_look(number):
+    """The model and paint of the n-th car of a level (a taxi is always yellow)."""
+    kind = CARS[(number * 3) % len(CARS)]
+    paint = (0.95, 0.75, 0.12) if kind == "Taxi" else CAR_PAINT[(number * 5) % len(CAR_PAINT)]
+    return {"mesh": "Cars/" + kind, "color": [paint[0], paint[1], paint[2], 1]}
+
+
+def facade(number, height):
+    """The kind of building the n-th of a level is, by its height: offices among the tall
+    ones, houses among the low ones, flats over shops (plastered or brick) between. Picked
+    by its number, so the rest of the town stays where it was."""
+    turn = (number * 7) % 10
+    if height >= 20:
+        return "facade_office" if turn < 6 else "facade_flats"
+    if height <= 9:
+        return "facade_house" if turn < 5 else "facade_brick"
+    return "facade_brick" if turn < 4 else "facade_flats"
 
 
 class LevelBuilder:
@@ -117,7 +144,8 @@ class LevelBuilder:
                                 "children": [node("P%d" % i, q) for i, q in enumerate(pts)]})
                 traffic.append(node(name, pts[0], 0, "TrafficCar", overrides={
                     "#PathMover": {"path": "/Traffic/%sPath" % name, "speed": speed},
-                    "#NavAgent": {"speed": speed}}))
+                    "#NavAgent": {"speed": speed},
+                    "Body/Chassis#MeshRenderer": car_look(j * 7 + c)}))
         return out, traffic, zones
 
     def loop(self, p, h, a, b):
@@ -219,7 +247,8 @@ class LevelBuilder:
         for i, s in enumerate(d.get("hurdles", ()), 1):
             out.append(self.place("Hurdle" if i == 1 else "Hurdle%d" % i, "Hurdle", s, LANE))
         for i, s in enumerate(d.get("parked", ()), 1):
-            out.append(self.place("Parked%d" % i, "ParkedVehicle", s, -3.4, 180 if i % 2 else 0))
+            out.append(self.place("Parked%d" % i, "ParkedVehicle", s, -3.4, 180 if i % 2 else 0,
+                                  overrides={"Chassis#MeshRenderer": car_look(i + 3)}))
         for i, s in enumerate(d.get("obstacles", ()), 1):
             out.append(self.place("Obstacle%d" % i, "ObstacleCar", s, -2.4, 180))
         pump = []
@@ -233,8 +262,9 @@ class LevelBuilder:
     # -- the town ----------------------------------------------------------------------
     def town(self):
         rng, out = self.rng, []
-        palette = [(0.72, 0.6, 0.5), (0.62, 0.64, 0.66), (0.8, 0.74, 0.6), (0.55, 0.42, 0.38), (0.85, 0.84, 0.8),
-                   (0.5, 0.58, 0.62), (0.76, 0.52, 0.42)]
+        # Wall colours (plaster and concrete; brick keeps its own), as many as the draws below expect.
+        palette = [(0.91, 0.86, 0.77), (0.66, 0.76, 0.79), (0.85, 0.79, 0.64), (0.93, 0.76, 0.62), (0.95, 0.94, 0.9),
+                   (0.7, 0.7, 0.68), (0.86, 0.7, 0.6)]
         nb = nt = nl = 0
         for seg in self.course.segments:
             if seg.kind != "straight":
@@ -251,9 +281,10 @@ class LevelBuilder:
                         height = rng.choice((8, 10, 12, 15, 18, 24, 30)) * rng.uniform(0.9, 1.1)
                         c = palette[rng.randrange(len(palette))]
                         nb += 1
+                        body = {"color": [c[0], c[1], c[2], 1], "material": facade(nb, height)}
                         out.append(self.place("Building%d" % nb, "Building", mid, side * (PAVE_OUT + 0.6 + depth / 2),
                                               scale=[r1(depth), r1(height), r1(width)],
-                                              overrides={"Body#MeshRenderer": {"color": [c[0], c[1], c[2], 1]}}))
+                                              overrides={"Body#MeshRenderer": body}))
                     s += width + rng.uniform(2, 5)
         # Trees and street lights along the pavements, bends included.
         s = self.course.segments[0].s0 + 6
@@ -261,7 +292,9 @@ class LevelBuilder:
             for side in (1, -1):
                 if not self.excluded(s, side, 3):
                     nt += 1
-                    out.append(self.place("Tree%d" % nt, "Tree", s + (0 if side > 0 else 10), side * 8.4))
+                    kind = {"Model#MeshRenderer": {"mesh": "Trees/" + TREES[(nt * 5) % len(TREES)]}}
+                    out.append(self.place("Tree%d" % nt, "Tree", s + (0 if side > 0 else 10), side * 8.4,
+                                          overrides=kind))
             s += 20
         s = self.course.segments[0].s0 + 14
         side = 1
@@ -273,6 +306,57 @@ class LevelBuilder:
             s += 24
         return out
 
+    # -- what fills the view behind the street ------------------------------------------
+    def roads_near(self, x, z, clearance):
+        """True when a road (the course or a side road at a junction) passes within
+        `clearance` metres of (x, z)."""
+        for q in self.road_points:
+            if (q[0] - x) ** 2 + (q[1] - z) ** 2 < clearance * clearance:
+                return True
+        return False
+
+    def backdrop(self):
+        """Blocks behind the street's buildings and a skyline of tall ones further out, so
+        that no camera looks out over an empty plain. Plain boxes in facade materials: far
+        off, fog does the rest. They keep clear of every road, side roads included."""
+        rng = random.Random(self.d["seed"] * 31 + 7)
+        c = self.course
+        self.road_points = []
+        s = c.segments[0].s0
+        while s <= c.end:
+            self.road_points.append(self.course.pose(s)[0])
+            s += 4.0
+        for seg in c.junctions():
+            p, h = self.at(seg.s0 + 5)
+            r = right(h)
+            for k in range(-14, 15):
+                d = k * 4.0
+                self.road_points.append((p[0] + r[0] * d, p[2] + r[1] * d))
+        out, n = [], 0
+        kinds = ("facade_flats", "facade_brick", "facade_office", "facade_flats")
+        palette = ((0.91, 0.86, 0.77), (0.66, 0.76, 0.79), (0.85, 0.79, 0.64), (0.95, 0.94, 0.9), (0.7, 0.7, 0.68))
+        rows = ((36.0, 12.0, 20.0, (10, 30), 18.0), (95.0, 30.0, 45.0, (24, 60), 40.0))
+        for lateral, w_min, w_max, heights, clear in rows:
+            s = c.segments[0].s0 - 40.0
+            while s < c.end + 40.0:
+                width = rng.uniform(w_min, w_max)
+                for side in (1, -1):
+                    pose_s = min(max(s, c.segments[0].s0), c.end)
+                    (x, z), h = self.course.pose(pose_s, side * (lateral + width / 4))
+                    f = forward(h)
+                    x, z = x + f[0] * (s - pose_s), z + f[1] * (s - pose_s)
+                    if self.roads_near(x, z, clear + width / 2):
+                        continue
+                    n += 1
+                    height = rng.uniform(*heights)
+                    col = palette[rng.randrange(len(palette))]
+                    body = {"color": [col[0], col[1], col[2], 1], "material": kinds[rng.randrange(len(kinds))]}
+                    out.append(node("Block%d" % n, (x, 0, z), h, "Building",
+                                    scale=[r1(width * 0.8), r1(height), r1(width)],
+                                    overrides={"Body#MeshRenderer": body}))
+                s += width + rng.uniform(3, 8)
+        return {"name": "Backdrop", "children": out}
+
     def build(self):
         d = self.d
         road = self.road()
@@ -283,6 +367,7 @@ class LevelBuilder:
         nodes += self.checkpoints() + self.ends() + arm_zones + hazards + list(d.get("extra", ()))
         nodes.append({"name": "Traffic", "children": traffic})
         nodes.append({"name": "Town", "children": shelters + self.town()})
+        nodes.append(self.backdrop())
         level = {"title": d["title"]}
         if "fuel" in d:
             level["fuel_minutes"] = d["fuel"]

@@ -26,13 +26,16 @@ MARKING = (0.93, 0.93, 0.88, 1)
 KERB = (0.72, 0.72, 0.7, 1)
 PAVEMENT = (0.56, 0.55, 0.52, 1)
 POLE = (0.28, 0.3, 0.32, 1)
+WHITE = (1, 1, 1, 1)
 
 ROAD_HALF = 4.5      # asphalt from the centre line to the kerb
 PAVEMENT_WIDTH = 5.0
 
 
-def mesh(kind, color, emissive=None, shadows=True):
+def mesh(kind, color, emissive=None, shadows=True, material=None):
     m = {"type": "MeshRenderer", "mesh": kind, "color": list(color)}
+    if material:
+        m["material"] = material
     if emissive:
         m["emissive"] = list(emissive)
     if not shadows:
@@ -47,52 +50,56 @@ def part(name, pos, scale, components, rotation=None):
     return n
 
 
+def surface(name):
+    """A flat part in a surface material's own colours."""
+    return [mesh("box", WHITE, shadows=False, material=name)]
+
+
 def road():
     flat = lambda c: [mesh("box", c, shadows=False)]
     pave_x = ROAD_HALF + 0.3 + PAVEMENT_WIDTH / 2
     return {"name": "Road", "children": [
-        part("Asphalt", (0, 0.01, 0), (2 * ROAD_HALF, 0.02, 1), flat(ASPHALT)),
+        part("Asphalt", (0, 0.01, 0), (2 * ROAD_HALF, 0.02, 1), surface("asphalt")),
         part("CentreLine", (0, 0.025, 0), (0.16, 0.02, 1), flat(MARKING)),
         part("EdgeLeft", (-ROAD_HALF + 0.35, 0.025, 0), (0.12, 0.02, 1), flat(MARKING)),
         part("EdgeRight", (ROAD_HALF - 0.35, 0.025, 0), (0.12, 0.02, 1), flat(MARKING)),
-        part("KerbLeft", (-ROAD_HALF - 0.15, 0.07, 0), (0.3, 0.14, 1), flat(KERB)),
-        part("KerbRight", (ROAD_HALF + 0.15, 0.07, 0), (0.3, 0.14, 1), flat(KERB)),
-        part("PavementLeft", (-pave_x, 0.06, 0), (PAVEMENT_WIDTH, 0.12, 1), flat(PAVEMENT)),
-        part("PavementRight", (pave_x, 0.06, 0), (PAVEMENT_WIDTH, 0.12, 1), flat(PAVEMENT)),
+        part("KerbLeft", (-ROAD_HALF - 0.15, 0.07, 0), (0.3, 0.14, 1), surface("kerb")),
+        part("KerbRight", (ROAD_HALF + 0.15, 0.07, 0), (0.3, 0.14, 1), surface("kerb")),
+        part("PavementLeft", (-pave_x, 0.06, 0), (PAVEMENT_WIDTH, 0.12, 1), surface("pavement")),
+        part("PavementRight", (pave_x, 0.06, 0), (PAVEMENT_WIDTH, 0.12, 1), surface("pavement")),
     ]}
 
 
 def crossing_corners(tee):
     """The pavement at a junction's corners (the crossing itself is the junction's own). With
     `tee` the left side has no road: its pavement and kerb run straight past."""
-    flat = lambda c: [mesh("box", c, shadows=False)]
     inner, width = ROAD_HALF + 0.3, PAVEMENT_WIDTH
     mid = inner + width / 2
     corners = [(x, z) for x in (mid, -mid) for z in (mid, -mid) if not (tee and x < 0)]
-    parts = [part("Corner%d" % i, (x, 0.06, z), (width + 0.6, 0.12, width + 0.6), flat(PAVEMENT))
+    parts = [part("Corner%d" % i, (x, 0.06, z), (width + 0.6, 0.12, width + 0.6), surface("pavement"))
              for i, (x, z) in enumerate(corners)]
     if tee:
         length = 2 * (inner + width) + 0.6
-        parts += [part("KerbLeft", (-ROAD_HALF - 0.15, 0.07, 0), (0.3, 0.14, length), flat(KERB)),
-                  part("PavementLeft", (-mid, 0.06, 0), (width, 0.12, length), flat(PAVEMENT))]
+        parts += [part("KerbLeft", (-ROAD_HALF - 0.15, 0.07, 0), (0.3, 0.14, length), surface("kerb")),
+                  part("PavementLeft", (-mid, 0.06, 0), (width, 0.12, length), surface("pavement"))]
     return {"name": "CrossingCornersT" if tee else "CrossingCorners", "children": parts}
 
 
 def building():
-    # Children are in units of the root's scale: a box from the ground to its height.
+    # Children are in units of the root's scale: a box from the ground to its height. The
+    # body's facade material lays storeys of windows and a shop front on it at their real
+    # size, whatever the box's size; a level picks the material and the walls' colour.
     return {"name": "Building", "components": [{"type": "BoxCollider", "center": [0, 0.5, 0], "size": [1, 1, 1]}],
             "children": [
-                part("Body", (0, 0.5, 0), (1, 1, 1), [mesh("box", (0.7, 0.62, 0.52, 1))]),
-                # Window bands on the street side and the back, a little proud of the walls.
-                part("Windows", (0, 0.55, 0), (1.01, 0.7, 0.9), [mesh("box", (0.2, 0.27, 0.35, 1), (0.02, 0.03, 0.05))]),
-                part("Roof", (0, 1.0, 0), (1.04, 0.03, 1.04), [mesh("box", (0.3, 0.28, 0.27, 1))]),
+                part("Body", (0, 0.5, 0), (1, 1, 1), [mesh("box", (0.91, 0.86, 0.77, 1), material="facade_flats")]),
+                part("Roof", (0, 1.0, 0), (1.03, 0.03, 1.03), [mesh("box", WHITE, material="roof")]),
             ]}
 
 
 def tree():
+    # The model's kind (Trees/Broadleaf, Trees/Conifer, Trees/Poplar) is the level's choice.
     return {"name": "Tree", "children": [
-        part("Trunk", (0, 1.3, 0), (0.35, 2.6, 0.35), [mesh("cylinder", (0.4, 0.28, 0.18, 1))]),
-        part("Crown", (0, 3.6, 0), (3.0, 3.0, 3.0), [mesh("sphere", (0.22, 0.5, 0.2, 1))]),
+        {"name": "Model", "components": [mesh("Trees/Broadleaf", WHITE)]},
     ]}
 
 

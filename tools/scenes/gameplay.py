@@ -19,8 +19,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 
 
 def scene():
-    easy = [level("EasyLevel%d" % i, i, [0.35, 0.56, 0.3, 1]) for i in range(1, LEVELS + 1)]
-    hard = [level("ChallengeLevel%d" % i, i, [0.5, 0.5, 0.32, 1]) for i in range(1, LEVELS + 1)]
+    easy = [level("EasyLevel%d" % i, i, [1, 1, 1, 1]) for i in range(1, LEVELS + 1)]
+    hard = [level("ChallengeLevel%d" % i, i, [1.08, 0.98, 0.78, 1]) for i in range(1, LEVELS + 1)]
     buses = vehicles()
     nodes = [
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
@@ -75,7 +75,8 @@ def scene():
              "camera_button": [call("CamBtnClick", target="/Cameras#CameraController")]}]},
     ] + comfort()
     return {"name": "gameplay",
-            "environment": {"sky": [0.45, 0.68, 0.92], "fog": {"start": 120, "end": 380}},
+            "environment": {"sky": [0.31, 0.56, 0.84], "horizon": [0.81, 0.89, 0.95], "ground": [0.42, 0.44, 0.36],
+                            "fog": {"start": 90, "end": 420}},
             "nodes": nodes}
 
 

@@ -31,7 +31,8 @@ def level(name, index, color):
         components.append({"type": "LevelFuel", "minutes": fuel})
     return {"name": name, "active": False, "components": components, "children": [
         {"name": "Ground", "scale": [GROUND, 1, GROUND],
-         "components": [{"type": "MeshRenderer", "mesh": "plane", "color": color, "cast_shadows": False},
+         "components": [{"type": "MeshRenderer", "mesh": "plane", "color": color, "material": "grass",
+                         "cast_shadows": False},
                         {"type": "PlaneCollider"}]}]}
 
 

@@ -54,11 +54,11 @@ def level():
                 {"type": "LevelParkingData", "passenger": 3, "lastparking": "/Practice/FinalBay"}],
             "children": [
                 {"name": "Ground", "scale": [400, 1, 400],
-                 "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [0.35, 0.56, 0.3, 1]},
+                 "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1], "material": "grass"},
                                 {"type": "PlaneCollider"}]},
                 {"name": "Road", "position": [0, 0.02, -70], "scale": [9, 1, 180],
-                 "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [0.22, 0.22, 0.24, 1],
-                                 "cast_shadows": False}]},
+                 "components": [{"type": "MeshRenderer", "mesh": "plane", "color": [1, 1, 1, 1],
+                                 "material": "asphalt", "cast_shadows": False}]},
                 bay, final, barrier]}
 
 

@@ -49,6 +49,42 @@ def direction():
             "components": [trigger((8, 3, 30))]}
 
 
+# What tells waiting people apart: skin, hair, tops and trousers, and build (height, breadth).
+SKIN = ((0.93, 0.76, 0.62), (0.78, 0.57, 0.42), (0.55, 0.38, 0.26), (0.98, 0.84, 0.72), (0.4, 0.27, 0.18))
+HAIR = ((0.25, 0.16, 0.1), (0.08, 0.07, 0.06), (0.75, 0.6, 0.3), (0.55, 0.25, 0.12), (0.7, 0.7, 0.68))
+TOPS = ((0.22, 0.45, 0.78), (0.85, 0.25, 0.2), (0.3, 0.6, 0.35), (0.95, 0.8, 0.3), (0.55, 0.3, 0.6), (0.9, 0.9, 0.88),
+        (0.2, 0.2, 0.24))
+LEGS = ((0.2, 0.22, 0.3), (0.12, 0.12, 0.14), (0.45, 0.38, 0.3), (0.3, 0.35, 0.55), (0.6, 0.55, 0.45))
+BUILDS = ((1.0, 1.0), (1.06, 1.05), (0.93, 0.96), (1.02, 1.12), (0.97, 0.92), (1.1, 1.02))
+
+RIG = "Body/Hips/"
+CHEST = RIG + "Spine/Chest/"
+SKIN_PARTS = [CHEST + "Neck/Head/HeadMesh", CHEST + "Neck/Head/NoseMesh", CHEST + "Neck/NeckMesh"] + [
+    CHEST + "%sUpperArm/%sLowerArm/%s" % (s, s, m) for s in ("Left", "Right")
+    for m in ("%sLowerArmMesh" % s, "%sHand/%sHandMesh" % (s, s), "%sHand/%sFingers/%sFingersMesh" % (s, s, s))]
+TOP_PARTS = [CHEST + "ChestMesh", RIG + "Spine/SpineMesh"] + [
+    CHEST + "%sUpperArm/%sUpperArmMesh" % (s, s) for s in ("Left", "Right")]
+LEG_PARTS = [RIG + "HipsMesh"] + [RIG + "%sUpperLeg/%s" % (s, m) for s in ("Left", "Right")
+                                  for m in ("%sUpperLegMesh" % s, "%sLowerLeg/%sLowerLegMesh" % (s, s))]
+
+
+def looks(n):
+    """The n-th waiting person's looks, as overrides of the figure's rig: no two of a group
+    alike (each list's length is prime to the others', so the mix runs long before it repeats)."""
+    colour = lambda c: {"color": [c[0], c[1], c[2], 1]}
+    out = {}
+    for path in SKIN_PARTS:
+        out[path + "#MeshRenderer"] = colour(SKIN[(n * 2) % len(SKIN)])
+    for path in TOP_PARTS:
+        out[path + "#MeshRenderer"] = colour(TOPS[(n * 3 + 1) % len(TOPS)])
+    for path in LEG_PARTS:
+        out[path + "#MeshRenderer"] = colour(LEGS[(n * 2 + 1) % len(LEGS)])
+    out[CHEST + "Neck/Head/HairMesh#MeshRenderer"] = colour(HAIR[(n * 3) % len(HAIR)])
+    breadth, height = BUILDS[n % len(BUILDS)]
+    out["Body"] = {"scale": [breadth, height, breadth]}
+    return out
+
+
 def passengers():
     groups = []
     for g, model in enumerate(MODELS):
@@ -60,8 +96,10 @@ def passengers():
             wait = [4.0, 0, -3.5 + 1.6 * i]
             seat = seats[i % len(seats)]
             path = "/passengers/Group%d/Path%d" % (g, i)
+            overrides = {"#PathMover": {"path": path}}
+            overrides.update(looks(g * FIGURES + i))
             figures.append({"template": "PathPassenger", "name": "Passenger%d" % i, "position": wait,
-                            "rotation": [0, 90, 0], "overrides": {"#PathMover": {"path": path}}})
+                            "rotation": [0, 90, 0], "overrides": overrides})
             figures.append({"name": "Path%d" % i, "children": [
                 {"name": "Wait", "position": wait},
                 {"name": "Door", "position": [door[0], 0, door[1]]},

@@ -23,11 +23,6 @@ from bus_models import MODELS
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
-GLASS = (0.14, 0.24, 0.32, 1)
-TYRE = (0.08, 0.08, 0.09, 1)
-HUB = (0.6, 0.6, 0.62, 1)
-DARK = (0.08, 0.08, 0.09, 1)
-SEAT = (0.25, 0.3, 0.55, 1)
 FLOOR = (0.3, 0.3, 0.32, 1)
 AMBER = {"color": [1, 0.6, 0.05, 1], "emissive": [1.2, 0.7, 0.05], "cast_shadows": False}
 
@@ -82,68 +77,12 @@ class Frame:
         self.door_z = model["door"][1]
 
 
-def band(name, f, y, height, color):
-    """A painted band round the body: thin strips on the sides and the back, so that from
-    inside the bus it is not a sheet across the cab."""
-    cabin = f.rear - f.cabin_front
-    mid = (f.rear + f.cabin_front) / 2
-    return [part(name + "Left", (-f.half - 0.01, y, mid), (0.03, height, cabin + 0.02), color),
-            part(name + "Right", (f.half + 0.01, y, mid), (0.03, height, cabin + 0.02), color),
-            part(name + "Rear", (0, y, f.rear + 0.01), (f.width + 0.02, height, 0.03), color)]
-
-
-def shell(f):
-    """The painted body: one box, a second lower one for a bonnet, with roof and stripe."""
-    b = f.body
-    parts = []
-    cabin = f.rear - f.cabin_front
-    mid = (f.rear + f.cabin_front) / 2
-    parts.append(part("Shell", (0, (f.floor + f.top) / 2, mid), (f.width, b["height"], cabin), b["paint"]))
-    parts.append(part("Roof", (0, f.top + 0.06, mid), (f.width - 0.2, 0.12, cabin - 0.4), b["roof"]))
-    parts += band("Stripe", f, f.floor + 0.7, 0.18, b["stripe"])
-    if b["nose"] > 0:
-        bonnet_top = f.floor + 1.05
-        nose_mid = (f.front + f.cabin_front) / 2
-        parts.append(part("Bonnet", (0, (f.floor + bonnet_top) / 2, nose_mid),
-                          (f.width - 0.3, bonnet_top - f.floor, b["nose"]), b["paint"]))
-        parts.append(part("Grille", (0, f.floor + 0.5, f.front - 0.01), (1.3, 0.6, 0.03), DARK))
-    return parts
-
-
-def glazing(f):
-    """Windows: the windscreen (raked on a coach), side windows per deck, the rear window."""
-    b = f.body
-    parts = []
-    screen_bottom = f.floor + 0.85
-    screen_top = f.top - 0.15 if b["decks"] == 1 else f.floor + 1.95
-    rake = b.get("rake", 0)
-    parts.append(part("Windscreen", (0, (screen_bottom + screen_top) / 2, f.cabin_front - 0.01),
-                      (f.width - 0.2, screen_top - screen_bottom, 0.03), GLASS, glass=True,
-                      rotation=[-rake, 0, 0] if rake else None))
-    run = f.rear - f.cabin_front - 1.6
-    centre = (f.rear + f.cabin_front) / 2 + 0.4
-    decks = [(f.floor + 1.2, f.floor + 2.0)] if b["decks"] == 1 else [(f.floor + 1.15, f.floor + 1.85),
-                                                                      (f.floor + 2.6, f.floor + 3.45)]
-    for i, (low, high) in enumerate(decks):
-        suffix = "" if i == 0 else "Upper"
-        for side, x in (("Left", -f.half - 0.01), ("Right", f.half + 0.01)):
-            parts.append(part("Window%s%s" % (side, suffix), (x, (low + high) / 2, centre),
-                              (0.03, high - low, run), GLASS, glass=True))
-    if b["decks"] == 2:
-        parts.append(part("UpperScreen", (0, f.floor + 3.0, f.cabin_front - 0.01),
-                          (f.width - 0.3, 0.85, 0.03), GLASS, glass=True))
-        parts += band("DeckBand", f, f.floor + 2.2, 0.25, b["stripe"])
-    parts.append(part("RearWindow", (0, f.top - 0.6, f.rear + 0.01), (f.width - 0.4, 0.8, 0.03), GLASS, glass=True))
-    return parts
-
-
-def trim(f):
-    """Bumpers, lights, and what makes each model itself (luggage doors, the stop arm...)."""
+def lit_parts(f):
+    """What lights up over the model's body: headlights, the destination display, the
+    school bus's roof lamps and stop arm, and the floor the cab view looks down on."""
     b = f.body
     lamp_y = f.floor + 0.45
     parts = [
-        part("Bumper", (0, f.floor, f.front - 0.05), (f.width, 0.35, 0.15), DARK),
-        part("RearBumper", (0, f.floor, f.rear + 0.05), (f.width, 0.35, 0.15), DARK),
         part("HeadlightL", (-f.half + 0.35, lamp_y, f.front - 0.02), (0.4, 0.22, 0.05), (1, 1, 0.9, 1),
              emissive=[0.8, 0.8, 0.7], shadows=False),
         part("HeadlightR", (f.half - 0.35, lamp_y, f.front - 0.02), (0.4, 0.22, 0.05), (1, 1, 0.9, 1),
@@ -153,34 +92,25 @@ def trim(f):
         part("Sign", (0, f.top - 0.3 if b["decks"] == 1 else f.floor + 2.05, f.cabin_front - 0.03),
              (1.4, 0.22, 0.03), (0.1, 0.1, 0.1, 1), emissive=[1.0, 0.55, 0.1], shadows=False),
     ]
-    if b.get("luggage"):
-        for i, z in enumerate((-1.6, 0.6)):
-            for side, x in (("L", -f.half - 0.01), ("R", f.half + 0.01)):
-                parts.append(part("Luggage%s%d" % (side, i + 1), (x, f.floor + 0.45, z), (0.03, 0.6, 1.8),
-                                  (0.7, 0.72, 0.76, 1)))
     if b.get("stop_arm"):
         parts.append(part("StopArm", (-f.half - 0.03, f.floor + 1.05, f.cabin_front + 0.9), (0.45, 0.04, 0.45),
                           (0.85, 0.08, 0.08, 1), mesh="cylinder", rotation=[0, 0, 90]))
         for side, x in (("L", -0.8), ("R", 0.8)):
-            parts.append(part("RoofLamp%s" % side, (x, f.top + 0.05, f.cabin_front + 0.1), (0.25, 0.14, 0.08),
+            parts.append(part("RoofLamp%s" % side, (x, f.top + 0.12, f.cabin_front + 0.1), (0.25, 0.14, 0.08),
                               (0.95, 0.15, 0.1, 1), emissive=[0.9, 0.1, 0.05], shadows=False))
-        for i, y in enumerate((f.floor + 0.35, f.floor + 1.0)):
-            for side, x in (("L", -f.half - 0.015), ("R", f.half + 0.015)):
-                parts.append(part("Rail%s%d" % (side, i + 1), (x, y, (f.rear + f.cabin_front) / 2),
-                                  (0.03, 0.07, f.rear - f.cabin_front - 0.2), DARK))
-    # Seat rows a passer-by sees through the windows.
-    rows = int((f.rear - (f.door_z + 1.2)) / 1.2)
-    for i in range(rows):
-        z = f.door_z + 1.6 + 1.2 * i
-        for side, x in (("L", -0.6), ("R", 0.6)):
-            parts.append(part("Seats%s%d" % (side, i + 1), (x, f.floor + 0.55, z), (0.9, 0.9, 0.25), SEAT, shadows=False))
     return parts
 
 
-def wheel(name, x, z, radius, hub_side):
-    return {"name": name, "position": vec(x, radius, z), "children": [
-        part("Tyre", (0, 0, 0), (radius * 2, 0.45, radius * 2), TYRE, mesh="cylinder", rotation=[0, 0, 90]),
-        part("Hub", (0.12 * hub_side, 0, 0), (radius, 0.47, radius), HUB, mesh="cylinder", rotation=[0, 0, 90])]}
+def model_part(name, f, part_name, pos=(0, 0, 0), shadows=True):
+    """A node drawing one part of the bus's model at its own size."""
+    renderer = {"type": "MeshRenderer", "mesh": f.model["model"] + "/" + part_name, "color": [1, 1, 1, 1]}
+    if not shadows:
+        renderer["cast_shadows"] = False
+    return {"name": name, "position": vec(*pos), "components": [renderer]}
+
+
+def wheel(f, name, x, z):
+    return {"name": name, "position": vec(x, f.body["wheel"], z), "children": [model_part("Tyre", f, "Wheel")]}
 
 
 def wheels(f):
@@ -191,8 +121,8 @@ def wheels(f):
     x = f.half - 0.05
     out = []
     for z, n in zip(axles, names):
-        out.append(wheel("Wheel%sL" % n, -x, z, f.body["wheel"], -1))
-        out.append(wheel("Wheel%sR" % n, x, z, f.body["wheel"], 1))
+        out.append(wheel(f, "Wheel%sL" % n, -x, z))
+        out.append(wheel(f, "Wheel%sR" % n, x, z))
     return out
 
 
@@ -202,7 +132,7 @@ def door(f):
     return {"name": "Doors", "children": [
         {"name": "FrontDoor", "position": vec(f.half + 0.02, f.floor + 0.1 + height / 2, hinge),
          "components": [{"type": "Animator", "controller": "door"}],
-         "children": [part("Panel", (0, 0, 0.55), (0.06, height, 1.1), (0.2, 0.3, 0.38, 1))]}]}
+         "children": [model_part("Panel", f, "Door", (0, 0, 0.55))]}]}
 
 
 def cab_origin(f):
@@ -249,10 +179,17 @@ def lamps(f):
     ]
 
 
+def contact_shadow(width, length, centre_z=0.0):
+    """The soft shadow right under a vehicle, where no shadow map is drawn."""
+    return {"name": "ContactShadow", "position": vec(0, 0.03, centre_z), "scale": vec(width, 1, length),
+            "components": [{"type": "MeshRenderer", "mesh": "plane", "material": "contact_shadow",
+                            "color": [0, 0, 0, 1], "transparency": 0.35, "cast_shadows": False}]}
+
+
 def looks(f):
     """What the bus looks like from outside, as a tree with no behaviour: the template's
     body, and the model the selection turns on its turntable."""
-    return shell(f) + glazing(f) + trim(f)
+    return [model_part("Shell", f, "Body")] + lit_parts(f) + [contact_shadow(f.width + 1.2, f.length + 1.6)]
 
 
 def colliders(f):

@@ -27,6 +27,8 @@ const NameCase k_names[] = {
     {"easy/01", AssetKind::Level, true},
     {"challenge/10", AssetKind::Level, true},
     {"night-run", AssetKind::Level, true},
+    {"CityBus", AssetKind::Model, true},
+    {"../CityBus", AssetKind::Model, false},
     // Climbing out, absolute names, folders where one part is allowed.
     {"../garage", AssetKind::Template, false},
     {"..", AssetKind::Level, false},
@@ -56,7 +58,8 @@ TEST(AssetPaths, NamesThatCouldLeaveTheirFolderAreRefused) {
         const engine::AssetFile file = engine::asset_file(c.kind, c.name);
         EXPECT_EQ(static_cast<bool>(file), c.accepted);
         if (c.accepted) {
-            EXPECT_EQ(file.path, engine::asset_folder(c.kind) / (std::string(c.name) + ".json"));
+            const char* ext = c.kind == AssetKind::Model ? ".glb" : ".json";
+            EXPECT_EQ(file.path, engine::asset_folder(c.kind) / (std::string(c.name) + ext));
         } else {
             EXPECT_EQ(file.refusal, AssetRefusal::NotPlain);
             EXPECT_TRUE(file.path.empty());

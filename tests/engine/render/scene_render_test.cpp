@@ -183,7 +183,7 @@ TEST_F(RenderTest, AnUnknownMeshIsReportedOnceAndTheRestStillDraws) {
     frames(2);
     expect_colour(image.mean(width / 2, height / 2, 2), {1, 0, 0}, "middle");
     EXPECT_EQ(engine::Log::count("render: /box#MeshRenderer: unknown mesh \"teapot\" (box, plane, cylinder, sphere, "
-                                 "capsule, cone or quad); not drawn"),
+                                 "capsule, cone, quad or a model of assets/models); not drawn"),
               1);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/null_backend.h"
 #include "engine/audio/sdl_mixer_backend.h"
+#include "engine/core/background.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
@@ -16,7 +17,8 @@ AudioSubsystem::AudioSubsystem(const RunMode& mode) {
         Audio::install(std::make_unique<NullAudioBackend>());
         return;
     }
-    m_prepare = std::jthread([] { AudioClips::prepare_all(); });
+    // Without threads each clip is made the first time it plays.
+    if constexpr (k_has_threads) m_prepare = std::jthread([] { AudioClips::prepare_all(); });
     std::string error;
     if (auto sdl = SdlMixerBackend::open(error)) {
         Audio::install(std::move(sdl));

@@ -32,7 +32,11 @@
 #include "engine/core/subsystem_registry.h"
 #include "engine/input/input.h"
 #include "engine/platform/url_opener.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
 #include "engine/render/render_subsystem.h"
+#include "engine/ui/ui_subsystem.h"
+#include "engine/ui/widget.h"
 #include "game/state/game_manager.h"
 
 namespace {
@@ -159,6 +163,34 @@ void fail(const std::string& message) {
 extern "C" {
 // Frames drawn so far (the frame-rate figures).
 EMSCRIPTEN_KEEPALIVE double busway_frames() { return static_cast<double>(run().frames); }
+
+// Where a player would touch the widget at `path`: "X Y" in page pixels (its middle), or
+// why it cannot be touched now (missing, inactive, not a control, covered). The browser
+// test looks here before each tap, as a player looks at the screen; the tap itself is a
+// real touch event of the page.
+EMSCRIPTEN_KEEPALIVE const char* busway_aim(const char* path) {
+    static std::string answer;
+    engine::ui::UiSubsystem* ui = engine::ui::UiSubsystem::current();
+    engine::Node* node = engine::Scene::current().find_path(path);
+    const engine::ui::LayoutEntry* e = ui && node && node->active_in_hierarchy() ? ui->events().layout().find(node) : nullptr;
+    if (!e || !e->handler || !e->handler->interactable) {
+        answer = "not there";
+        return answer.c_str();
+    }
+    const glm::vec2 centre = e->frame.to_screen(e->frame.size * 0.5f);
+    const engine::ui::PointerHit hit = ui->events().probe(centre);
+    if (hit.widget.get() != e->handler) {
+        answer = "covered by " + (hit.node ? hit.node->path() : std::string("nothing"));
+        return answer.c_str();
+    }
+    answer = std::to_string(centre.x) + " " + std::to_string(centre.y);
+    return answer.c_str();
+}
+
+// A stored setting as a whole number (the test checks what a reload kept).
+EMSCRIPTEN_KEEPALIVE int busway_setting_int(const char* key, int fallback) {
+    return engine::StoredSettings::get_int(key, fallback);
+}
 
 // The browser's back button: the game's back key, pressed and let go, as a phone's.
 EMSCRIPTEN_KEEPALIVE void busway_back() {

@@ -30,9 +30,11 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # emscripten's libc++ 13 keeps the coroutine library under std::experimental: a small
 # <coroutine> (cmake/web_compat) lends its names to std.
-add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fcoroutines-ts> $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
+# (Its clang also takes a routine that starts itself again for endless recursion.)
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fcoroutines-ts> $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>
+                    $<$<COMPILE_LANGUAGE:CXX>:-Wno-infinite-recursion>)
 # The rest it lacks (std::jthread) comes from one header included before every C++ file.
-include_directories(SYSTEM BEFORE "${CMAKE_SOURCE_DIR}/cmake/web_compat")
+include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/cmake/web_compat")
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/cmake/web_compat/busway_web_compat.h>")
 
 # --- header-only libraries ---------------------------------------------------------------

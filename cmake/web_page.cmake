@@ -12,7 +12,7 @@ target_link_options(busway PRIVATE
     -sENVIRONMENT=web
     -lidbfs.js
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/tools/web/library.js"
-    "-sEXPORTED_RUNTIME_METHODS=[FS,UTF8ToString]"
+    "-sEXPORTED_RUNTIME_METHODS=[FS,UTF8ToString,ccall]"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${BUSWAY_TEXT_FONT}@/assets/fonts/DejaVuSans.ttf"
     "SHELL:--preload-file ${BUSWAY_ICON_FONT}@/assets/fonts/fontawesome-webfont.ttf")

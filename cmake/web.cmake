@@ -85,10 +85,25 @@ target_link_libraries(busway_web_mixer PUBLIC busway_web_sdl2)
 target_compile_options(busway_web_mixer PRIVATE -w)
 add_library(PkgConfig::SDL2_MIXER ALIAS busway_web_mixer)
 
-# --- Bullet: collision, dynamics and its maths --------------------------------------------
-file(GLOB_RECURSE bullet_sources "${src}/bullet/src/LinearMath/*.cpp" "${src}/bullet/src/BulletCollision/*.cpp"
-     "${src}/bullet/src/BulletDynamics/*.cpp")
-add_library(busway_web_bullet STATIC ${bullet_sources})
+# --- Bullet: collision, dynamics and its maths ------------------------------------------
+# Without the parts the game never builds a world of (Featherstone multi-bodies, the MLCP
+# solvers, GImpact meshes). Each folder compiles as one file that includes all of its
+# sources, which halves the time its headers take.
+set(bullet_batches "")
+foreach(part LinearMath BulletCollision/BroadphaseCollision BulletCollision/CollisionDispatch
+             BulletCollision/CollisionShapes BulletCollision/NarrowPhaseCollision BulletDynamics/Character
+             BulletDynamics/ConstraintSolver BulletDynamics/Dynamics BulletDynamics/Vehicle)
+    file(GLOB part_sources "${src}/bullet/src/${part}/*.cpp")
+    string(REPLACE "/" "_" batch_name "${part}")
+    set(batch "${CMAKE_BINARY_DIR}/deps/bullet/${batch_name}.cpp")
+    set(batch_text "")
+    foreach(f IN LISTS part_sources)
+        string(APPEND batch_text "#include \"${f}\"\n")
+    endforeach()
+    file(CONFIGURE OUTPUT "${batch}" CONTENT "${batch_text}")
+    list(APPEND bullet_batches "${batch}")
+endforeach()
+add_library(busway_web_bullet STATIC ${bullet_batches})
 target_include_directories(busway_web_bullet SYSTEM PUBLIC "${src}/bullet/src")
 target_compile_options(busway_web_bullet PRIVATE -w)
 add_library(PkgConfig::BULLET ALIAS busway_web_bullet)

@@ -22,3 +22,10 @@ file(GLOB_RECURSE packed_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
 set_property(TARGET busway APPEND PROPERTY LINK_DEPENDS ${packed_files} "${CMAKE_SOURCE_DIR}/tools/web/library.js")
 
 configure_file("${CMAKE_SOURCE_DIR}/tools/web/index.html" "${BUSWAY_WEB_SITE}/index.html" COPYONLY)
+
+# The web build's own checks (tests/web), run under node by ./web --test.
+add_executable(web_units "${CMAKE_SOURCE_DIR}/tests/web/web_units.cpp")
+target_include_directories(web_units PRIVATE "${CMAKE_SOURCE_DIR}")
+target_link_libraries(web_units PRIVATE glm::glm)
+set_target_properties(web_units PROPERTIES SUFFIX ".js")
+target_link_options(web_units PRIVATE -sENVIRONMENT=node -sSINGLE_FILE=1)

@@ -68,14 +68,21 @@ async function where(page, widget, timeout = 30000) {
   throw new Error(`${widget} cannot be touched after ${timeout / 1000} s: ${last}`);
 }
 
-// A tap with finger 1 at the middle of `widget`, once it can be touched.
+// Waits until the game has drawn `count` more frames (a slow machine draws few a second).
+async function frames(page, count) {
+  const start = await game.frames(page);
+  while ((await game.frames(page)) < start + count) await sleep(15);
+}
+
+// A tap with finger 1 at the middle of `widget`, once it can be touched: down for two
+// frames, then up, and two frames for the game to answer.
 async function tap(page, fingers, widget, timeout) {
   step = 'tap ' + widget;
   const at = await where(page, widget, timeout);
   await fingers.put(1, at.x, at.y);
-  await sleep(80);
+  await frames(page, 2);
   await fingers.lift(1);
-  await sleep(120);
+  await frames(page, 2);
 }
 
 // Taps `widget` if it turns up within `timeout` ms (an ad that may or may not show).

@@ -164,6 +164,9 @@ extern "C" {
 // Frames drawn so far (the frame-rate figures).
 EMSCRIPTEN_KEEPALIVE double busway_frames() { return static_cast<double>(run().frames); }
 
+// Writes the data folder back now (the page's Module.onDataSaved is called when done).
+EMSCRIPTEN_KEEPALIVE void busway_save() { save_data_folder(); }
+
 // Where a player would touch the widget at `path`: "X Y" in page pixels (its middle), or
 // why it cannot be touched now (missing, inactive, not a control, covered). The browser
 // test looks here before each tap, as a player looks at the screen; the tap itself is a
@@ -237,7 +240,9 @@ int main() {
     if (auto scene = query("scene")) scene_name = *scene;
     if (query("autopilot").value_or("") == "1") {
         std::string error;
-        script = engine::ScriptRunner::parse(R"([{"autopilot": true}])", "autopilot", error);
+        // A script's end ends the run: this one lasts until the level's result.
+        script = engine::ScriptRunner::parse(R"([{"autopilot": true}, {"autopilot_result": "won", "timeout": 86400}])",
+                                             "autopilot", error);
     }
 
     WebRun& r = run();

@@ -63,7 +63,7 @@ try {
     const { page } = await openGame(chromium.browser, server.url);
     await touch(page, await aim(page, '/Adsmanager/GDPRDialoge/Agree'));
     await aim(page, '/Canvas/Play', 60000);
-    await page.evaluate(() => new Promise((done) => { Module.onDataSaved = done; Module._busway_save_data_folder(); setTimeout(done, 3000); }));
+    await page.evaluate(() => new Promise((done) => { Module.onDataSaved = done; Module._busway_save(); setTimeout(done, 3000); }));
     const toMenu = [];
     for (let i = 0; i < rounds; i++) {
       const t0 = Date.now();

@@ -221,7 +221,7 @@ async function reloadKeeps(page, cash) {
   // Let the last writes reach IndexedDB before the page goes.
   await page.evaluate(() => new Promise((done) => {
     Module.onDataSaved = done;
-    Module._busway_save_data_folder ? Module._busway_save_data_folder() : done();
+    Module._busway_save();
     setTimeout(done, 3000);
   }));
   const t0 = Date.now();

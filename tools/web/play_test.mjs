@@ -4,7 +4,9 @@
 // on-screen pedals and arrows, the browser's back button pausing it. A screenshot of the
 // driving view must be a real picture. A reload then keeps the consent and the cash.
 //
-//   node tools/web/play_test.mjs build/web/site [--shots DIR]
+//   node tools/web/play_test.mjs build/web/site [--shots DIR] [--phone]
+// --phone plays on a 20:9 phone's screen (800x360 page pixels at a pixel ratio of 3, so
+// 2400x1080 drawn) instead of 1280x720.
 //
 // Every tap is a touch event of the page at the middle of the widget (busway_aim says where
 // that is and that nothing covers it), which reaches the game as an SDL finger event.
@@ -19,6 +21,7 @@ const site = args.find((a) => !a.startsWith('--')) || 'build/web/site';
 const shotsAt = args.indexOf('--shots');
 const shots = shotsAt >= 0 ? args[shotsAt + 1] : fs.mkdtempSync('/tmp/busway-web-shots-');
 fs.mkdirSync(shots, { recursive: true });
+const screen = args.includes('--phone') ? { width: 800, height: 360, scale: 3 } : { width: 1280, height: 720, scale: 1 };
 if (!fs.existsSync(path.join(site, 'busway.wasm'))) {
   console.error(`play_test: no web build in ${site} (run ./web --build)`);
   process.exit(2);
@@ -56,13 +59,24 @@ const game = {
 
 // Waits until `widget` can be touched; returns its middle. Fails after `timeout` ms with
 // the last reason (not there, covered by...).
-async function where(page, widget, timeout = 30000) {
+// With `fingers`, an interstitial ad that comes up meanwhile is closed, as a player would.
+async function where(page, widget, timeout = 30000, fingers = null) {
   const until = Date.now() + timeout;
   let last = '';
   while (Date.now() < until) {
     last = await page.evaluate((w) => (window.Module && Module.calledRun ? Module.ccall('busway_aim', 'string', ['string'], [w]) : 'not started'), widget);
     const m = /^(-?[\d.]+) (-?[\d.]+)$/.exec(last);
     if (m) return { x: Number(m[1]), y: Number(m[2]) };
+    if (fingers) {
+      const close = /^(-?[\d.]+) (-?[\d.]+)$/.exec(await game.aim(page, '/Adsmanager/AdOverlay/FullScreenAd/Close'));
+      if (close) {
+        await fingers.put(1, Number(close[1]), Number(close[2]));
+        await frames(page, 2);
+        await fingers.lift(1);
+        await frames(page, 2);
+        continue;
+      }
+    }
     await sleep(100);
   }
   throw new Error(`${widget} cannot be touched after ${timeout / 1000} s: ${last}`);
@@ -78,11 +92,25 @@ async function frames(page, count) {
 // frames, then up, and two frames for the game to answer.
 async function tap(page, fingers, widget, timeout) {
   step = 'tap ' + widget;
-  const at = await where(page, widget, timeout);
+  const at = await where(page, widget, timeout, fingers);
   await fingers.put(1, at.x, at.y);
   await frames(page, 2);
   await fingers.lift(1);
   await frames(page, 2);
+}
+
+// Taps `widget` until `next` can be touched (the screen it leads to), up to three taps; a
+// tap the game did not answer is reported, as a player would notice it.
+async function tapOn(page, fingers, widget, next, timeout = 30000) {
+  for (let attempt = 1; ; attempt++) {
+    await tap(page, fingers, widget);
+    try {
+      return await where(page, next, attempt < 3 ? timeout / 3 : timeout, fingers);
+    } catch (err) {
+      if (attempt >= 3 || !/^-?[\d.]+ /.test(await game.aim(page, widget))) throw err;
+      say(`${widget} was tapped but ${next} did not come up: tapping it again`);
+    }
+  }
 }
 
 // Taps `widget` if it turns up within `timeout` ms (an ad that may or may not show).
@@ -126,7 +154,7 @@ async function screenshot(page, name) {
 
 async function firstRun(browser, url) {
   const t0 = Date.now();
-  const { page, log, waitForLog } = await openGame(browser, url);
+  const { page, log, waitForLog } = await openGame(browser, url, screen);
   const fingers = new Fingers(page);
   current = { page, log };
 
@@ -146,15 +174,13 @@ async function firstRun(browser, url) {
   await screenshot(page, '02-main-menu.png');
   const cash = await game.setting(page, 'cash');
 
-  await tap(page, fingers, '/Canvas/Play');            // main menu
-  await sleep(300);
+  await tapOn(page, fingers, '/Canvas/Play', '/Canvas/Next');       // main menu
   await screenshot(page, '03-bus-selection.png');
-  await tap(page, fingers, '/Canvas/Play');            // bus selection: the city bus
-  await tap(page, fingers, '/Canvas/EasyMode', 30000); // mode selection
+  await tapOn(page, fingers, '/Canvas/Play', '/Canvas/EasyMode');   // bus selection: the city bus
+  await tap(page, fingers, '/Canvas/EasyMode');                     // mode selection
   await screenshot(page, '04-mode-selection.png');
-  await tap(page, fingers, '/Canvas/Play');
-  await tapIfShown(page, fingers, '/Adsmanager/AdOverlay/FullScreenAd/Close', 15000);
-  await tap(page, fingers, '/Canvas/Levels/Level1', 120000);
+  await tapOn(page, fingers, '/Canvas/Play', '/Canvas/Levels/Level1', 120000);
+  await tap(page, fingers, '/Canvas/Levels/Level1');
   await screenshot(page, '05-level-selection.png');
   await tap(page, fingers, '/Canvas/Start');
 
@@ -243,12 +269,35 @@ async function reloadKeeps(page, cash) {
   return toMenu;
 }
 
+// A store that is not a store (a damaged save): the game moves it aside, says so, and
+// starts from its defaults, so the consent is asked again.
+async function damagedStore(page) {
+  step = 'a damaged store';
+  await page.evaluate(() => new Promise((done) => {
+    FS.writeFile('/data/settings.db', 'not a store '.repeat(400));
+    try { FS.unlink('/data/settings.db-wal'); } catch { /* not there */ }
+    FS.syncfs(false, () => done());
+  }));
+  const lines = [];
+  const listen = (msg) => lines.push(msg.text());
+  page.on('console', listen);
+  await page.reload({ waitUntil: 'load' });
+  await where(page, '/Adsmanager/GDPRDialoge/Agree', 90000);
+  page.off('console', listen);
+  const report = lines.find((l) => /settings: .* is damaged .*moved it to/.test(l));
+  if (!report) throw new Error('no log line said the damaged store was moved aside');
+  const kept = await page.evaluate(() => FS.readdir('/data').filter((n) => n.startsWith('settings.db.damaged-')));
+  if (!kept.length) throw new Error('the damaged store was not kept beside the new one');
+  say(`a damaged store was moved aside (${kept[0]}) and the game started from its defaults`);
+}
+
 const server = await serve(site);
-const chromium = await launch();
+const chromium = await launch({ width: screen.width * screen.scale, height: screen.height * screen.scale });
 let failed = false;
 try {
   const { page, cash } = await firstRun(chromium.browser, server.url);
   await reloadKeeps(page, cash);
+  await damagedStore(page);
   say(`passed; screenshots in ${shots}`);
 } catch (err) {
   failed = true;

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/null_backend.h"
 #include "engine/audio/sdl_mixer_backend.h"
+#include "engine/core/background.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/asset_paths.h"
 #include "engine/core/assets.h"
+#include "engine/core/background.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -127,7 +128,7 @@ std::shared_ptr<AsyncLoad> SceneManager::request_async(int index) {
     std::filesystem::path file = m_entries[index].file;
     AsyncJob* raw = job.get();
     // Reading and checking touch no node; the switch itself happens on the main thread.
-    job->result = std::async(std::launch::async, [file, raw] {
+    job->result = run_in_background([file, raw] {
         auto bp = Blueprint::load_scene(file, raw->error);
         raw->state->m_progress = 0.9f;
         return bp;

@@ -15,7 +15,7 @@ enable_language(C)
 set(BUSWAY_GLES ON CACHE BOOL "" FORCE)
 set(BUSWAY_GLES_CHECK OFF CACHE BOOL "" FORCE)
 set(BUSWAY_BENCH OFF CACHE BOOL "" FORCE)
-foreach(pkg libsdl2 libsdl2-mixer bullet sqlite3 imgui)
+foreach(pkg libsdl2 libsdl2-mixer bullet sqlite3 imgui tinygltf meshoptimizer)
     if(NOT EXISTS "${src}/${pkg}")
         message(FATAL_ERROR "web build: ${src}/${pkg} is missing; run ./setup-web")
     endif()
@@ -114,6 +114,19 @@ add_library(busway_web_imgui STATIC "${src}/imgui/imgui.cpp" "${src}/imgui/imgui
 target_include_directories(busway_web_imgui SYSTEM PUBLIC "${src}/imgui")
 target_compile_options(busway_web_imgui PRIVATE -w)
 add_library(PkgConfig::IMGUI ALIAS busway_web_imgui)
+
+# --- tinygltf (the model reader) and meshoptimizer ----------------------------------------
+# tiny_gltf.cpp holds the reader alone; the stb reader it calls is web_support.c's.
+add_library(busway_web_tinygltf STATIC "${src}/tinygltf/tiny_gltf.cpp")
+target_include_directories(busway_web_tinygltf SYSTEM PUBLIC "${src}/tinygltf" "${web_include}" "${web_include}/stb")
+target_compile_options(busway_web_tinygltf PRIVATE -w)
+add_library(PkgConfig::TINYGLTF ALIAS busway_web_tinygltf)
+
+file(GLOB meshopt_sources "${src}/meshoptimizer/src/*.cpp")
+add_library(busway_web_meshoptimizer STATIC ${meshopt_sources})
+target_include_directories(busway_web_meshoptimizer SYSTEM PUBLIC "${src}/meshoptimizer/src")
+target_compile_options(busway_web_meshoptimizer PRIVATE -w)
+add_library(meshoptimizer::meshoptimizer ALIAS busway_web_meshoptimizer)
 
 # --- SQLite: the amalgamation, made from the source tree by its own tools ------------------
 set(sqlite_dir "${CMAKE_BINARY_DIR}/deps/sqlite3")

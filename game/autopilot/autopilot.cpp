@@ -106,6 +106,8 @@ bool Autopilot::link() {
     }
     m_bus = bus;
     m_input = input;
+    // It writes the steering and pedals it means, not on/off presses.
+    input->smooth_written = false;
     m_vehicle = bus->get_component<engine::VehicleController>();
     m_body = bus->get_component<engine::RigidBody>();
     m_mission = mission;

@@ -14,6 +14,7 @@
 #include "engine/vehicle/vehicle_input.h"
 #include "game/level/game_complete_script.h"
 #include "game/level/game_control.h"
+#include "game/level/level_manager.h"
 #include "game/mission/bus_working.h"
 #include "game/state/game_manager.h"
 #include "game/world/passenger_controller.h"
@@ -52,16 +53,6 @@ std::string level_label() {
            std::to_string(gm->currentSelectedLevel);
 }
 
-/// The level root of the chosen mode and level (contracts: /EasyLevels/EasyLevelN...).
-engine::Node* level_root() {
-    GameManager* gm = GameManager::instance();
-    if (!gm) return nullptr;
-    const bool easy = gm->currentSelectedMode == 1;
-    std::string path = easy ? "/EasyLevels/EasyLevel" : "/ChallengeLevels/ChallengeLevel";
-    path += std::to_string(gm->currentSelectedLevel);
-    return engine::Scene::current().find_path(path);
-}
-
 } // namespace
 
 void Autopilot::Engage() {
@@ -94,7 +85,7 @@ void Autopilot::write(float steer, float throttle, float reverse, float brake) {
 
 bool Autopilot::link() {
     engine::Node* bus = engine::Scene::find_with_tag("Player");
-    engine::Node* level = level_root();
+    engine::Node* level = played_level_root();
     if (!bus || !level || !level->active_in_hierarchy()) return false;
     auto* mission = bus->get_component<BusWorking>();
     auto* input = bus->get_component<engine::VehicleInput>();

@@ -1,6 +1,7 @@
 #include "game/level/level_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/stored_settings.h"
 #include "engine/platform/analytics.h"
@@ -9,6 +10,15 @@
 #include "game/state/stored_keys.h"
 
 namespace game {
+
+engine::Node* played_level_root() {
+    GameManager* gm = GameManager::instance();
+    if (!gm) return nullptr;
+    const bool easy = gm->currentSelectedMode == 1;
+    std::string path = easy ? "/EasyLevels/EasyLevel" : "/ChallengeLevels/ChallengeLevel";
+    path += std::to_string(gm->currentSelectedLevel);
+    return engine::Scene::current().find_path(path);
+}
 
 engine::Node* LevelManager::levels_of(int mode) const {
     return mode == 1 ? easyModeLevels.get() : challengeModeLeves.get();

@@ -14,6 +14,8 @@
 #include "engine/core/templates.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics_world.h"
+#include "engine/input/input.h"
+#include "engine/vehicle/vehicle_input.h"
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/level_run.h"
 #include "game/mission/timeer_script.h"
@@ -130,6 +132,24 @@ TEST_F(LevelPlay, WinsTheFirstLevelOfEachModeDrivingLikeAPlayer) {
         EXPECT_TRUE(engine::Log::contains("autopilot: served FinalStop")) << "mode " << c.mode;
         engine::Log::clear_capture();
     }
+}
+
+TEST_F(LevelPlay, WinsWithKeysAloneAsAPersonAtAKeyboardWould) {
+    game::autopilot::LevelRunSettings settings;
+    settings.keys = true;
+    bool wrote = false, pressed = false;
+    settings.each_frame = [&] {
+        engine::Node* bus = engine::Scene::find_with_tag("Player");
+        auto* in = bus ? bus->get_component<engine::VehicleInput>() : nullptr;
+        if (!in) return;
+        wrote = wrote || in->steering != 0 || in->forward_throttle != 0 || in->reverse_throttle != 0 || in->hand_brake != 0;
+        pressed = pressed || engine::Input::key_held(SDL_SCANCODE_UP);
+    };
+    auto run = game::autopilot::play_level(engine(), m_gameplay, 1, 2, settings);
+    EXPECT_EQ(run.outcome, "won") << run.reason;
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(wrote) << "the bus's input was written, not driven by keys";
+    EXPECT_FALSE(engine::Input::key_held(SDL_SCANCODE_UP)) << "keys are let go at the end";
 }
 
 TEST_F(LevelPlay, WaitsForGreenAtAJunctionAfterTheBend) {

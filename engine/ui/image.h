@@ -45,6 +45,9 @@ public:
     float fill_amount = 1.0f;
     /// Fits the texture inside the rectangle without stretching it (needs its size).
     bool preserve_aspect = false;
+    /// Shows the texture upside down: a render texture ("minimap") has its first row at the
+    /// bottom, where a loaded picture has it at the top.
+    bool flip_vertical = false;
 
     /// Stores the fill clamped to 0..1, so a bar filled step by step ends at exactly 1.
     void set_fill_amount(float amount);
@@ -62,10 +65,10 @@ glm::vec2 resolve_texture_size(std::string_view name);
 
 /// Appends the part of a rectangle that a fill shows, as triangles: `local_min`/`local_max`
 /// is the rectangle in the frame's local units; texture coordinates run 0..1 across it (or
-/// sit on the atlas's white pixel when `texture` is 0).
+/// sit on the atlas's white pixel when `texture` is 0), bottom to top when `flip_v`.
 void add_filled_rect(ImDrawList* list, const LayoutFrame& frame, glm::vec2 local_min, glm::vec2 local_max,
                      ImTextureID texture, unsigned int color, FillMethod method, int origin, bool clockwise,
-                     float amount);
+                     float amount, bool flip_v = false);
 
 } // namespace engine::ui
 

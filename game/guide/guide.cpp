@@ -12,6 +12,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/vehicle/vehicle_controller.h"
+#include "engine/vehicle/vehicle_input.h"
 #include "game/level/level_manager.h"
 #include "game/levels/level_content.h"
 #include "game/mission/bus_working.h"
@@ -26,6 +28,9 @@ namespace {
 
 /// The panel's icon font: an arrow pointing up, a map marker, a flag, a fuel drop.
 constexpr const char* k_arrow_up = "\xef\x81\xa2";  // U+F062
+constexpr const char* k_arrow_down = "\xef\x81\xa3"; // U+F063
+constexpr const char* k_arrow_left = "\xef\x81\xa0"; // U+F060
+constexpr const char* k_arrow_right = "\xef\x81\xa1"; // U+F061
 constexpr const char* k_marker = "\xef\x81\x81";    // U+F041
 constexpr const char* k_flag = "\xef\x80\xa4";      // U+F024
 constexpr const char* k_drop = "\xef\x81\x83";      // U+F043
@@ -51,6 +56,13 @@ glm::vec2 flat_dir(const glm::vec3& v) {
 
 void show(const engine::Ref<engine::Node>& node, bool on) {
     if (node && node->active_self() != on) node->set_active(on);
+}
+
+/// The panel's arrow for a way `turn` degrees from straight ahead (positive to the left).
+const char* way_glyph(float turn) {
+    if (std::abs(turn) <= 35.0f) return k_arrow_up;
+    if (std::abs(turn) >= 145.0f) return k_arrow_down;
+    return turn > 0 ? k_arrow_left : k_arrow_right;
 }
 
 bool bay_served(const engine::Node& bay) {
@@ -173,7 +185,9 @@ void Guide::choose_goal() {
 void Guide::point_the_way(float dt) {
     engine::Node* bus = m_bus.get();
     engine::Node* target = goal.get();
-    const bool guiding = bus && target && !Constants::LevelOver;
+    // Not while the passengers board or leave (the controls are put away, the door camera is on).
+    const bool driving = !vehicleControls || vehicleControls->active_in_hierarchy();
+    const bool guiding = bus && target && !Constants::LevelOver && driving;
     show(arrow, guiding);
     if (compass) show(compass, guiding);
     if (!guiding) return;
@@ -194,9 +208,11 @@ void Guide::point_the_way(float dt) {
         m_located = true;
         const float goal_along = m_route.nearest_along(goal_at);
         const bool on_route = std::abs(spot.offset) <= k_on_route;
-        if (on_route && goal_along > m_along + 1.0f) {
+        if (goal_along > m_along + 1.0f) {
             goal_distance = std::max(goal_along - m_along, goal_distance);
-            if (goal_along - m_along > k_aim_ahead) aim = m_route.at(m_along + k_aim_ahead);
+            // Down the road; off it, back to it a little way on, not across the blocks.
+            const float ahead = on_route ? k_aim_ahead : 8.0f;
+            if (goal_along - m_along > ahead) aim = m_route.at(m_along + ahead);
         }
     }
 
@@ -218,7 +234,8 @@ void Guide::point_the_way(float dt) {
     while (turn > 180) turn -= 360;
     while (turn < -180) turn += 360;
     if (engine::Node* c = compass.get()) {
-        if (engine::Node* needle = c->find_child("Needle")) needle->set_local_euler_degrees({0, 0, turn});
+        engine::Node* needle = c->find_child("Needle");
+        if (auto* t = needle ? needle->get_component<engine::Text>() : nullptr) t->set_text(way_glyph(turn));
     }
     if (engine::Text* t = label.get()) {
         char line[64];
@@ -310,6 +327,7 @@ void Guide::mark_maps() {
 }
 
 void Guide::ShowPrompt(std::string line) {
+    engine::Log::info("guide: " + line);
     if (!prompt) return;
     prompt->set_text(std::move(line));
     prompt->node().set_active(true);
@@ -334,6 +352,16 @@ void Guide::watch_mission(float dt) {
         m_aboard_told = true;
         ShowPrompt("All aboard! Drive on to the final stop: follow the arrow");
     }
+    // Pushing against something that will not give: say how to get free.
+    engine::VehicleController* vehicle = m_bus ? m_bus->get_component<engine::VehicleController>() : nullptr;
+    engine::VehicleInput* input = m_bus ? m_bus->get_component<engine::VehicleInput>() : nullptr;
+    const bool pushing = vehicle && input && controls && Constants::starttime && !Constants::LevelOver &&
+                         std::abs(vehicle->speed_kmh()) < 1.0f && input->throttle() > 0.5f && input->brake() == 0;
+    m_pushing_for = pushing ? m_pushing_for + dt : 0.0f;
+    if (m_pushing_for > 1.5f) {
+        ShowPrompt("Something is in the way: back up (Down arrow or the red button), then steer round it");
+        m_pushing_for = -6.0f; // not again at once
+    }
     if (m_prompt_left > 0) {
         m_prompt_left -= dt;
         if (m_prompt_left <= 0 && prompt) prompt->node().set_active(false);
@@ -351,6 +379,8 @@ void Guide::watch_mission(float dt) {
                                    : std::string("LEVEL");
             if (content && !content->title.empty()) words += "  \xc2\xb7  " + content->title;
             t->set_text(words);
+            // The objective dialog that opens the level is headed with its name too.
+            if (engine::Text* heading = objectiveTitle.get()) heading->set_text(content && !content->title.empty() ? content->title : words);
         }
         if (m_started) m_title_left -= dt;
         if (t->node().active_self() != up) t->node().set_active(up);
@@ -426,6 +456,7 @@ BUSWAY_REGISTER(Guide) {
         .field("mapMarks", &Guide::mapMarks)
         .field("mapCamera", &Guide::mapCamera)
         .field("vehicleControls", &Guide::vehicleControls)
+        .field("objectiveTitle", &Guide::objectiveTitle)
         .field("arrow_height", &Guide::arrow_height)
         .field("prompt_seconds", &Guide::prompt_seconds)
         .op("ShowPrompt", &Guide::ShowPrompt);

@@ -4,8 +4,8 @@
 // a compass on the panel that point the way to the next goal (the station bay, then the
 // final bay, the pump when the fuel would not last) with the distance to it; the goals and
 // the way there marked on the minimap and the full-screen map; short prompts when play
-// begins and when the passengers are aboard; the level's name as it opens; and the
-// low-fuel warnings (the gauge blinks and ticks at a quarter and at a tenth of the tank).
+// begins, when the passengers are aboard and when the bus pushes against something that
+// will not give; the level's name as it opens; and the low-fuel warnings (the gauge blinks and ticks at a quarter and at a tenth of the tank).
 
 #include <string>
 #include <vector>
@@ -57,8 +57,11 @@ public:
     /// over it), and the map's camera.
     engine::Ref<engine::Node> mapMarks;
     engine::Ref<engine::Node> mapCamera;
-    /// The driving controls: the after-boarding prompt waits until they are back.
+    /// The driving controls: the after-boarding prompt waits until they are back, and the
+    /// arrow and compass are away while they are.
     engine::Ref<engine::Node> vehicleControls;
+    /// The objective dialog's heading: the level's name goes there.
+    engine::Ref<engine::Text> objectiveTitle;
     /// Metres above the bus's origin the arrow floats.
     float arrow_height = 4.1f;
     /// Game seconds a prompt stays up.
@@ -106,6 +109,7 @@ private:
     bool m_aboard_told = false;
     float m_fuel_share = 1;
     float m_clock = 0;
+    float m_pushing_for = 0;
     float m_blink_left = 0;
     float m_blink_clock = 0;
     glm::vec4 m_gauge_color{0.0f};

@@ -48,7 +48,9 @@ def scene():
         {"name": "Result", "components": [
             {"type": "GameCompleteScript", "LevelCompDialog": "/Canvas/LevelCompDialog",
              "LevelFailDialog": "/Canvas/LevelFailDialog", "TimeUpDialog": "/Canvas/TimeUpDialog",
-             "TotalCash": "/Canvas/LevelCompDialog/Panel/TotalCash#Text", "sound": "/Sound#SoundManager"},
+             "TotalCash": "/Canvas/LevelCompDialog/Panel/TotalCash#Text", "sound": "/Sound#SoundManager",
+             "EarnedText": "/Canvas/LevelCompDialog/Panel/Earned#Text", "panelCash": "/Canvas/CashBox/Cash#Text",
+             "dollarIcons": "/Cameras/DollarIcons"},
             {"type": "Restart"}]},
         {"name": "GameControl", "components": [
             {"type": "GameControl", "sound": "/Sound#SoundManager", "pauseDialoge": "/Canvas/PauseDialoge",

@@ -15,7 +15,7 @@ def guide_hud():
                "children": [needle, label]}
     prompt = dict(text("GuidePrompt", "", 32, rect([0.5, 0], [0, 250], [1000, 46], [0.5, 0]), (1, 1, 1, 1)),
                   active=False)
-    title = dict(text("LevelTitle", "", 52, rect([0.5, 0], [0, 250], [1100, 70], [0.5, 0]), (1, 0.85, 0.3, 1)),
+    title = dict(text("LevelTitle", "", 44, rect([0.5, 0], [0, 250], [1240, 64], [0.5, 0]), (1, 0.85, 0.3, 1)),
                  active=False)
     return [compass, prompt, title]
 
@@ -27,4 +27,5 @@ def guide_node():
          "fuelGauge": "/Canvas/FuelGauge", "time": "/Mission#TimeerScript", "sound": "/Sound#SoundManager",
          "minimapMarks": "/Canvas/Minimap", "miniMap": "/Cameras/MinimapCamera#Minimap",
          "mapMarks": "/MapCanvas/MapHint", "mapCamera": "/MapCamera",
-         "vehicleControls": "/Canvas/VehicleUiControls"}]}
+         "vehicleControls": "/Canvas/VehicleUiControls",
+         "objectiveTitle": "/Canvas/ObjectiveDialoge/Panel/Title#Text"}]}

@@ -89,3 +89,28 @@ TEST_F(BusTest, TheButtonsSteeringFeedsTheHorizontalAxis) {
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(BusTest, KeysHeldWhileTheBusIsFrozenLeaveItsWheelsStill) {
+    // Passengers boarding: the bus is frozen in place while the player still holds keys.
+    body->freeze_all(true);
+    std::vector<glm::quat> before;
+    for (std::size_t i = 0; i < bus->child_count(); ++i) before.push_back(bus->child(i)->local_rotation());
+    Input::press_key(SDL_SCANCODE_UP);
+    Input::press_key(SDL_SCANCODE_RIGHT);
+    steps(100);
+    for (std::size_t i = 0; i < bus->child_count(); ++i) {
+        glm::quat now = bus->child(i)->local_rotation();
+        EXPECT_GT(std::abs(glm::dot(now, before[i])), 0.9999f) << bus->child(i)->name() << " turned";
+    }
+    EXPECT_EQ(controller->speed_kmh(), 0.0f);
+    // Let go of the bus with the keys still held: it drives off.
+    body->freeze_all(false);
+    steps(100);
+    EXPECT_GT(controller->speed_kmh(), 2.0f);
+}
+
+} // namespace
+} // namespace test

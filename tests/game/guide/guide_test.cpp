@@ -11,7 +11,13 @@
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
 #include "game/autopilot/level_run.h"
+#include "engine/core/stored_settings.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
 #include "game/guide/guide.h"
+#include "game/level/game_complete_script.h"
+#include "game/level/game_control.h"
+#include "game/state/game_manager.h"
 #include "game/mission/bus_working.h"
 #include "support/gameplay_fixture.h"
 
@@ -121,6 +127,43 @@ TEST_F(GuidedLevel, PointsToTheStationThenTheFinalStopAndSaysWhatToDoAfterBoardi
     EXPECT_TRUE(station_marked);
     EXPECT_TRUE(final_marked);
     EXPECT_GT(route_dots, 5);
+
+    // The result says what the level paid beside the new total, and the panel agrees with it.
+    const std::string total = text_of("/Canvas/LevelCompDialog/Panel/TotalCash");
+    EXPECT_EQ(text_of("/Canvas/LevelCompDialog/Panel/Earned"), game::earned_line(11000, run.cash_earned));
+    EXPECT_EQ(text_of("/Canvas/CashBox/Cash"), total);
+    EXPECT_EQ(total, std::to_string(engine::StoredSettings::get_int("cash")));
+}
+
+TEST(EarnedLine, NamesTheRewardAndWhatTheCheckpointsPaid) {
+    EXPECT_EQ(game::earned_line(11000, 11000), "Reward 11000");
+    EXPECT_EQ(game::earned_line(11000, 11400), "Reward 11000  +  checkpoints 400");
+    EXPECT_EQ(game::earned_line(22000, 21000), "Reward 22000") << "cash spent meanwhile is no negative bonus";
+}
+
+TEST_F(GuidedLevel, SaysHowToGetFreeWhenTheBusPushesAgainstAWall) {
+    game::GameManager::start_choice = game::GameManager::StartChoice{1, 1};
+    if (game::GameManager* gm = game::GameManager::instance()) {
+        gm->currentSelectedMode = 1;
+        gm->currentSelectedLevel = 1;
+    }
+    ASSERT_TRUE(engine().scenes().load_now(m_gameplay));
+    frames(2);
+    auto* panel = engine::Scene::current().find_path("/GameControl")->get_component<game::GameControl>();
+    ASSERT_TRUE(panel);
+    panel->objectiveok();
+    panel->ButtonControl();
+    engine::Node* bus = engine::Scene::find_with_tag("Player");
+    ASSERT_TRUE(bus);
+    engine::Node* wall = engine::Scene::current().create("Wall");
+    wall->set_world_position(bus->world_position() + bus->forward() * 7.0f + glm::vec3(0, 1.5f, 0));
+    wall->set_world_rotation(bus->world_rotation());
+    wall->add_component<engine::BoxCollider>()->size = {8, 3, 1};
+    engine::Input::press_key(SDL_SCANCODE_UP);
+    frames(60 * 8);
+    engine::Input::release_key(SDL_SCANCODE_UP);
+    EXPECT_TRUE(engine::Log::contains(
+        "guide: Something is in the way: back up (Down arrow or the red button), then steer round it"));
 }
 
 TEST_F(GuidedLevel, WarnsAtAQuarterOfTheTankAndSendsTheBusToThePump) {

@@ -46,8 +46,12 @@ void LevelManager::on_wake() {
     // button agree with what is on the road.
     gm->currentSelectedLevel = playable_level(gm->currentSelectedMode, gm->currentSelectedLevel);
     LevelNumber = gm->currentSelectedLevel;
+    // The ad manager runs from the first frame in both modes, as it does after a start
+    // through the menus (the splash brings it up): a direct start of a challenge level
+    // would otherwise raise it, and its consent question, only once play had begun.
+    AdsManager* ads = AdsManager::instance();
     if (gm->currentSelectedMode == 1) {
-        if (AdsManager* ads = AdsManager::instance()) ads->VendraAnalytics_levelStart(LevelNumber);
+        if (ads) ads->VendraAnalytics_levelStart(LevelNumber);
     } else {
         engine::Analytics::custom_event("level_start2", {{"level_index", LevelNumber}});
     }

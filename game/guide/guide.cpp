@@ -352,6 +352,14 @@ void Guide::watch_mission(float dt) {
         m_aboard_told = true;
         ShowPrompt("All aboard! Drive on to the final stop: follow the arrow");
     }
+    // Put back at a checkpoint (it left the road): say so, or the jump looks like a fault.
+    if (m_bus) {
+        const glm::vec3 at = m_bus->world_position();
+        if (m_seen_bus && glm::length(at - m_last_bus) > 12.0f && Constants::starttime && !Constants::LevelOver)
+            ShowPrompt("Off the road: you are back at the last checkpoint. Keep between the kerbs");
+        m_last_bus = at;
+        m_seen_bus = true;
+    }
     // Pushing against something that will not give: say how to get free.
     engine::VehicleController* vehicle = m_bus ? m_bus->get_component<engine::VehicleController>() : nullptr;
     engine::VehicleInput* input = m_bus ? m_bus->get_component<engine::VehicleInput>() : nullptr;

@@ -4,8 +4,8 @@
 // a compass on the panel that point the way to the next goal (the station bay, then the
 // final bay, the pump when the fuel would not last) with the distance to it; the goals and
 // the way there marked on the minimap and the full-screen map; short prompts when play
-// begins, when the passengers are aboard and when the bus pushes against something that
-// will not give; the level's name as it opens; and the low-fuel warnings (the gauge blinks and ticks at a quarter and at a tenth of the tank).
+// begins, when the passengers are aboard, when the bus pushes against something that
+// will not give and when it is put back at a checkpoint; the level's name as it opens; and the low-fuel warnings (the gauge blinks and ticks at a quarter and at a tenth of the tank).
 
 #include <string>
 #include <vector>
@@ -110,6 +110,8 @@ private:
     float m_fuel_share = 1;
     float m_clock = 0;
     float m_pushing_for = 0;
+    glm::vec3 m_last_bus{0.0f};
+    bool m_seen_bus = false;
     float m_blink_left = 0;
     float m_blink_clock = 0;
     glm::vec4 m_gauge_color{0.0f};

@@ -18,6 +18,7 @@
 #include "game/level/game_complete_script.h"
 #include "game/level/game_control.h"
 #include "game/state/game_manager.h"
+#include "game/world/bus_respawn.h"
 #include "game/mission/bus_working.h"
 #include "support/gameplay_fixture.h"
 
@@ -193,6 +194,24 @@ TEST_F(GuidedLevel, WarnsAtAQuarterOfTheTankAndSendsTheBusToThePump) {
     EXPECT_TRUE(gauge_blinked);
     EXPECT_TRUE(std::find(goals.begin(), goals.end(), GoalKind::Pump) != goals.end())
         << "a quarter of a tank does not see the level through: the pump comes first";
+}
+
+TEST_F(GuidedLevel, SaysWhatHappenedWhenTheBusIsPutBackAtACheckpoint) {
+    game::autopilot::LevelRunSettings settings;
+    settings.max_game_seconds = 40;
+    bool put_back = false;
+    settings.each_frame = [&] {
+        engine::Node* bus = engine::Scene::find_with_tag("Player");
+        game::BusRespawn* respawn = game::BusRespawn::find();
+        // Well past the first checkpoint, the bus leaves the road and is put back there.
+        if (put_back || !bus || !respawn || bus->world_position().z > -60.0f) return;
+        respawn->Respawn();
+        put_back = true;
+    };
+    game::autopilot::play_level(engine(), m_gameplay, 1, 1, settings);
+    ASSERT_TRUE(put_back);
+    EXPECT_TRUE(engine::Log::contains(
+        "guide: Off the road: you are back at the last checkpoint. Keep between the kerbs"));
 }
 
 } // namespace

@@ -197,8 +197,10 @@ void Guide::point_the_way(float dt) {
     glm::vec2 aim = goal_at;
     goal_distance = glm::length(goal_at - at);
     if (!m_route.empty()) {
-        autopilot::RouteSpot spot = m_located ? m_route.locate(at, m_along, 15.0f, 60.0f)
-                                              : m_route.locate(at, m_route.nearest_along(at), 0.0f, 0.0f);
+        // Followed from where it was along the route; found afresh at first and when off it
+        // (a respawn, a shortcut).
+        autopilot::RouteSpot spot;
+        if (m_located) spot = m_route.locate(at, m_along, 15.0f, 60.0f);
         if (!m_located || std::abs(spot.offset) > k_on_route) {
             m_along = m_route.nearest_along(at);
             spot = m_route.locate(at, m_along, 0.0f, 0.0f);

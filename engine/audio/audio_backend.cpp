@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 #include "engine/audio/null_backend.h"
 
 namespace engine {
@@ -13,6 +15,8 @@ namespace {
 struct Current {
     std::unique_ptr<AudioBackend> backend;
     float master = 1;
+    glm::vec3 position{0.0f};
+    glm::vec3 right{1, 0, 0};
 };
 
 Current& current() {
@@ -50,6 +54,20 @@ void AudioListener::set_volume(float volume) {
     if (std::isnan(volume)) volume = 0;
     current().master = std::clamp(volume, 0.0f, 1.0f);
     Audio::backend().set_master_volume(current().master);
+}
+
+} // namespace engine
+
+namespace engine {
+
+glm::vec3 AudioListener::position() { return current().position; }
+glm::vec3 AudioListener::right() { return current().right; }
+
+void AudioListener::set_pose(const glm::vec3& position, const glm::vec3& right) {
+    Current& c = current();
+    c.position = position;
+    const float n = glm::length(right);
+    c.right = n > 1e-6f && std::isfinite(n) ? right / n : glm::vec3(1, 0, 0);
 }
 
 } // namespace engine

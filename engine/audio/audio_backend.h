@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include <glm/vec3.hpp>
+
 #include "engine/audio/audio_clip.h"
 
 namespace engine {
@@ -26,6 +28,12 @@ public:
     /// Ends a voice at once (a short fade where the device plays it). Unknown ids are ignored.
     virtual void stop(VoiceId voice) = 0;
     virtual void set_volume(VoiceId voice, float volume) = 0;
+    /// Changes how fast a looping voice plays while it plays (an engine's note following
+    /// its speed), gliding there over a few milliseconds; a one-shot keeps the pitch it
+    /// started with. Unknown ids are ignored.
+    virtual void set_pitch(VoiceId voice, float pitch) = 0;
+    /// Where a voice sounds between the ears: -1 all left, 0 both, 1 all right.
+    virtual void set_pan(VoiceId voice, float pan) = 0;
     /// False once the voice has ended, been stopped or was never started here.
     virtual bool is_playing(VoiceId voice) const = 0;
     /// The listener's level over every voice, 0..1.
@@ -48,11 +56,16 @@ public:
 };
 
 /// The master volume the player hears everything through, 0..1 (1 at start; pausing the
-/// game sets 0).
+/// game sets 0), and where the player hears from (positional sources; a ListenerPoint
+/// moves it, else it stays at the origin facing -z).
 class AudioListener {
 public:
     static float volume();
     static void set_volume(float volume);
+    static glm::vec3 position();
+    /// The listener's right, a unit vector.
+    static glm::vec3 right();
+    static void set_pose(const glm::vec3& position, const glm::vec3& right);
 };
 
 } // namespace engine

@@ -16,7 +16,6 @@ AudioSubsystem::AudioSubsystem(const RunMode& mode) {
         Audio::install(std::make_unique<NullAudioBackend>());
         return;
     }
-    m_prepare = std::jthread([] { AudioClips::prepare_all(); });
     std::string error;
     if (auto sdl = SdlMixerBackend::open(error)) {
         Audio::install(std::move(sdl));

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <thread>
-
 #include "engine/core/engine.h"
 #include "engine/core/subsystem_registry.h"
 
@@ -16,9 +14,6 @@ public:
     ~AudioSubsystem() override;
 
     void input() override;
-
-private:
-    std::jthread m_prepare; ///< synthesises the clips in the background in windowed runs
 };
 
 } // namespace engine

@@ -46,6 +46,15 @@ void NullAudioBackend::set_volume(VoiceId id, float volume) {
     if (NullVoice* v = find(id)) v->volume = volume;
 }
 
+void NullAudioBackend::set_pitch(VoiceId id, float pitch) {
+    // Only a loop follows a new pitch, as on the sound card.
+    if (NullVoice* v = find(id); v && v->loop && pitch > 0) v->pitch = pitch;
+}
+
+void NullAudioBackend::set_pan(VoiceId id, float pan) {
+    if (NullVoice* v = find(id)) v->pan = pan;
+}
+
 bool NullAudioBackend::is_playing(VoiceId id) const {
     const NullVoice* v = voice(id);
     return v && v->playing();

@@ -14,6 +14,7 @@ struct NullVoice {
     float volume = 1;
     bool loop = false;
     float pitch = 1;
+    float pan = 0;
     /// Seconds it lasts at its pitch (a loop lasts until stopped).
     double length = 0;
     /// Game seconds it has played so far.
@@ -32,6 +33,8 @@ public:
     VoiceId play(const AudioClip& clip, float volume, bool loop, float pitch) override;
     void stop(VoiceId voice) override;
     void set_volume(VoiceId voice, float volume) override;
+    void set_pitch(VoiceId voice, float pitch) override;
+    void set_pan(VoiceId voice, float pan) override;
     bool is_playing(VoiceId voice) const override;
     void set_master_volume(float volume) override { m_master = volume; }
     void advance(double seconds) override;

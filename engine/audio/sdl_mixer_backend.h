@@ -12,9 +12,11 @@
 
 namespace engine {
 
-/// Plays through SDL_mixer on the sound card. Clips are converted once to the device's
-/// format (per pitch) and kept while the backend lives; each voice takes a mixer channel,
-/// and more channels are allocated when all are busy.
+/// Plays through SDL_mixer on the sound card. Each voice takes a mixer channel, and more
+/// channels are allocated when all are busy. One-shots are converted once to the device's
+/// format (per pitch) and kept while the backend lives. A loop is read straight from its
+/// clip on the audio thread (an effect on its channel), so its pitch, level and pan can
+/// glide while it plays.
 class SdlMixerBackend : public AudioBackend {
 public:
     /// Opens the default audio device; nullptr with SDL's reason in `error` when it cannot.
@@ -27,11 +29,16 @@ public:
     VoiceId play(const AudioClip& clip, float volume, bool loop, float pitch) override;
     void stop(VoiceId voice) override;
     void set_volume(VoiceId voice, float volume) override;
+    void set_pitch(VoiceId voice, float pitch) override;
+    void set_pan(VoiceId voice, float pan) override;
     bool is_playing(VoiceId voice) const override;
     void set_master_volume(float volume) override;
 
     /// Mixer channels allocated now.
     int channel_count() const { return static_cast<int>(m_channel_voice.size()); }
+
+    /// The audio thread's side of a loop; owned by its channel's effect.
+    struct LiveLoop;
 
 private:
     SdlMixerBackend() = default;
@@ -53,6 +60,14 @@ private:
     std::map<std::pair<std::string, int>, Sound> m_sounds; ///< by clip name and pitch in hundredths
     std::vector<VoiceId> m_channel_voice;                  ///< which voice each channel plays
     std::unordered_map<VoiceId, int> m_voice_channel;
+    std::unordered_map<VoiceId, LiveLoop*> m_loops; ///< until the voice is stopped
+    std::unordered_map<VoiceId, float> m_pans;      ///< one-shots' pans
+    Mix_Chunk* m_silence = nullptr;                 ///< what a loop's channel plays under its effect
+    std::vector<Uint8> m_silence_data;
+    VoiceId play_loop(const AudioClip& clip, float volume, float pitch);
+    /// Puts a voice on a channel; false when no channel is free.
+    int take_channel();
+    VoiceId remember(int channel);
 };
 
 } // namespace engine

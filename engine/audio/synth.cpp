@@ -7,6 +7,55 @@ namespace engine::synth {
 
 LowPass::LowPass(float cutoff) : m_a(1.0f - std::exp(-tau * cutoff / static_cast<float>(rate))) {}
 
+Biquad Biquad::band_pass(float centre, float q) {
+    const float w = tau * centre / static_cast<float>(rate), alpha = std::sin(w) / (2 * q);
+    return Biquad(alpha, 0, -alpha, 1 + alpha, -2 * std::cos(w), 1 - alpha);
+}
+
+Biquad Biquad::low_pass(float cutoff, float q) {
+    const float w = tau * cutoff / static_cast<float>(rate), alpha = std::sin(w) / (2 * q), c = std::cos(w);
+    return Biquad((1 - c) / 2, 1 - c, (1 - c) / 2, 1 + alpha, -2 * c, 1 - alpha);
+}
+
+Biquad Biquad::high_pass(float cutoff, float q) {
+    const float w = tau * cutoff / static_cast<float>(rate), alpha = std::sin(w) / (2 * q), c = std::cos(w);
+    return Biquad((1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + alpha, -2 * c, 1 - alpha);
+}
+
+void add_wrapped(std::vector<float>& loop, std::size_t at, const std::vector<float>& sound) {
+    if (loop.empty()) return;
+    for (std::size_t i = 0; i < sound.size(); ++i)
+        loop[(at + i) % loop.size()] += sound[i];
+}
+
+void start_at_rest(std::vector<float>& loop) {
+    if (loop.size() < 2) return;
+    std::size_t best = 0;
+    float quietest = std::fabs(loop[0]);
+    for (std::size_t i = 1; i < loop.size(); ++i) {
+        const bool crossing = (loop[i - 1] < 0) != (loop[i] < 0);
+        if (crossing && std::fabs(loop[i]) < quietest) {
+            quietest = std::fabs(loop[i]);
+            best = i;
+        }
+    }
+    std::rotate(loop.begin(), loop.begin() + static_cast<std::ptrdiff_t>(best), loop.end());
+}
+
+void normalise_rms(std::vector<float>& samples, float rms, float peak) {
+    double sum = 0;
+    float loudest = 0;
+    for (float s : samples) {
+        sum += static_cast<double>(s) * s;
+        loudest = std::max(loudest, std::fabs(s));
+    }
+    if (sum <= 0) return;
+    float k = rms / static_cast<float>(std::sqrt(sum / static_cast<double>(samples.size())));
+    if (loudest * k > peak) k = peak / loudest;
+    for (float& s : samples)
+        s *= k;
+}
+
 float Envelope::at(float t, float length) const {
     if (t < 0 || t >= length) return 0;
     float level;

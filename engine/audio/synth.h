@@ -39,6 +39,48 @@ private:
     float m_y = 0;
 };
 
+/// A two-pole filter (the usual biquad), for the resonances of a body or a pipe.
+class Biquad {
+public:
+    /// Passes a band around `centre` Hz; a larger `q` rings longer and narrower. Peak gain 1.
+    static Biquad band_pass(float centre, float q);
+    static Biquad low_pass(float cutoff, float q = 0.7071f);
+    static Biquad high_pass(float cutoff, float q = 0.7071f);
+    float operator()(float x) {
+        const float y = m_b0 * x + m_b1 * m_x1 + m_b2 * m_x2 - m_a1 * m_y1 - m_a2 * m_y2;
+        m_x2 = m_x1, m_x1 = x, m_y2 = m_y1, m_y1 = y;
+        return y;
+    }
+
+private:
+    /// From the cookbook's coefficients (a0 not yet divided out).
+    Biquad(float b0, float b1, float b2, float a0, float a1, float a2)
+        : m_b0(b0 / a0), m_b1(b1 / a0), m_b2(b2 / a0), m_a1(a1 / a0), m_a2(a2 / a0) {}
+
+    float m_b0 = 1, m_b1 = 0, m_b2 = 0, m_a1 = 0, m_a2 = 0;
+    float m_x1 = 0, m_x2 = 0, m_y1 = 0, m_y2 = 0;
+};
+
+/// Runs `filter` over a loop as if it had always been repeating: once to settle, then
+/// again writing the result, so the filtered loop still joins without a seam.
+template <class Filter> void filter_loop(std::vector<float>& loop, Filter filter) {
+    for (float x : loop)
+        filter(x);
+    for (float& x : loop)
+        x = filter(x);
+}
+
+/// Turns a loop round so it begins at its quietest zero crossing: a loop's seam is
+/// inside it anyway, and its first start then comes in without a click.
+void start_at_rest(std::vector<float>& loop);
+
+/// Adds `sound` into `loop` from sample `at`, wrapping past the end to the start.
+void add_wrapped(std::vector<float>& loop, std::size_t at, const std::vector<float>& sound);
+
+/// Scales so the root-mean-square level is `rms`, then down again if the loudest
+/// sample would pass `peak`.
+void normalise_rms(std::vector<float>& samples, float rms, float peak);
+
 /// Attack, decay to a sustain level, and release over the note's last `release` seconds.
 struct Envelope {
     float attack = 0.01f;

@@ -1,6 +1,7 @@
 #include "engine/ui/fonts.h"
 
 #include <system_error>
+#include <vector>
 
 #include <imgui.h>
 
@@ -21,6 +22,33 @@ bool readable(const std::filesystem::path& file) {
 std::filesystem::path font_file(const char* name, const char* installed) {
     std::filesystem::path packed = Assets::root() / "fonts" / name;
     return readable(packed) ? packed : std::filesystem::path(installed);
+}
+
+// The second copy, at the large size: ASCII, then each named icon as a range of one.
+void add_large_font(ImFontAtlas& atlas, const std::filesystem::path& text_font,
+                    const std::filesystem::path& icon_font) {
+    if (!readable(text_font)) return;
+    static const ImWchar ascii[] = {0x0020, 0x007E, 0};
+    ImFontConfig config;
+    config.OversampleH = 1;
+    if (!atlas.AddFontFromFileTTF(text_font.c_str(), atlas_large_font_size, &config, ascii)) return;
+    if (!readable(icon_font)) return;
+    static const std::vector<ImWchar> icons = [] {
+        std::vector<ImWchar> r;
+        for (Icon i : named_icons) {
+            r.push_back(static_cast<ImWchar>(i));
+            r.push_back(static_cast<ImWchar>(i));
+        }
+        r.push_back(0);
+        return r;
+    }();
+    ImFontConfig icon_config;
+    icon_config.MergeMode = true;
+    icon_config.PixelSnapH = true;
+    icon_config.OversampleH = 1;
+    icon_config.GlyphMinAdvanceX = atlas_large_font_size;
+    icon_config.GlyphOffset.y = 2.0f * atlas_large_font_size / atlas_font_size;
+    atlas.AddFontFromFileTTF(icon_font.c_str(), atlas_large_font_size * 0.9f, &icon_config, icons.data());
 }
 
 } // namespace
@@ -73,8 +101,13 @@ ImFont* build_font_atlas(ImFontAtlas& atlas) {
     } else {
         Log::error("ui: cannot read the icon font " + icon_font.string() + "; icons will not show");
     }
+    add_large_font(atlas, text_font, icon_font);
     atlas.Build();
     return font;
+}
+
+const ImFont* large_font(const ImFontAtlas& atlas) {
+    return atlas.Fonts.Size > 1 ? atlas.Fonts[1] : nullptr;
 }
 
 ImFont* game_font() {

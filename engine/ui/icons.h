@@ -59,6 +59,17 @@ enum class Icon : char32_t {
     Map = 0xf279,
 };
 
+/// Every named icon, for the atlas's large copy of the font (keep in step with the enum).
+inline constexpr Icon named_icons[] = {
+    Icon::Music, Icon::Star, Icon::Film, Icon::Close, Icon::Check, Icon::PowerOff, Icon::Cog, Icon::Home,
+    Icon::Road, Icon::Repeat, Icon::Refresh, Icon::Flag, Icon::Lock, Icon::VolumeOff, Icon::VolumeDown,
+    Icon::VolumeUp, Icon::Camera, Icon::VideoCamera, Icon::MapMarker, Icon::Tint, Icon::Play, Icon::Pause,
+    Icon::Forward, Icon::FastForward, Icon::ChevronLeft, Icon::ChevronRight, Icon::QuestionCircle,
+    Icon::InfoCircle, Icon::ArrowLeft, Icon::ArrowRight, Icon::ArrowUp, Icon::ArrowDown, Icon::Gift,
+    Icon::Warning, Icon::ShoppingCart, Icon::Trophy, Icon::Unlock, Icon::Bullhorn, Icon::Bars, Icon::Undo,
+    Icon::Tachometer, Icon::Exchange, Icon::Lightbulb, Icon::Shield, Icon::Dollar, Icon::Car, Icon::Bus,
+    Icon::HandPointer, Icon::Map};
+
 /// The first and last code point of the icon range merged into the atlas.
 inline constexpr char32_t first_icon = 0xf000;
 inline constexpr char32_t last_icon = 0xf2e0;

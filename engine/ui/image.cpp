@@ -85,7 +85,52 @@ void Image::set_fill_amount(float amount) {
     fill_amount = std::clamp(amount, 0.0f, 1.0f);
 }
 
+// Rounded, outlined and shadowed shapes: plain colours on an upright frame. A linear fill
+// shows the part of the whole shape that the fill covers, so a rounded bar stays rounded.
+void Image::draw_shape(const LayoutFrame& frame, const DrawContext& context) const {
+    ImDrawList* list = context.list;
+    const float s = frame.scale_x();
+    ScreenRect r = frame.rect();
+    const glm::vec2 size = r.size();
+    const float radius = std::min(corner_radius * s, 0.5f * std::min(size.x, size.y));
+    if (shadow != 0.0f) {
+        const float dy = shadow * s;
+        list->AddRectFilled(ImVec2(r.min.x, r.min.y + dy), ImVec2(r.max.x, r.max.y + dy),
+                            pack_color(shadow_color * context.tint), radius);
+    }
+    const float amount = fill_method == FillMethod::None ? 1.0f : fill_amount;
+    if (amount <= 0.0f) return;
+    ScreenRect shown = r;
+    if (fill_method == FillMethod::Horizontal) {
+        if (fill_origin == 1)
+            shown.min.x = r.max.x - size.x * amount;
+        else
+            shown.max.x = r.min.x + size.x * amount;
+    } else if (fill_method == FillMethod::Vertical) {
+        if (fill_origin == 1)
+            shown.max.y = r.min.y + size.y * amount;
+        else
+            shown.min.y = r.max.y - size.y * amount;
+    }
+    const unsigned int col = pack_color(color * context.tint);
+    list->PushClipRect(ImVec2(shown.min.x, shown.min.y), ImVec2(shown.max.x, shown.max.y), true);
+    if (outline > 0.0f) {
+        const float t = outline * s, h = t * 0.5f;
+        list->AddRect(ImVec2(r.min.x + h, r.min.y + h), ImVec2(r.max.x - h, r.max.y - h), col,
+                      std::max(0.0f, radius - h), 0, t);
+    } else {
+        list->AddRectFilled(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y), col, radius);
+    }
+    list->PopClipRect();
+}
+
 void Image::draw(const LayoutFrame& frame, const DrawContext& context) const {
+    const bool upright = std::abs(frame.axes[0].y) < 1e-4f && std::abs(frame.axes[1].x) < 1e-4f;
+    const bool shaped = corner_radius > 0.0f || outline > 0.0f || shadow != 0.0f;
+    if (shaped && upright && texture.empty() && fill_method != FillMethod::Radial360) {
+        draw_shape(frame, context);
+        return;
+    }
     ImTextureID tex = texture.empty() ? ImTextureID{} : ui::resolve_texture(texture);
     glm::vec2 lo(0.0f), hi = frame.size;
     if (preserve_aspect && !texture.empty()) {
@@ -152,7 +197,11 @@ BUSWAY_REGISTER(Image) {
         .field("fill_origin", &Image::fill_origin)
         .field("fill_clockwise", &Image::fill_clockwise)
         .field("fill_amount", &Image::fill_amount)
-        .field("preserve_aspect", &Image::preserve_aspect);
+        .field("preserve_aspect", &Image::preserve_aspect)
+        .field("corner_radius", &Image::corner_radius)
+        .field("outline", &Image::outline)
+        .field("shadow", &Image::shadow)
+        .field("shadow_color", &Image::shadow_color);
 }
 
 } // namespace engine::ui

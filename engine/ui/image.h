@@ -45,6 +45,14 @@ public:
     float fill_amount = 1.0f;
     /// Fits the texture inside the rectangle without stretching it (needs its size).
     bool preserve_aspect = false;
+    /// Rounded corners, in reference pixels (plain colours; a bar's fill keeps the shape).
+    float corner_radius = 0.0f;
+    /// Draws only the border, this many reference pixels thick (0: filled).
+    float outline = 0.0f;
+    /// A copy in `shadow_color` drawn this many reference pixels lower, under the image:
+    /// the raised lip of a button or the drop shadow of a panel.
+    float shadow = 0.0f;
+    glm::vec4 shadow_color{0.0f, 0.0f, 0.0f, 0.35f};
     /// Shows the texture upside down: a render texture ("minimap") has its first row at the
     /// bottom, where a loaded picture has it at the top.
     bool flip_vertical = false;
@@ -53,6 +61,9 @@ public:
     void set_fill_amount(float amount);
 
     void draw(const LayoutFrame& frame, const DrawContext& context) const override;
+
+private:
+    void draw_shape(const LayoutFrame& frame, const DrawContext& context) const;
 };
 
 /// How an Image's texture name becomes something ImGui can draw; the renderer installs

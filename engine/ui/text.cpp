@@ -5,6 +5,9 @@
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
+
+#include "engine/ui/fonts.h"
 
 namespace engine::ui {
 
@@ -48,6 +51,23 @@ float line_height(const ImFont* font, float size) {
     return size * (font->Ascent - font->Descent) / font->FontSize;
 }
 
+// The atlas's large copy of the font when the text is drawn well above the size the base
+// font was rasterised at and every glyph of it is there; otherwise the base font.
+const ImFont* font_for(const ImFont* font, std::string_view text, float size) {
+    if (size < atlas_font_size * 1.3f || !font->ContainerAtlas) return font;
+    const ImFont* large = ui::large_font(*font->ContainerAtlas);
+    if (!large || large == font) return font;
+    const char* s = text.data();
+    const char* end = s + text.size();
+    while (s < end) {
+        unsigned int c = 0;
+        s += ImTextCharFromUtf8(&c, s, end);
+        if (c == 0) break;
+        if (c != '\n' && !large->FindGlyphNoFallback(static_cast<ImWchar>(c))) return font;
+    }
+    return large;
+}
+
 } // namespace
 
 glm::vec2 measure_text(const ImFont* font, std::string_view text, float size, float wrap_width) {
@@ -62,6 +82,7 @@ glm::vec2 measure_text(const ImFont* font, std::string_view text, float size, fl
 void draw_text(ImDrawList* list, const ImFont* font, const ScreenRect& rect, std::string_view text,
                float size, unsigned int color, TextAlign align, bool wrap) {
     if (!list || !font || text.empty() || size <= 0 || (color >> 24) == 0) return;
+    font = font_for(font, text, size);
     glm::vec2 box = rect.size();
     auto lines = break_lines(font, text, size, wrap ? box.x : 0.0f);
     float lh = line_height(font, size);
@@ -99,6 +120,13 @@ void Text::draw(const LayoutFrame& frame, const DrawContext& context) const {
     if (!context.font || text.empty()) return;
     float scale = frame.scale_x();
     float size = fitted_size(context.font, frame.size) * scale;
+    if (shadow != glm::vec2(0.0f)) {
+        ScreenRect behind = frame.rect();
+        behind.min += shadow * scale;
+        behind.max += shadow * scale;
+        ui::draw_text(context.list, context.font, behind, text, size, pack_color(shadow_color * context.tint),
+                      alignment, wrap);
+    }
     ui::draw_text(context.list, context.font, frame.rect(), text, size, pack_color(color * context.tint),
                   alignment, wrap);
 }
@@ -111,7 +139,9 @@ BUSWAY_REGISTER(Text) {
         .field("wrap", &Text::wrap)
         .field("best_fit", &Text::best_fit)
         .field("best_fit_min", &Text::best_fit_min)
-        .field("best_fit_max", &Text::best_fit_max);
+        .field("best_fit_max", &Text::best_fit_max)
+        .field("shadow", &Text::shadow)
+        .field("shadow_color", &Text::shadow_color);
 }
 
 } // namespace engine::ui

@@ -56,6 +56,10 @@ public:
     bool best_fit = false;
     float best_fit_min = 10.0f;
     float best_fit_max = 40.0f;
+    /// A copy in `shadow_color` drawn this far (reference pixels, +y down) behind the text,
+    /// so it reads over a busy picture. Zero: none.
+    glm::vec2 shadow{0.0f};
+    glm::vec4 shadow_color{0.0f, 0.0f, 0.0f, 0.4f};
 
     void set_text(std::string value) { text = std::move(value); }
     /// The size the text is drawn at in a rectangle of `size` reference pixels.
@@ -69,6 +73,8 @@ public:
 glm::vec2 measure_text(const ImFont* font, std::string_view text, float size, float wrap_width);
 
 /// Draws `text` inside `rect` (screen pixels) at `size` pixels, each line aligned on its own.
+/// Large text whose glyphs the atlas holds at its large size is drawn from those, so titles
+/// stay sharp.
 void draw_text(ImDrawList* list, const ImFont* font, const ScreenRect& rect, std::string_view text,
                float size, unsigned int color, TextAlign align, bool wrap);
 

@@ -5,6 +5,11 @@
 
 namespace game {
 
+std::string ControlsHelp::goal_text() {
+    return "Drive to the station and stop in its bay so the passengers can board. "
+           "Then take them to the final stop before the fuel runs out.";
+}
+
 std::string ControlsHelp::keyboard_text() {
     std::string out = "Esc  back (in the menus)\nF2  frame rate\nF11  full screen\nF12  screenshot\n";
     return PanelKeys::help_text() + out;
@@ -33,6 +38,7 @@ void ControlsHelp::on_start() {
     if (engine::Text* t = keyboard.get()) t->set_text(keyboard_text());
     if (engine::Text* t = controller.get()) t->set_text(controller_text());
     if (engine::Text* t = touch.get()) t->set_text(touch_text());
+    if (engine::Text* t = goal.get()) t->set_text(goal_text());
     show_overlay();
 }
 
@@ -67,6 +73,7 @@ BUSWAY_REGISTER(ControlsHelp) {
         .field("keyboard", &ControlsHelp::keyboard)
         .field("controller", &ControlsHelp::controller)
         .field("touch", &ControlsHelp::touch)
+        .field("goal", &ControlsHelp::goal)
         .field("keys", &ControlsHelp::keys)
         .field("shown", &ControlsHelp::shown)
         .op("Toggle", &ControlsHelp::Toggle)

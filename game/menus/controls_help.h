@@ -20,6 +20,8 @@ public:
     engine::Ref<engine::Text> keyboard;
     engine::Ref<engine::Text> controller;
     engine::Ref<engine::Text> touch;
+    /// What the game is about, above the controls.
+    engine::Ref<engine::Text> goal;
     /// The level's desktop keys, when there are any.
     engine::Ref<PanelKeys> keys;
     /// Open now (without panel keys; with them their own `help` says).
@@ -30,6 +32,8 @@ public:
     void Hide();
     bool visible() const;
 
+    /// The goal of every level in two sentences.
+    static std::string goal_text();
     static std::string keyboard_text();
     static std::string controller_text();
     static std::string touch_text();

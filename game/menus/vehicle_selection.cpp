@@ -44,6 +44,19 @@ void vehicleSelection::on_start() {
 
 void vehicleSelection::setcash() {
     if (engine::Text* t = cashtext.get()) t->set_text(std::to_string(StoredSettings::get_int(keys::cash)));
+    show_affordable();
+}
+
+void vehicleSelection::show_affordable() {
+    engine::Node* button = Buybtn.get();
+    engine::ui::Image* image = button ? button->get_component<engine::ui::Image>() : nullptr;
+    if (!image) return;
+    if (!m_buy_color_kept) {
+        m_buy_color = image->color;
+        m_buy_color_kept = true;
+    }
+    image->color = affordable() ? m_buy_color : buyShortColor;
+    image->shadow_color = glm::vec4(glm::vec3(image->color) * 0.62f, 1.0f);
 }
 
 void vehicleSelection::show(int index) {
@@ -87,17 +100,55 @@ void vehicleSelection::SetLock() {
                 t->set_text(std::to_string(entry(vehicleprices, vehiclecount, "vehicleprices")));
         }
     }
+    if (engine::Text* t = vehiclename.get()) t->set_text(entry(vehiclenames, vehiclecount, "vehiclenames"));
+    show_affordable();
 }
 
 void vehicleSelection::BuyBtn(engine::Node* /*obj*/) {
     menu::click(sound);
-    const int cash = StoredSettings::get_int(keys::cash);
-    const int price = entry(vehicleprices, vehiclecount, "vehicleprices");
-    if (cash < price) {
-        menu::set_active(cashWaringDialoge, true);
+    if (warn_if_short()) return;
+    if (confirmBuyDialoge) {
+        if (engine::Text* t = confirmBuyDialoge_text.get()) {
+            const std::string name = entry(vehiclenames, vehiclecount, "vehiclenames");
+            t->set_text("Buy the " + (name.empty() ? std::string("bus") : name) + " for $ " +
+                        std::to_string(entry(vehicleprices, vehiclecount, "vehicleprices")) + "?\nYou have $ " +
+                        std::to_string(StoredSettings::get_int(keys::cash)) + ".");
+        }
+        menu::set_active(confirmBuyDialoge, true);
         menu::native_ad(true);
         return;
     }
+    buy();
+}
+
+void vehicleSelection::ConfirmBuy() {
+    menu::click(sound);
+    menu::set_active(confirmBuyDialoge, false);
+    // The cash may have changed while the question was up.
+    if (warn_if_short()) return;
+    buy();
+}
+
+bool vehicleSelection::affordable() const {
+    return StoredSettings::get_int(keys::cash) >= entry(vehicleprices, vehiclecount, "vehicleprices");
+}
+
+bool vehicleSelection::warn_if_short() {
+    if (affordable()) return false;
+    menu::set_active(cashWaringDialoge, true);
+    menu::native_ad(true);
+    return true;
+}
+
+void vehicleSelection::CancelBuy() {
+    menu::click(sound);
+    menu::set_active(confirmBuyDialoge, false);
+    menu::native_ad(false);
+}
+
+void vehicleSelection::buy() {
+    const int cash = StoredSettings::get_int(keys::cash);
+    const int price = entry(vehicleprices, vehiclecount, "vehicleprices");
     StoredSettings::set_int(keys::cash, cash - price);
     StoredSettings::set_int(keys::vehicle_lock(vehiclecount), 1);
     setcash();
@@ -216,6 +267,11 @@ BUSWAY_REGISTER(vehicleSelection) {
         .field("rewardedVideoBtn", &vehicleSelection::rewardedVideoBtn)
         .field("sound", &vehicleSelection::sound)
         .field("vehiclecount", &vehicleSelection::vehiclecount)
+        .field("vehiclenames", &vehicleSelection::vehiclenames)
+        .field("vehiclename", &vehicleSelection::vehiclename)
+        .field("confirmBuyDialoge", &vehicleSelection::confirmBuyDialoge)
+        .field("confirmBuyDialoge_text", &vehicleSelection::confirmBuyDialoge_text)
+        .field("buyShortColor", &vehicleSelection::buyShortColor)
         .op("NextVehicle", &vehicleSelection::NextVehicle)
         .op("PrevVehicle", &vehicleSelection::PrevVehicle)
         .op("BuyBtn", &vehicleSelection::BuyBtn)
@@ -225,6 +281,8 @@ BUSWAY_REGISTER(vehicleSelection) {
         .op("lockedOKBtn", &vehicleSelection::lockedOKBtn)
         .op("CashWarningBack", &vehicleSelection::CashWarningBack)
         .op("Congrats_Ok", &vehicleSelection::Congrats_Ok)
+        .op("ConfirmBuy", &vehicleSelection::ConfirmBuy)
+        .op("CancelBuy", &vehicleSelection::CancelBuy)
         .op("WatchVideo", &vehicleSelection::WatchVideo)
         .op("ButtonReleased", &vehicleSelection::ButtonReleased)
         .op("setcash", &vehicleSelection::setcash)

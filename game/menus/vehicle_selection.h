@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -42,6 +43,16 @@ public:
     engine::Ref<engine::Text> ConratulationDialoge_text;
     std::vector<engine::Ref<engine::Node>> rewardedVideoBtn;
     engine::Ref<SoundManager> sound;
+    /// Each bus's name, in bus order, shown in `vehiclename`.
+    std::vector<std::string> vehiclenames;
+    engine::Ref<engine::Text> vehiclename;
+    /// Asks before cash is spent: "Buy the Coach for $ 10000?" with yes and no. Without it
+    /// a press of the buy button buys at once.
+    engine::Ref<engine::Node> confirmBuyDialoge;
+    engine::Ref<engine::Text> confirmBuyDialoge_text;
+    /// The buy button's look while the cash is short of the price (it still opens the
+    /// cash warning when pressed).
+    glm::vec4 buyShortColor{0.36f, 0.4f, 0.48f, 1.0f};
     /// The bus shown now.
     int vehiclecount = 0;
 
@@ -54,6 +65,9 @@ public:
     void lockedOKBtn(engine::Node* obj);
     void CashWarningBack();
     void Congrats_Ok();
+    /// Yes and no of `confirmBuyDialoge`.
+    void ConfirmBuy();
+    void CancelBuy();
     /// Credits the cash as the video starts, whether or not it is watched to the end.
     void WatchVideo();
     void ButtonReleased(engine::Node* btn);
@@ -69,6 +83,17 @@ public:
 private:
     /// Shows bus `index` in place of the one shown now.
     void show(int index);
+    /// Spends the price of the shown bus on it.
+    void buy();
+    /// Whether the cash covers the shown bus's price.
+    bool affordable() const;
+    /// Opens the cash warning when the cash is short of the shown bus's price.
+    bool warn_if_short();
+    /// Greys the buy button while the cash is short of the shown bus's price.
+    void show_affordable();
+    /// The buy button's own colour, kept from the scene.
+    glm::vec4 m_buy_color{1.0f};
+    bool m_buy_color_kept = false;
     engine::Routine SpeedBarfill(int vehicleno);
     engine::Routine EngineBarFill(int vehicleno);
     engine::Routine SteerBarFill(int vehicleno);

@@ -29,7 +29,10 @@ void SoundManager::on_start() {
     engine::Log::info("sounds in soundmanager : " + std::to_string(engine::StoredSettings::get_int(keys::sounds)));
     engine::Log::info("music in soundmanager : " + std::to_string(engine::StoredSettings::get_int(keys::music)));
     engine::AudioListener::set_volume(1);
-    if (switched_off(keys::sounds)) enable_source(source2.get(), false);
+    if (switched_off(keys::sounds)) {
+        enable_source(source2.get(), false);
+        enable_source(ambience.get(), false);
+    }
     if (switched_off(keys::music)) enable_source(source1.get(), false);
 }
 
@@ -86,17 +89,27 @@ void SoundManager::ResetVolume() {
     if (engine::AudioSource* s = source2.get()) s->set_volume(1);
 }
 
-void SoundManager::PauseSound(bool isStop) { enable_source(source2.get(), isStop); }
+bool SoundManager::effects_audible() const {
+    const engine::AudioSource* s = effects();
+    return s && s->is_active_and_enabled();
+}
+
+void SoundManager::PauseSound(bool isStop) {
+    enable_source(source2.get(), isStop);
+    enable_source(ambience.get(), isStop);
+}
 void SoundManager::PauseMusic(bool isStop) { enable_source(source1.get(), isStop); }
 
 void SoundManager::pauseSounds(bool isPause) {
     enable_source(source1.get(), isPause);
     enable_source(source2.get(), isPause);
+    enable_source(ambience.get(), isPause);
 }
 
 BUSWAY_REGISTER(SoundManager) {
     type.field("source1", &SoundManager::source1)
         .field("source2", &SoundManager::source2)
+        .field("ambience", &SoundManager::ambience)
         .field("buttonclick", &SoundManager::buttonclick)
         .field("HornSoundclip", &SoundManager::HornSoundclip)
         .field("screamSoundClip", &SoundManager::screamSoundClip)

@@ -18,6 +18,9 @@ public:
     engine::Ref<engine::AudioSource> source1;
     /// The effects source.
     engine::Ref<engine::AudioSource> source2;
+    /// The scene's background (the town around the road), an effect like the others: it
+    /// is silenced and enabled with the effects source.
+    engine::Ref<engine::AudioSource> ambience;
     engine::ClipName buttonclick;
     engine::ClipName HornSoundclip;
     engine::ClipName screamSoundClip;
@@ -47,6 +50,9 @@ public:
     /// Sets both sources enabled (true) or silenced (false).
     void pauseSounds(bool isPause);
     void ResetVolume();
+    /// True while effects may be heard: the stored switch lets them play and the effects
+    /// source is enabled (the settings and the level's end silence it). The bus follows this.
+    bool effects_audible() const;
 
     void on_start() override;
     void on_enable() override;

@@ -7,6 +7,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/image.h"
 #include "game/level/level_manager.h"
+#include "game/sound/bus_sound.h"
 #include "game/world/character_movement.h"
 
 namespace game {
@@ -117,7 +118,7 @@ void checkparking::serve_bay() {
             for (std::size_t i = 0; i < seated->child_count(); ++i) seated->child(i)->set_active(true);
         if (engine::Node* c = controls.get()) c->set_active(false);
         hold_bus(true);
-        if (auto* sound = get_component<engine::AudioSource>()) sound->set_enabled(false);
+        if (auto* sound = get_component<BusSound>()) sound->set_enabled(false);
         if (GameControl* gc = controllers.get()) gc->BreakButtonPressed();
         start_routine(CompleteLevel());
     } else {

@@ -1,7 +1,9 @@
 #include "game/world/traffic_controler.h"
 
+#include "engine/core/stored_settings.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "game/state/stored_keys.h"
 
 namespace game {
 
@@ -30,8 +32,10 @@ void TrafficControler::set_awake(bool awake) {
     engine::Node* self = instance.get();
     if (!self) return;
     if (auto* body = self->get_component<engine::RigidBody>()) body->is_kinematic = !awake;
+    // The engine is heard only while effects are switched on.
+    const bool heard = awake && engine::StoredSettings::get_int(keys::sounds) != 1;
     for (const auto& a : audioSource)
-        if (a) a->set_enabled(awake);
+        if (a) a->set_enabled(heard);
 }
 
 void TrafficControler::on_trigger_enter(engine::Collider& other) {

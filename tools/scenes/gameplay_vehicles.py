@@ -33,7 +33,7 @@ def vehicles():
              "miniMap": "/Cameras/MinimapCamera#Minimap", "levels": "/EasyMarkers",
              "challengeModelevels": "/ChallengeMarkers"}],
          "children": [{"name": m["template"], "template": m["template"], "active": False,
-                       "overrides": {"#BusWorking": BUS_MISSION, "#SpeedoMeterWorking": SPEEDO},
+                       "overrides": {"#BusWorking": BUS_MISSION, "#SpeedoMeterWorking": SPEEDO, "#BusSound": BUS_SOUND},
                        "children": bus_parts(m)} for m in MODELS]}
 
 
@@ -48,6 +48,7 @@ def bus_parts(model):
 
 
 SPEEDO = {"sppedText": "/Canvas/Speedo/Value#Text"}
+BUS_SOUND = {"sound": "/Sound#SoundManager", "rain": "/RainEffect"}
 
 
 def cab_hud():

@@ -12,7 +12,7 @@ import json
 import os
 
 from gameplay import scene as gameplay_scene, write_or_check
-from gameplay_vehicles import cameras
+from gameplay_vehicles import BUS_SOUND, cameras
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LANE = 2.2
@@ -78,7 +78,11 @@ def practice_bus():
     mission controller."""
     bus = written_out("Bus", "/Vehicles/Bus")
     bus["active"] = False
-    bus["components"] = [c for c in bus["components"] if c["type"] != "BusWorking"] + [
+    bus["components"] = [c for c in bus["components"] if c["type"] != "BusWorking"]
+    for c in bus["components"]:
+        if c["type"] == "BusSound":
+            c.update(BUS_SOUND)
+    bus["components"] += [
         {"type": "checkparking", "parkingbar": "/Canvas/ParkingBarFrame/ParkingBar",
          "controls": "/Canvas/VehicleUiControls", "gamecond": "/Result#GameCompleteScript",
          "campos": "/Cameras#CameraController", "controllers": "/GameControl#GameControl"}]

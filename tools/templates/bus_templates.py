@@ -278,7 +278,8 @@ def template(model):
     components = [{"type": "RigidBody", "mass": t["mass"], "center_of_mass": [0, 0.7, 0]}]
     components += colliders(f)
     components += [controller, {"type": "VehicleInput"}, {"type": "SpeedLog", "every": 10},
-                   {"type": "BusWorking", "doors": "/Doors"}, {"type": "SpeedoMeterWorking"}]
+                   {"type": "BusWorking", "doors": "/Doors"}, {"type": "SpeedoMeterWorking"},
+                   {"type": "BusSound"}, {"type": "ListenerPoint"}]
     children = [{"name": "Body", "children": looks(f)}, {"name": "Wheels", "children": wheel_nodes}, door(f),
                 campos(f), seats(f)] + lamps(f)
     children.append({"name": "DriverCab", "template": "DriverCab", "position": vec(*cab_origin(f))})
@@ -320,6 +321,7 @@ def showroom(scene):
     for c in nodes["Buses"]["components"]:
         if c["type"] == "vehicleSelection":
             c["vehicleprices"] = [m["price"] for m in MODELS]
+            c["vehiclenames"] = [m["label"] for m in MODELS]
             c["SpeedBarValue"] = table["speed"]
             c["EngineBarValue"] = table["engine"]
             c["SteerBarValue"] = table["steer"]

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_fixture.h"
+#include "engine/audio/listener_point.h"
 #include "engine/core/blueprint.h"
 #include "engine/core/log.h"
 #include "engine/core/subsystem_registry.h"
@@ -13,11 +14,11 @@ using engine::AudioListener;
 using engine::AudioSource;
 
 TEST_F(AudioTest, AOneShotWhileTheClipPlaysLeavesTheClipPlaying) {
-    AudioSource* s = source("horn", true);
+    AudioSource* s = source("loop_a", true);
     s->Play();
     engine::VoiceId horn = s->voice();
-    s->PlayOneShot("click");
-    s->PlayOneShot("tick");
+    s->PlayOneShot("blip");
+    s->PlayOneShot("blip2");
     EXPECT_TRUE(s->is_playing());
     EXPECT_EQ(s->voice(), horn);
     EXPECT_EQ(s->one_shots_playing(), 2);
@@ -30,10 +31,10 @@ TEST_F(AudioTest, AOneShotWhileTheClipPlaysLeavesTheClipPlaying) {
 }
 
 TEST_F(AudioTest, PlayingAgainRestartsTheClipButNotTheOneShots) {
-    AudioSource* s = source("door");
+    AudioSource* s = source("swell");
     s->Play();
     engine::VoiceId first = s->voice();
-    s->PlayOneShot("checkpoint");
+    s->PlayOneShot("chime");
     play_for(0.3);
     s->Play();
     EXPECT_FALSE(null().is_playing(first));
@@ -53,7 +54,7 @@ TEST_F(AudioTest, IsPlayingEndsWhenTheClipsLengthOfGameTimeHasPassed) {
         float time_scale;
     };
     const Case cases[] = {
-        {"door", 1, 1}, {"collision", 1, 1}, {"door", 2, 1}, {"door", 1, 2}, {"checkpoint", 0.5f, 1}};
+        {"swell", 1, 1}, {"thud", 1, 1}, {"swell", 2, 1}, {"swell", 1, 2}, {"chime", 0.5f, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.clip << " pitch " << c.pitch << " time scale " << c.time_scale);
         engine::Time::set_scale(c.time_scale);
@@ -76,11 +77,11 @@ TEST_F(AudioTest, IsPlayingEndsWhenTheClipsLengthOfGameTimeHasPassed) {
 }
 
 TEST_F(AudioTest, ALoopingClipPlaysUntilStopped) {
-    AudioSource* s = source("engine", true);
+    AudioSource* s = source("loop_b", true);
     s->Play();
-    play_for(10 * AudioClips::get("engine")->length());
+    play_for(10 * AudioClips::get("loop_b")->length());
     EXPECT_TRUE(s->is_playing());
-    EXPECT_NEAR(null().voice(s->voice())->played, 10 * AudioClips::get("engine")->length(), frame_time);
+    EXPECT_NEAR(null().voice(s->voice())->played, 10 * AudioClips::get("loop_b")->length(), frame_time);
     engine::VoiceId v = s->voice();
     s->Stop();
     EXPECT_FALSE(s->is_playing());
@@ -89,16 +90,16 @@ TEST_F(AudioTest, ALoopingClipPlaysUntilStopped) {
 }
 
 TEST_F(AudioTest, ADisabledSourcePlaysNothingAndDisablingSilencesIt) {
-    AudioSource* s = source("horn", true);
+    AudioSource* s = source("loop_a", true);
     s->set_enabled(false);
     s->Play();
-    s->PlayOneShot("click");
+    s->PlayOneShot("blip");
     EXPECT_FALSE(s->is_playing());
     EXPECT_TRUE(null().voices().empty());
 
     s->set_enabled(true);
     s->Play();
-    s->PlayOneShot("door");
+    s->PlayOneShot("swell");
     ASSERT_EQ(null().playing().size(), 2u);
     s->set_enabled(false);
     EXPECT_TRUE(null().playing().empty()) << "a silenced source must not go on sounding";
@@ -106,14 +107,14 @@ TEST_F(AudioTest, ADisabledSourcePlaysNothingAndDisablingSilencesIt) {
 }
 
 TEST_F(AudioTest, ASourceOnAnInactiveNodePlaysNothing) {
-    AudioSource* s = source("click");
+    AudioSource* s = source("blip");
     s->node().set_active(false);
     s->Play();
     EXPECT_TRUE(null().voices().empty());
 }
 
 TEST_F(AudioTest, PlayOnStartPlaysAtStartAndOnEveryReEnable) {
-    auto* s = add_source(scene(), "Music", "radio1");
+    auto* s = add_source(scene(), "Music", "swell");
     s->play_on_start = true;
     frames(1);
     EXPECT_TRUE(s->is_playing());
@@ -125,10 +126,10 @@ TEST_F(AudioTest, PlayOnStartPlaysAtStartAndOnEveryReEnable) {
 }
 
 TEST_F(AudioTest, TheMasterVolumeScalesEverythingHeard) {
-    AudioSource* s = source("horn", true);
+    AudioSource* s = source("loop_a", true);
     s->volume = 0.5f;
     s->Play();
-    s->play_one_shot("door", 0.5f);
+    s->play_one_shot("swell", 0.5f);
     engine::VoiceId shot = null().playing().back()->id;
     struct Case {
         float master;
@@ -146,9 +147,9 @@ TEST_F(AudioTest, TheMasterVolumeScalesEverythingHeard) {
 }
 
 TEST_F(AudioTest, AVolumeChangeReachesWhatIsPlaying) {
-    AudioSource* s = source("horn", true);
+    AudioSource* s = source("loop_a", true);
     s->Play();
-    s->PlayOneShot("door");
+    s->PlayOneShot("swell");
     engine::VoiceId shot = null().playing().back()->id;
     // As the sound manager damps its hit sound.
     s->set_volume(0.35f);
@@ -173,20 +174,20 @@ TEST_F(AudioTest, AnUnknownClipPlaysNothingAndIsReportedOnce) {
 }
 
 TEST_F(AudioTest, DestroyingTheNodeStopsItsSounds) {
-    AudioSource* s = source("engine", true);
+    AudioSource* s = source("loop_b", true);
     s->Play();
-    s->PlayOneShot("door");
+    s->PlayOneShot("swell");
     engine::destroy(&s->node());
     frames(1);
     EXPECT_TRUE(null().playing().empty());
 }
 
 TEST_F(AudioTest, ALongRunKeepsTheNullBackendsBooksBounded) {
-    AudioSource* s = source("engine", true);
+    AudioSource* s = source("loop_b", true);
     s->Play();
     for (int i = 0; i < 3000; ++i) {
-        s->PlayOneShot("click");
-        s->PlayOneShot("tick");
+        s->PlayOneShot("blip");
+        s->PlayOneShot("blip2");
         frames(1);
     }
     EXPECT_LT(null().voices().size(), 4096u + 1);
@@ -206,7 +207,7 @@ namespace {
 TEST_F(AudioTest, SceneFilesNameTheirClipsAndAMisspeltOneIsReportedWhereItStands) {
     std::string error;
     auto good = engine::Blueprint::parse_scene(R"({"nodes": [{"name": "Sound", "components": [
-        {"type": "AudioSource", "clip": "horn", "loop": true, "volume": 0.5, "play_on_start": true}]}]})",
+        {"type": "AudioSource", "clip": "loop_a", "loop": true, "volume": 0.5, "play_on_start": true}]}]})",
                                                "good.json", error);
     ASSERT_TRUE(good) << error;
     for (auto& n : good->build())
@@ -214,7 +215,7 @@ TEST_F(AudioTest, SceneFilesNameTheirClipsAndAMisspeltOneIsReportedWhereItStands
     frames(1);
     auto* s = scene().find("Sound")->get_component<engine::AudioSource>();
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->clip, engine::ClipName("horn"));
+    EXPECT_EQ(s->clip, engine::ClipName("loop_a"));
     EXPECT_TRUE(s->is_playing());
     EXPECT_FLOAT_EQ(null().heard_volume(s->voice()), 0.5f);
 
@@ -223,7 +224,7 @@ TEST_F(AudioTest, SceneFilesNameTheirClipsAndAMisspeltOneIsReportedWhereItStands
         const char* says;
     };
     for (Bad b :
-         {Bad{R"("hron")", "no clip named \"hron\" (clips: horn, click"}, Bad{"3", "expected a clip name"}}) {
+         {Bad{R"("hron")", "no clip named \"hron\" (clips: blip, blip2"}, Bad{"3", "expected a clip name"}}) {
         std::string text =
             std::string(R"({"nodes": [{"name": "Cab", "children": [{"name": "Speaker", "components": [
             {"type": "AudioSource", "clip": )") +
@@ -234,6 +235,80 @@ TEST_F(AudioTest, SceneFilesNameTheirClipsAndAMisspeltOneIsReportedWhereItStands
         EXPECT_NE(error.find("clip"), std::string::npos) << error;
         EXPECT_NE(error.find(b.says), std::string::npos) << error;
     }
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(AudioTest, APositionalSourceIsHeardByDistanceAndSideFromTheListener) {
+    // The listener stands at x = 10 looking down -z, so +x is its right.
+    auto ears = std::make_unique<engine::Node>("Ears");
+    ears->set_local_position({10, 0, 0});
+    ears->add_component<engine::ListenerPoint>();
+    scene().add_root(std::move(ears));
+    struct Case {
+        glm::vec3 at;
+        float level, pan;
+    };
+    const Case cases[] = {
+        {{10, 0, -2}, 1, 0},       // within the near distance, straight ahead
+        {{16, 0, 0}, 0.5f, 0.8f},  // twice the near distance, on the right
+        {{-2, 0, 0}, 0.25f, -0.8f}, // four times, on the left
+        {{10, 0, 80}, 0, 0},       // past the range
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.z);
+        AudioSource* s = add_source(scene(), "Car", "loop_b");
+        s->loop = true;
+        s->positional = true;
+        s->volume = 0.8f;
+        s->node().set_local_position(c.at);
+        frames(2);
+        s->Play();
+        frames(1);
+        const engine::NullVoice* v = null().voice(s->voice());
+        ASSERT_NE(v, nullptr);
+        EXPECT_NEAR(v->volume, 0.8f * c.level, 0.01f);
+        EXPECT_NEAR(v->pan, c.pan, 0.01f);
+        engine::destroy(&s->node());
+        frames(1);
+    }
+}
+
+TEST_F(AudioTest, APositionalSourceFollowsItsNodeWhilePlaying) {
+    AudioSource* s = source("loop_b", true);
+    s->positional = true;
+    s->node().set_local_position({0, 0, -3});
+    s->Play();
+    frames(1);
+    EXPECT_NEAR(null().voice(s->voice())->volume, 1, 1e-3f);
+    s->node().set_local_position({0, 0, -30});
+    frames(1);
+    EXPECT_NEAR(null().voice(s->voice())->volume, 0.1f, 0.01f);
+    // Not positional: the same everywhere.
+    s->positional = false;
+    frames(1);
+    EXPECT_NEAR(null().voice(s->voice())->volume, 1, 1e-3f);
+}
+
+TEST_F(AudioTest, ALoopFollowsAPitchChangeAndAOneShotKeepsItsOwn) {
+    AudioSource* s = source("loop_b", true);
+    s->Play();
+    s->PlayOneShot("swell");
+    const engine::VoiceId shot = null().voices().back().id;
+    s->set_pitch(1.5f);
+    EXPECT_FLOAT_EQ(null().voice(s->voice())->pitch, 1.5f);
+    EXPECT_FLOAT_EQ(null().voice(shot)->pitch, 1.0f);
+    // Written to the field, it reaches the loop with the next frame; nonsense is ignored.
+    s->pitch = 0.75f;
+    frames(1);
+    EXPECT_FLOAT_EQ(null().voice(s->voice())->pitch, 0.75f);
+    s->pitch = -2;
+    frames(1);
+    EXPECT_FLOAT_EQ(null().voice(s->voice())->pitch, 1.0f);
 }
 
 } // namespace

@@ -59,8 +59,8 @@ protected:
 };
 
 TEST_F(SdlBackend, AClipPlaysForItsLengthAndALoopUntilStopped) {
-    const engine::AudioClip& click = *AudioClips::get("click");
-    const engine::AudioClip& engine_loop = *AudioClips::get("engine");
+    const engine::AudioClip& click = *AudioClips::get("blip");
+    const engine::AudioClip& engine_loop = *AudioClips::get("loop_b");
     engine::VoiceId loop = backend->play(engine_loop, 0.5f, true, 1);
     engine::VoiceId once = backend->play(click, 1, false, 1);
     ASSERT_NE(loop, 0u);
@@ -82,7 +82,7 @@ TEST_F(SdlBackend, AClipPlaysForItsLengthAndALoopUntilStopped) {
 }
 
 TEST_F(SdlBackend, ManySoundsAtOnceGetMoreChannels) {
-    const engine::AudioClip& horn = *AudioClips::get("horn");
+    const engine::AudioClip& horn = *AudioClips::get("loop_a");
     int before = backend->channel_count();
     std::vector<engine::VoiceId> voices;
     for (int i = 0; i < before + 4; ++i)
@@ -95,18 +95,18 @@ TEST_F(SdlBackend, ManySoundsAtOnceGetMoreChannels) {
 }
 
 TEST_F(SdlBackend, AVoiceThatEndedStaysEndedWhenItsChannelPlaysAgain) {
-    engine::VoiceId click = backend->play(*AudioClips::get("click"), 1, false, 1);
+    engine::VoiceId click = backend->play(*AudioClips::get("blip"), 1, false, 1);
     seconds_until_quiet(click, 2.0);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     // The freed channel is the first one free: the horn takes it over.
-    engine::VoiceId horn = backend->play(*AudioClips::get("horn"), 1, true, 1);
+    engine::VoiceId horn = backend->play(*AudioClips::get("loop_a"), 1, true, 1);
     EXPECT_TRUE(backend->is_playing(horn));
     EXPECT_FALSE(backend->is_playing(click));
     backend->stop(horn);
 }
 
 TEST_F(SdlBackend, APitchedClipPlaysFaster) {
-    const engine::AudioClip& door = *AudioClips::get("door");
+    const engine::AudioClip& door = *AudioClips::get("swell");
     engine::VoiceId slow = backend->play(door, 0.2f, false, 1);
     engine::VoiceId fast = backend->play(door, 0.2f, false, 4);
     double fast_heard = seconds_until_quiet(fast, 3.0);
@@ -136,10 +136,10 @@ TEST_F(WindowedAudio, UsesTheSdlMixerWhenADeviceOpens) {
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     engine().add_subsystem(std::make_unique<engine::AudioSubsystem>(windowed()));
     EXPECT_EQ(engine::Audio::backend().name(), "sdl");
-    auto* s = add_source(scene(), "Radio", "radio2");
+    auto* s = add_source(scene(), "Radio", "swell");
     frames(1);
     s->Play();
-    s->PlayOneShot("click");
+    s->PlayOneShot("blip");
     EXPECT_TRUE(s->is_playing());
     EXPECT_EQ(s->one_shots_playing(), 1);
     s->set_enabled(false);
@@ -159,7 +159,7 @@ TEST_F(WindowedAudio, WithNoSoundDeviceFallsBackToTheNullBackendWithOneLogLine) 
     EXPECT_EQ(audio_lines[0].rfind("audio: no sound device (", 0), 0u) << audio_lines[0];
     EXPECT_NE(audio_lines[0].find("), playing muted"), std::string::npos) << audio_lines[0];
     // The game goes on as with a device: sources still keep time.
-    auto* s = add_source(scene(), "Speaker", "click");
+    auto* s = add_source(scene(), "Speaker", "blip");
     frames(1);
     s->Play();
     EXPECT_TRUE(s->is_playing());

@@ -2,6 +2,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/script.h"
 #include "engine/input/input.h"
+#include "engine/platform/url_opener.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_subsystem.h"
 #include "game/ads/networks/review.h"
@@ -60,6 +61,21 @@ TEST_F(AdsOnScreen, TheConsentDialogsButtonsAnswer) {
     ASSERT_TRUE(script(R"([{"click": "/Adsmanager/GDPRDialoge/Decline"}, {"frames": 1}])"));
     EXPECT_EQ(engine::StoredSettings::get_int("GDPRPolicy"), 0);
     EXPECT_FALSE(ads.GDPRDialoge->active_self());
+}
+
+TEST_F(AdsOnScreen, TheConsentDialogsPolicyLinkOpensThePolicyAndTheQuestionStays) {
+    std::vector<std::vector<std::string>> started;
+    engine::UrlOpener::set_current(std::make_unique<engine::SystemUrlOpener>([&](const auto& argv) {
+        started.push_back(argv);
+        return true;
+    }));
+    AdsManager& ads = load_manager();
+    frames(2);
+    EXPECT_TRUE(tap("/Adsmanager/GDPRDialoge/Window/PrivacyLink"));
+    engine::UrlOpener::set_current(nullptr);
+    EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"xdg-open", ads.PrivacyPloicyURL_Android}}));
+    EXPECT_TRUE(ads.GDPRDialoge->active_self()) << "reading the policy is no answer";
+    EXPECT_EQ(engine::StoredSettings::get_int("GDPRPolicy"), -1);
 }
 
 TEST_F(AdsOnScreen, AnInterstitialCoversTheGameUntilItsCloseButtonIsPressed) {

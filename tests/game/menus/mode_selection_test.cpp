@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/core/assets.h"
 #include "engine/ui/image.h"
 #include "game/menus/mode_selection.h"
 #include "game/state/game_manager.h"
@@ -86,8 +87,10 @@ TEST_F(ModeSelectionTest, ModeButtonsChooseAndMoveTheHighlight) {
 
 TEST_F(ModeSelectionTest, OnTheRealScreenAChoiceMovesOnlyTheHighlightAndBothCardsKeepTheirNames) {
     // The highlight is the card's first child; anything else there would vanish instead.
-    std::ifstream file(std::filesystem::path(__FILE__).parent_path() / "../../../assets/scenes/modeselection.json");
-    ASSERT_TRUE(file) << "no mode selection scene beside the tests";
+    // From the assets folder the build names: a path from this source file breaks where the
+    // compiler is handed relative paths (a shared compiler cache does that).
+    std::ifstream file(engine::Assets::scenes() / "modeselection.json");
+    ASSERT_TRUE(file) << "no mode selection scene in " << engine::Assets::scenes();
     json doc = json::parse(file);
     json nodes = json::array();
     for (json& n : doc["nodes"])

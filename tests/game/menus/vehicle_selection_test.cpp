@@ -259,4 +259,85 @@ TEST_F(VehicleSelectionTest, EveryWatchVideoPressWithAVideoReadyCredits500) {
     EXPECT_EQ(text("/Cash"), std::to_string(cash()));
 }
 
+
+// The screen with the buy question, the bus names and a coloured buy button.
+json asking_screen() {
+    json nodes = bus_screen(json::parse(R"([
+        {"name": "Name", "components": [{"type": "Text"}]},
+        {"name": "Confirm", "active": false, "children": [{"name": "Line", "components": [{"type": "Text"}]}]}])"));
+    for (auto& n : nodes) {
+        if (n["name"] == "Buy") n["components"] = json::parse(R"([{"type": "Image", "color": [1, 0.5, 0, 1]}])");
+        if (n["name"] != "Buses") continue;
+        auto& c = n["components"][0];
+        c["vehiclenames"] = {"City bus", "Coach", "School bus"};
+        c["vehiclename"] = "/Name#Text";
+        c["confirmBuyDialoge"] = "/Confirm";
+        c["confirmBuyDialoge_text"] = "/Confirm/Line#Text";
+    }
+    return nodes;
+}
+
+TEST_F(VehicleSelectionTest, BuyingAsksFirstAndOnlyYesSpendsTheCash) {
+    struct Case {
+        const char* answer;
+        int cash_between; ///< cash when the answer comes (a video may have paid meanwhile)
+        bool bought;
+        int cash_after;
+    };
+    for (const Case c : {Case{"yes", 1200, true, 200}, Case{"no", 1200, false, 1200},
+                         Case{"yes", 999, false, 999}}) {
+        SCOPED_TRACE(std::string(c.answer) + " with " + std::to_string(c.cash_between));
+        scene().clear();
+        StoredSettings::delete_key(game::keys::vehicle_lock(1));
+        StoredSettings::set_int(game::keys::cash, 1200);
+        open(2, asking_screen());
+        vehicleSelection& asking = *node("/Buses")->get_component<vehicleSelection>();
+        asking.NextVehicle(node("/Arrow"));
+        asking.BuyBtn(node("/Buy"));
+        // Nothing is spent while the question is up, and it names the bus, its price and the cash.
+        EXPECT_TRUE(active("/Confirm"));
+        EXPECT_EQ(text("/Confirm/Line"), "Buy the Coach for $ 1000?\nYou have $ 1200.");
+        EXPECT_EQ(cash(), 1200);
+        EXPECT_FALSE(active("/Congrats"));
+        StoredSettings::set_int(game::keys::cash, c.cash_between);
+        if (std::string(c.answer) == "yes")
+            asking.ConfirmBuy();
+        else
+            asking.CancelBuy();
+        EXPECT_FALSE(active("/Confirm"));
+        EXPECT_EQ(cash(), c.cash_after);
+        EXPECT_EQ(StoredSettings::get_int(game::keys::vehicle_lock(1)), c.bought ? 1 : 0);
+        EXPECT_EQ(active("/Congrats"), c.bought);
+        // Cash that fell short while the question was up gets the warning, not a purchase.
+        EXPECT_EQ(active("/CashWarning"), !c.bought && std::string(c.answer) == "yes");
+    }
+}
+
+TEST_F(VehicleSelectionTest, TheShownBusIsNamedAndTheBuyButtonGreysWhileTheCashIsShort) {
+    StoredSettings::set_int(game::keys::cash, 1500);
+    open(2, asking_screen());
+    vehicleSelection& v = *node("/Buses")->get_component<vehicleSelection>();
+    const glm::vec4 own{1, 0.5f, 0, 1};
+    auto buy_color = [&] { return node("/Buy")->get_component<engine::ui::Image>()->color; };
+    struct Step {
+        int cash;
+        const char* name; ///< after a press of next
+        bool affordable;
+    };
+    // Coach 1000, school bus 2500, then the city bus (owned: the button is hidden, its look kept).
+    for (const Step s : {Step{1500, "Coach", true}, Step{1500, "School bus", false}, Step{1500, "City bus", true}}) {
+        SCOPED_TRACE(s.name);
+        v.NextVehicle(node("/Arrow"));
+        EXPECT_EQ(text("/Name"), s.name);
+        EXPECT_EQ(buy_color(), s.affordable ? own : v.buyShortColor);
+    }
+    // A video's cash makes the school bus affordable at once.
+    v.NextVehicle(node("/Arrow"));
+    v.NextVehicle(node("/Arrow"));
+    EXPECT_EQ(buy_color(), v.buyShortColor);
+    StoredSettings::set_int(game::keys::cash, 2500);
+    v.setcash();
+    EXPECT_EQ(buy_color(), own);
+}
+
 } // namespace

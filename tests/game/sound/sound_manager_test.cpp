@@ -181,3 +181,55 @@ TEST_F(SoundManagerTest, StartLogsTheSwitchesAndPutsTheMasterVolumeBack) {
 }
 
 } // namespace
+
+namespace {
+
+// The scene's sound manager with the town around it.
+constexpr const char* town_scene = R"({"nodes": [
+    {"name": "Sound", "components": [
+        {"type": "SoundManager", "source1": "/Sound/Music#AudioSource", "source2": "/Sound/Effects#AudioSource",
+         "ambience": "/Sound/Town#AudioSource"}],
+     "children": [
+        {"name": "Music", "components": [{"type": "AudioSource"}]},
+        {"name": "Effects", "components": [{"type": "AudioSource", "loop": true}]},
+        {"name": "Town", "components": [{"type": "AudioSource", "clip": "town", "loop": true,
+                                          "play_on_start": true}]}]}]})";
+
+TEST_F(SoundManagerTest, TheTownIsAnEffectUnderTheSoundsSwitchAndTheLevelsEnd) {
+    struct Case {
+        const char* what;
+        int sounds;
+        std::function<void(SoundManager&)> act;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"sounds on", 0, [](SoundManager&) {}, true},
+        {"sounds off", 1, [](SoundManager&) {}, false},
+        {"settings silence effects", 0, [](SoundManager& s) { s.PauseSound(false); }, false},
+        {"settings bring them back", 1,
+         [](SoundManager& s) {
+             StoredSettings::set_int(game::keys::sounds, 0);
+             s.PauseSound(true);
+         },
+         true},
+        {"the level ends", 0, [](SoundManager& s) { s.pauseSounds(false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene().clear();
+        StoredSettings::set_int(game::keys::sounds, c.sounds);
+        std::string error;
+        auto bp = engine::Blueprint::parse_scene(town_scene, "town scene", error);
+        ASSERT_TRUE(bp) << error;
+        for (auto& n : bp->build()) scene().add_root(std::move(n));
+        frames(1);
+        SoundManager& s = *engine::Scene::find("Sound")->get_component<SoundManager>();
+        c.act(s);
+        frames(1);
+        EXPECT_EQ(playing(), c.heard ? std::vector<std::string>{"town"} : std::vector<std::string>{});
+        // The bus follows the same answer.
+        EXPECT_EQ(s.effects_audible(), c.heard);
+    }
+}
+
+} // namespace

@@ -4,11 +4,13 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/core/stored_settings.h"
 #include "engine/core/time.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/path_mover.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "game/state/stored_keys.h"
 #include "game/world/detect_player_ahead.h"
 #include "game/world/enemy_cars.h"
 #include "game/world/traffic_controler.h"
@@ -183,6 +185,32 @@ TEST_F(ParkedVehicle, AnEntryBeforeTheFirstSleepOnlySwitchesTheBody) {
     frames(3);
     EXPECT_FALSE(body()->is_kinematic);
     EXPECT_FALSE(sources[1]->enabled()) << "no sound is known before the first sleep";
+}
+
+TEST_F(ParkedVehicle, WithSoundsSwitchedOffItsEngineStaysSilentWhenWoken) {
+    // The templates put the switch before the sources; this scene adds it the same way.
+    engine::destroy(vehicle);
+    frames(1);
+    engine::StoredSettings::set_int(game::keys::sounds, 1);
+    load(json::parse(R"([
+        {"name": "Quiet", "position": [0, 0.76, 0], "components": [
+            {"type": "RigidBody", "mass": 1200},
+            {"type": "BoxCollider", "size": [2, 1.5, 4.5]},
+            {"type": "BoxCollider", "is_trigger": true, "size": [10, 4, 14]},
+            {"type": "EffectsSwitch"},
+            {"type": "AudioSource", "loop": true, "play_on_start": true},
+            {"type": "TrafficControler"}]}
+    ])"));
+    vehicle = at("/Quiet");
+    auto* engine_sound = vehicle->get_component<engine::AudioSource>();
+    frames(1);
+    EXPECT_FALSE(engine_sound->enabled()) << "silent from the start";
+    engine::Node* b = bus({50, 1.5f, 0});
+    frames(frames_for(2.2));
+    b->set_local_position({4, 1.5f, 0});
+    frames(3);
+    EXPECT_FALSE(body()->is_kinematic) << "woken";
+    EXPECT_FALSE(engine_sound->enabled()) << "but not heard";
 }
 
 TEST_F(Traffic, TheFifthHitLightsTheFireAndItStays) {

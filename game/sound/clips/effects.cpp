@@ -3,12 +3,12 @@
 
 #include <cmath>
 
-#include "engine/audio/clips.h"
+#include "game/sound/clips/clips.h"
 #include "engine/audio/synth.h"
 
-namespace engine::clips {
+namespace game::clips {
 
-using namespace synth;
+using namespace engine::synth;
 
 namespace {
 
@@ -155,4 +155,4 @@ AudioClip engine_loop() {
     return {"engine", rate, std::move(s), true};
 }
 
-} // namespace engine::clips
+} // namespace game::clips

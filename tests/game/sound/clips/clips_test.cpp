@@ -19,7 +19,8 @@ TEST_P(EveryClip, IsTheSameEveryTimeAndWithinFullScale) {
     EXPECT_EQ(clip->name, GetParam());
     EXPECT_EQ(AudioClips::get(GetParam()), clip) << "built once";
     ASSERT_FALSE(clip->samples.empty());
-    EXPECT_EQ(AudioClips::build(GetParam()).samples, clip->samples) << "synthesis must be repeatable";
+    EXPECT_EQ(AudioClips::build(GetParam()).samples, clip->samples)
+        << "synthesis must be repeatable, and the build's clip store up to date";
     float peak = 0;
     double sum = 0;
     for (float s : clip->samples) {
@@ -65,6 +66,12 @@ TEST(AudioClips, TheGameFindsEveryClipItNames) {
         {"door", false, 0.5f, 3},  {"checkpoint", false, 0.3f, 2}, {"collision", false, 0.2f, 1.5f},
         {"engine", true, 0.5f, 2}, {"radio1", false, 5, 30},       {"radio2", false, 5, 30},
         {"radio3", false, 5, 30},  {"radio4", false, 5, 30},
+        {"diesel_idle", true, 1, 2.5f}, {"diesel_idle_pull", true, 1, 2.5f}, {"diesel_low", true, 1, 2.5f},
+        {"diesel_low_pull", true, 1, 2.5f}, {"diesel_mid", true, 1, 2.5f}, {"diesel_mid_pull", true, 1, 2.5f},
+        {"diesel_high", true, 1, 2.5f}, {"diesel_high_pull", true, 1, 2.5f}, {"car_engine", true, 1, 2.5f},
+        {"reverse_beeper", true, 0.5f, 2}, {"air_brake", false, 0.5f, 2}, {"gear_shift", false, 0.1f, 1},
+        {"tyre_squeal", true, 1, 4}, {"road_roll", true, 1, 4}, {"rain_roof", true, 2, 8},
+        {"town", true, 8, 30},
     };
     EXPECT_EQ(AudioClips::names().size(), std::size(expected));
     for (const Expect& e : expected) {
@@ -99,17 +106,64 @@ TEST(AudioClips, TheRadioTunesAreFourDifferentPieces) {
 namespace {
 
 TEST(AudioClips, TwoThreadsAskingAtOnceGetTheOneClip) {
-    // The audio subsystem builds the clips in the background while the game may ask.
+    // The first asks for a clip may come from more than one thread at once.
+    const std::vector<std::string> names = engine::AudioClips::names();
     std::vector<const engine::AudioClip*> seen_by_worker;
     std::thread worker([&] {
-        for (const std::string& n : engine::AudioClips::names())
+        for (const std::string& n : names)
             seen_by_worker.push_back(engine::AudioClips::get(n));
     });
     std::vector<const engine::AudioClip*> seen_here;
-    for (auto it = engine::AudioClips::names().rbegin(); it != engine::AudioClips::names().rend(); ++it)
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
         seen_here.insert(seen_here.begin(), engine::AudioClips::get(*it));
     worker.join();
     EXPECT_EQ(seen_by_worker, seen_here);
+}
+
+} // namespace
+
+#include "engine/audio/synth.h"
+#include "game/sound/clips/clips.h"
+
+namespace {
+
+/// The lag (in samples, between `shortest` and `longest`) at which the clip best matches itself.
+std::size_t strongest_period(const std::vector<float>& s, std::size_t shortest, std::size_t longest) {
+    std::size_t best = shortest;
+    double best_score = -1e30;
+    for (std::size_t lag = shortest; lag <= longest; ++lag) {
+        double score = 0;
+        for (std::size_t i = 0; i + lag < s.size(); i += 3)
+            score += static_cast<double>(s[i]) * s[i + lag];
+        if (score > best_score) best_score = score, best = lag;
+    }
+    return best;
+}
+
+TEST(EngineClips, EachBandFiresAtItsEngineSpeedAndIsMoreThanAHum) {
+    const char* names[] = {"diesel_idle", "diesel_low", "diesel_mid", "diesel_high"};
+    for (int band = 0; band < game::clips::diesel_band_count; ++band) {
+        for (const char* suffix : {"", "_pull"}) {
+            const std::string name = std::string(names[band]) + suffix;
+            SCOPED_TRACE(name);
+            const AudioClip& clip = *AudioClips::get(name);
+            // Six cylinders fire three times a turn.
+            const double firing = game::clips::diesel_band_rpm(band) / 60.0 * 3.0;
+            const double period = strongest_period(clip.samples, static_cast<std::size_t>(44100 / firing * 0.8),
+                                                   static_cast<std::size_t>(44100 / firing * 1.2));
+            EXPECT_NEAR(44100 / period, firing, firing * 0.03);
+            // Its character lives above the firing rate's hum: a fair share of the sound
+            // is above 300 Hz, where a phone's speaker can play it.
+            std::vector<float> high = clip.samples;
+            engine::synth::filter_loop(high, engine::synth::Biquad::high_pass(300));
+            double all = 0, above = 0;
+            for (std::size_t i = 0; i < high.size(); ++i) {
+                all += static_cast<double>(clip.samples[i]) * clip.samples[i];
+                above += static_cast<double>(high[i]) * high[i];
+            }
+            EXPECT_GT(above / all, 0.08);
+        }
+    }
 }
 
 } // namespace

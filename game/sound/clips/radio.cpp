@@ -7,12 +7,12 @@
 #include <array>
 #include <cmath>
 
-#include "engine/audio/clips.h"
+#include "game/sound/clips/clips.h"
 #include "engine/audio/synth.h"
 
-namespace engine::clips {
+namespace game::clips {
 
-using namespace synth;
+using namespace engine::synth;
 
 namespace {
 
@@ -156,4 +156,4 @@ AudioClip radio(int number) {
     return {"radio" + std::to_string(number), rate, std::move(s), false};
 }
 
-} // namespace engine::clips
+} // namespace game::clips

@@ -1,9 +1,10 @@
-// busway autopilot --mode M --level L [--window] [--bus N]
+// busway autopilot --mode M --level L [--window] [--bus N] [--keys]
 //     The autopilot plays one level; the run ends with its result (exit 0 when won).
-// busway verify-levels [--levels 1:1,2:3] [--bus N] [--rounds N] [--verbose]
+// busway verify-levels [--levels 1:1,2:3] [--bus N] [--rounds N] [--verbose] [--keys]
 //     Plays every level (or those listed, mode:level) headless, each from a fresh load of
 //     the gameplay scene at a fixed 1/60 s frame, prints a table and the timing, and exits
-//     non-zero unless every level was won.
+//     non-zero unless every level was won. With --keys the autopilot drives by pressing and
+//     letting go of keys, as a person at a keyboard, 0.2 s after each decision.
 // Both play in a temporary data folder, so a player's progress is never touched, unless
 // --data-dir names one.
 
@@ -75,6 +76,7 @@ struct Choice {
     double max_game_seconds = 900;
     bool verbose = false;
     int rounds = 1;
+    bool keys = false;
 } g_choice;
 
 /// Resident memory of this process, MB (0 where the system does not say).
@@ -111,6 +113,7 @@ public:
             if (!scene.find_node("GameControl")) return;
             m_placed = true;
             m_pilot = scene.create("Autopilot")->add_component<game::Autopilot>();
+            m_pilot->keys = g_choice.keys;
             m_pilot->Engage();
             m_start = engine::Time::time();
             m_wall = std::chrono::steady_clock::now();
@@ -225,6 +228,7 @@ int verify_levels(const Options& options) {
         game::autopilot::LevelRunSettings settings;
         settings.bus = g_choice.bus;
         settings.max_game_seconds = g_choice.max_game_seconds;
+        settings.keys = g_choice.keys;
         std::cout << k_header << "\n";
         std::vector<LevelRun> runs;
         std::vector<double> memory;
@@ -267,6 +271,8 @@ void add_autopilot_commands(CLI::App& cli, Options& options) {
     one->add_option("--level", options.level, "Level of the mode, 1 to 10")
         ->check(CLI::Range(1, game::GameUtils::TOTAL_LEVELS));
     one->add_flag("--window", g_choice.window, "Play in the window, in real time, to watch");
+    one->add_flag("--keys", g_choice.keys,
+                  "Drive with the arrow keys and Space only, pressed and let go 0.2 s after each decision");
     one->add_option("--bus", g_choice.bus, "Bus model to drive (0 = the city bus)")->check(CLI::Range(0, 15));
     one->add_option("--max-game-seconds", g_choice.max_game_seconds, "Give up after this much game time")
         ->check(finite_number(false));
@@ -284,6 +290,8 @@ void add_autopilot_commands(CLI::App& cli, Options& options) {
     all->add_option("--max-game-seconds", g_choice.max_game_seconds, "Give up on a level after this much game time")
         ->check(finite_number(false));
     all->add_flag("--verbose", g_choice.verbose, "Show the game's log on standard error");
+    all->add_flag("--keys", g_choice.keys,
+                  "Drive with the arrow keys and Space only, pressed and let go 0.2 s after each decision");
     all->add_option("--rounds", g_choice.rounds, "Play the levels this many times in one process (memory is reported)")
         ->check(CLI::Range(1, 100));
     all->callback([&options] { options.run_instead = [&options] { return verify_levels(options); }; });

@@ -151,15 +151,43 @@ float Input::controller_axis(SDL_GameControllerAxis axis) {
     return valid(axis) ? without_dead_zone(state().pad_axes[axis]) : 0.0f;
 }
 
+float Input::key_axis(std::string_view name) {
+    if (name == "Horizontal") return key_pair(SDL_SCANCODE_LEFT, SDL_SCANCODE_A, SDL_SCANCODE_RIGHT, SDL_SCANCODE_D);
+    if (name == "Vertical") return key_pair(SDL_SCANCODE_DOWN, SDL_SCANCODE_S, SDL_SCANCODE_UP, SDL_SCANCODE_W);
+    return 0;
+}
+
+void Input::step_axes(float dt) {
+    auto& st = state();
+    st.key_horizontal.step(key_axis("Horizontal"), dt, st.horizontal_rates, st.horizontal_rise_scale);
+    st.key_vertical.step(key_axis("Vertical"), dt, st.vertical_rates);
+}
+
+void Input::set_axis_rates(std::string_view name, const AxisRates& rates) {
+    AxisRates safe = rates;
+    auto sane = [](float r) { return std::isfinite(r) ? std::max(r, 0.0f) : 0.0f; };
+    safe.rise = sane(safe.rise);
+    safe.fall = sane(safe.fall);
+    if (name == "Horizontal") state().horizontal_rates = safe;
+    else if (name == "Vertical") state().vertical_rates = safe;
+}
+
+AxisRates Input::axis_rates(std::string_view name) {
+    return name == "Vertical" ? state().vertical_rates : state().horizontal_rates;
+}
+
+void Input::set_horizontal_rise_scale(float scale) {
+    state().horizontal_rise_scale = std::isfinite(scale) ? std::max(scale, 0.0f) : 1.0f;
+}
+
+float Input::horizontal_rise_scale() { return state().horizontal_rise_scale; }
+
 float Input::device_axis(std::string_view name) {
-    if (name == "Horizontal") {
-        float keys = key_pair(SDL_SCANCODE_LEFT, SDL_SCANCODE_A, SDL_SCANCODE_RIGHT, SDL_SCANCODE_D);
-        return strongest(keys, controller_axis(SDL_CONTROLLER_AXIS_LEFTX));
-    }
+    if (name == "Horizontal")
+        return strongest(state().key_horizontal.value(), controller_axis(SDL_CONTROLLER_AXIS_LEFTX));
     if (name == "Vertical") {
-        float keys = key_pair(SDL_SCANCODE_DOWN, SDL_SCANCODE_S, SDL_SCANCODE_UP, SDL_SCANCODE_W);
         // A stick pushed away from the player reads negative in SDL.
-        return strongest(keys, -controller_axis(SDL_CONTROLLER_AXIS_LEFTY));
+        return strongest(state().key_vertical.value(), -controller_axis(SDL_CONTROLLER_AXIS_LEFTY));
     }
     return 0;
 }

@@ -16,6 +16,8 @@
 #include <SDL.h>
 #include <glm/glm.hpp>
 
+#include "engine/input/axis_stick.h"
+
 namespace engine {
 
 /// Where a touch (or the mouse's left button, pointer id -1) stands in its life this frame.
@@ -82,10 +84,28 @@ public:
     // Axes.
     /// "Horizontal" or "Vertical", -1..1 (negative is left or back): the keyboard (arrows,
     /// WASD), the controller's left stick and any value fed through set_virtual_axis; the
-    /// largest magnitude wins. An unknown name gives 0.
+    /// largest magnitude wins. An unknown name gives 0. The keys move a virtual stick (see
+    /// AxisStick and step_axes); the controller's stick stays as it is held.
     static float axis(std::string_view name);
     /// The same without the virtual feed: only what the devices say.
     static float device_axis(std::string_view name);
+    /// The keys of an axis as they are held, -1, 0 or 1, before the stick.
+    static float key_axis(std::string_view name);
+    /// Moves the keyboard's sticks `dt` seconds toward the keys held; the input subsystem
+    /// calls it at the start of every frame with the frame's game time.
+    static void step_axes(float dt);
+    /// Desktop-driving defaults: the steering reaches full lock in 0.4 s and centres in 0.25 s;
+    /// the pedals press in 0.4 s and let go in 0.2 s.
+    static constexpr AxisRates default_horizontal_rates{2.5f, 4.0f, true};
+    static constexpr AxisRates default_vertical_rates{2.5f, 5.0f, true};
+    /// The rates of an axis's keyboard stick; unknown names are ignored (and read the
+    /// horizontal rates).
+    static void set_axis_rates(std::string_view name, const AxisRates& rates);
+    static AxisRates axis_rates(std::string_view name);
+    /// Multiplies the rise rate of the "Horizontal" stick (a vehicle slows its steering as
+    /// it speeds up); 1 by default.
+    static void set_horizontal_rise_scale(float scale);
+    static float horizontal_rise_scale();
     /// A value a component feeds into an axis (the bus's steering into "Horizontal");
     /// it stays until set again, 0 to withdraw it. Unknown names are ignored.
     static void set_virtual_axis(std::string_view name, float value);

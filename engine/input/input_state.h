@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/input/axis_stick.h"
 #include "engine/input/input.h"
 
 namespace engine::input_detail {
@@ -40,6 +41,12 @@ struct State {
     std::array<float, SDL_CONTROLLER_AXIS_MAX> pad_axes{};
     float virtual_horizontal = 0;
     float virtual_vertical = 0;
+    /// The keyboard's sticks and their settings.
+    AxisStick key_horizontal;
+    AxisStick key_vertical;
+    AxisRates horizontal_rates = Input::default_horizontal_rates;
+    AxisRates vertical_rates = Input::default_vertical_rates;
+    float horizontal_rise_scale = 1.0f;
     glm::vec3 gravity{0.0f, 1.0f, 0.0f};
     ScreenTurn gravity_turn = ScreenTurn::Portrait;
     bool has_accelerometer = false;

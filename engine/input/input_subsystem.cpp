@@ -4,6 +4,7 @@
 
 #include "engine/core/script.h"
 #include "engine/core/subsystem_registry.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ InputSubsystem::~InputSubsystem() {
 
 void InputSubsystem::input() {
     Input::pump_events();
+    Input::step_axes(static_cast<float>(Time::delta()));
 }
 
 void InputSubsystem::end_frame() {

@@ -1,5 +1,7 @@
 #include "engine/physics/physics.h"
 
+#include "engine/core/node.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -144,6 +146,27 @@ std::vector<RaycastHit> Physics::raycast_all(const glm::vec3& origin, const glm:
                                              float length, bool include_triggers) {
     auto* w = PhysicsWorld::current();
     return w ? w->raycast(origin, direction, length, include_triggers, false) : std::vector<RaycastHit>{};
+}
+
+std::optional<RaycastHit> Physics::first_solid_between(const glm::vec3& from, const glm::vec3& to,
+                                                       const Node* own) {
+    const glm::vec3 way = to - from;
+    const float length = glm::length(way);
+    if (length < 1e-4f) return std::nullopt;
+    for (RaycastHit& hit : raycast_all(from, way / length, length, false)) {
+        const Node* n = hit.node.get();
+        if (n && own && (n == own || n->is_descendant_of(own))) continue;
+        return hit;
+    }
+    return std::nullopt;
+}
+
+glm::vec3 Physics::clear_view(const glm::vec3& from, const glm::vec3& to, const Node* own, float margin,
+                              float nearest) {
+    std::optional<RaycastHit> hit = first_solid_between(from, to, own);
+    if (!hit) return to;
+    const glm::vec3 way = glm::normalize(to - from);
+    return from + way * std::max(hit->distance - margin, std::min(nearest, hit->distance));
 }
 
 const std::vector<DebugLine>& Physics::debug_lines() {

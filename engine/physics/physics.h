@@ -42,6 +42,16 @@ public:
     static std::vector<RaycastHit> raycast_all(const glm::vec3& origin, const glm::vec3& direction,
                                                float length, bool include_triggers = true);
 
+    /// The nearest solid collider (triggers left out) between `from` and `to` that is not on
+    /// `own` or anything under it (the subject a camera looks at), or nothing.
+    static std::optional<RaycastHit> first_solid_between(const glm::vec3& from, const glm::vec3& to,
+                                                         const Node* own);
+    /// Where a camera that must see `from` can stand on the way to `to`: `to` itself when
+    /// nothing solid is in between, else `margin` short of the first thing in the way, but
+    /// never nearer than `nearest` to `from`.
+    static glm::vec3 clear_view(const glm::vec3& from, const glm::vec3& to, const Node* own, float margin = 0.4f,
+                                float nearest = 1.5f);
+
     /// Bodies, colliders, triggers and contact points as lines, for the renderer's debug view.
     /// Valid until the next call.
     static const std::vector<DebugLine>& debug_lines();

@@ -14,6 +14,9 @@ public:
     using Task = std::function<void()>;
 
     static void post(double game_seconds, Task task);
+    /// The same on the real clock: for services that stand for the phone's own dialogs,
+    /// which answer while the game's clock stands still under a result or pause dialog.
+    static void post_real(double real_seconds, Task task);
     /// Runs the tasks that are due, in the order they fell due (then in posting order).
     /// Tasks posted while it runs wait for a later frame. post() may be called from any
     /// thread; the tasks still run here, on the main thread.

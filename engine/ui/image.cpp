@@ -143,7 +143,7 @@ void Image::draw(const LayoutFrame& frame, const DrawContext& context) const {
         }
     }
     ui::add_filled_rect(context.list, frame, lo, hi, tex, pack_color(color * context.tint), fill_method,
-                        fill_origin, fill_clockwise, fill_amount);
+                        fill_origin, fill_clockwise, fill_amount, flip_vertical);
 }
 
 void set_texture_resolver(std::function<ImTextureID(std::string_view)> resolver) {
@@ -164,7 +164,7 @@ glm::vec2 resolve_texture_size(std::string_view name) {
 
 void add_filled_rect(ImDrawList* list, const LayoutFrame& frame, glm::vec2 local_min, glm::vec2 local_max,
                      ImTextureID texture, unsigned int color, FillMethod method, int origin, bool clockwise,
-                     float amount) {
+                     float amount, bool flip_v) {
     amount = std::clamp(amount, 0.0f, 1.0f);
     if (method == FillMethod::None) amount = 1.0f;
     if (amount <= 0.0f || (color >> 24) == 0) return;
@@ -179,7 +179,7 @@ void add_filled_rect(ImDrawList* list, const LayoutFrame& frame, glm::vec2 local
     for (int i = 0; i < poly.count; ++i) {
         glm::vec2 u = poly.points[i];
         glm::vec2 p = frame.to_screen(local_min + u * span);
-        list->PrimWriteVtx(ImVec2(p.x, p.y), textured ? ImVec2(u.x, u.y) : white, color);
+        list->PrimWriteVtx(ImVec2(p.x, p.y), textured ? ImVec2(u.x, flip_v ? 1.0f - u.y : u.y) : white, color);
     }
     for (int i = 1; i + 1 < poly.count; ++i) {
         list->PrimWriteIdx(base);
@@ -192,6 +192,7 @@ void add_filled_rect(ImDrawList* list, const LayoutFrame& frame, glm::vec2 local
 BUSWAY_REGISTER(Image) {
     describe_graphic(type);
     type.field("texture", &Image::texture)
+        .field("flip_vertical", &Image::flip_vertical)
         .field("fill_method", &Image::fill_method)
         .field("fill_origin", &Image::fill_origin)
         .field("fill_clockwise", &Image::fill_clockwise)

@@ -53,6 +53,9 @@ public:
     /// the raised lip of a button or the drop shadow of a panel.
     float shadow = 0.0f;
     glm::vec4 shadow_color{0.0f, 0.0f, 0.0f, 0.35f};
+    /// Shows the texture upside down: a render texture ("minimap") has its first row at the
+    /// bottom, where a loaded picture has it at the top.
+    bool flip_vertical = false;
 
     /// Stores the fill clamped to 0..1, so a bar filled step by step ends at exactly 1.
     void set_fill_amount(float amount);
@@ -73,10 +76,10 @@ glm::vec2 resolve_texture_size(std::string_view name);
 
 /// Appends the part of a rectangle that a fill shows, as triangles: `local_min`/`local_max`
 /// is the rectangle in the frame's local units; texture coordinates run 0..1 across it (or
-/// sit on the atlas's white pixel when `texture` is 0).
+/// sit on the atlas's white pixel when `texture` is 0), bottom to top when `flip_v`.
 void add_filled_rect(ImDrawList* list, const LayoutFrame& frame, glm::vec2 local_min, glm::vec2 local_max,
                      ImTextureID texture, unsigned int color, FillMethod method, int origin, bool clockwise,
-                     float amount);
+                     float amount, bool flip_v = false);
 
 } // namespace engine::ui
 

@@ -2,7 +2,10 @@
 
 // The gameplay camera rig: it follows a vehicle from one of a few places (behind it, the
 // driver's seat, high above) and moves the node that carries the Camera. Behind and high
-// views trail the vehicle smoothly; the cab view sits fixed in the cab.
+// views swing round with the way the vehicle is going, looking a little ahead of it so the
+// road in front stays in view through a turn; they never stand inside a wall or behind
+// one (the camera comes in along the line to the vehicle until nothing solid is between).
+// The cab view sits fixed in the cab. A knock shakes the camera a little.
 
 #include <glm/glm.hpp>
 
@@ -37,9 +40,14 @@ public:
     float high_height = 28.0f;
     /// The height above the target's origin the camera looks at from behind and above.
     float look_height = 1.5f;
-    /// How fast the trailing views close the gap, per second.
+    /// How fast the trailing views follow the vehicle's rise and fall, per second.
     float follow_rate = 4.0f;
+    /// How fast the trailing views swing round to the way the vehicle is going, per second.
     float turn_rate = 6.0f;
+    /// Metres ahead of the vehicle the trailing views look at.
+    float look_ahead = 5.0f;
+    /// How far short of a wall the camera stops when it comes in.
+    float wall_margin = 0.4f;
 
     /// The mode before the last change, or the mode it had when last hidden.
     int last_mode() const { return m_last_mode; }
@@ -52,6 +60,9 @@ public:
     void ReturnToLastMode();
     /// Puts the camera where the current mode wants it at once.
     void Snap();
+    /// Shakes the camera: `strength` is the sway in metres at its start; it dies away in
+    /// about half a second.
+    void Shake(float strength);
 
     void on_enable() override;
     void on_disable() override;
@@ -61,9 +72,17 @@ private:
     /// The camera's wanted place and look point for the current mode; false without a target.
     bool wanted(glm::vec3& position, glm::vec3& look_at) const;
     void place(float dt, bool snap);
+    /// Swings the trailing views' heading toward the way the target is going.
+    void follow_heading(float dt, bool snap);
 
     int m_last_mode = 0;
     bool m_snap = true;
+    /// The trailing views' heading on the ground (unit, x and z) and the height they follow.
+    glm::vec2 m_heading{0.0f, -1.0f};
+    float m_height = 0;
+    glm::vec3 m_last_target{0.0f};
+    float m_shake = 0;
+    float m_shake_clock = 0;
 };
 
 } // namespace engine

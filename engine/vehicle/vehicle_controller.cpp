@@ -228,6 +228,21 @@ void VehicleController::before_body_step() {
         m_rpm = idle_rpm;
         return;
     }
+    // Frozen in place altogether (passengers boarding): the wheels stand as they are,
+    // whatever the keys say, until the bus is let go.
+    const bool frozen = body->freeze_position_x && body->freeze_position_y && body->freeze_position_z &&
+                        body->freeze_rotation_x && body->freeze_rotation_y && body->freeze_rotation_z;
+    if (frozen) {
+        chassis->setLinearVelocity(btVector3(0, 0, 0));
+        chassis->setAngularVelocity(btVector3(0, 0, 0));
+        for (std::size_t i = 0; i < m_wheels.size(); ++i) {
+            m_vehicle->applyEngineForce(0, static_cast<int>(i));
+            m_vehicle->setBrake(0, static_cast<int>(i));
+        }
+        m_speed_kmh = 0;
+        m_rpm = idle_rpm;
+        return;
+    }
     // A frozen axis keeps no motion it had when it was frozen (the body's settings are
     // read, since Bullet takes them only after this hook).
     auto free = [](bool frozen) { return frozen ? btScalar(0) : btScalar(1); };

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/node.h"
 #include "engine/core/stored_settings.h"
+#include "engine/core/time.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/input.h"
+#include "engine/vehicle/vehicle_controller.h"
 
 namespace engine {
 
@@ -43,20 +46,30 @@ float written_and_mode_steer(float written) {
 
 } // namespace
 
+float VehicleInput::written_steer() const {
+    return smooth_written ? m_steer.value() : sane(steering, -1, 1);
+}
+
+float VehicleInput::written_pedal() const {
+    if (smooth_written) return m_pedal.value();
+    float forward = sane(forward_throttle, 0, 1), back = sane(reverse_throttle, 0, 1);
+    return forward >= back ? forward : -back;
+}
+
 float VehicleInput::steer() const {
-    if (!read_devices) return sane(steering, -1, 1);
-    return strongest(written_and_mode_steer(steering), Input::device_axis("Horizontal"));
+    if (!read_devices) return written_steer();
+    return strongest(written_and_mode_steer(written_steer()), Input::device_axis("Horizontal"));
 }
 
 float VehicleInput::throttle() const {
-    float v = sane(forward_throttle, 0, 1);
+    float v = std::max(written_pedal(), 0.0f);
     if (!read_devices) return v;
     v = std::max(v, Input::device_axis("Vertical"));
     return std::max(v, Input::controller_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
 }
 
 float VehicleInput::reverse() const {
-    float v = sane(reverse_throttle, 0, 1);
+    float v = std::max(-written_pedal(), 0.0f);
     if (!read_devices) return v;
     v = std::max(v, -Input::device_axis("Vertical"));
     return std::max(v, Input::controller_axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
@@ -85,12 +98,22 @@ void VehicleInput::set_wheel_steering(float value) { g_wheel = sane(value, -1, 1
 float VehicleInput::wheel_steering() { return g_wheel; }
 
 void VehicleInput::on_frame() {
+    float dt = Time::delta();
+    float road = 0;
+    if (const auto* vehicle = node().get_component<VehicleController>()) road = std::abs(vehicle->speed_kmh());
+    float rise_scale = 1.0f / (1.0f + road / std::max(steer_slowdown_kmh, 1.0f));
+    m_steer.step(sane(steering, -1, 1), dt, Input::axis_rates("Horizontal"), rise_scale);
+    float forward = sane(forward_throttle, 0, 1), back = sane(reverse_throttle, 0, 1);
+    m_pedal.step(forward >= back ? forward : -back, dt, Input::axis_rates("Vertical"));
     if (!read_devices) return;
+    Input::set_horizontal_rise_scale(rise_scale);
     // Only what the buttons and the mobile mode add: the devices already feed the axis.
-    Input::set_virtual_axis("Horizontal", written_and_mode_steer(steering));
+    Input::set_virtual_axis("Horizontal", written_and_mode_steer(written_steer()));
 }
 
 void VehicleInput::on_disable() {
+    m_steer.reset();
+    m_pedal.reset();
     if (read_devices) Input::set_virtual_axis("Horizontal", 0);
 }
 
@@ -100,6 +123,8 @@ BUSWAY_REGISTER(VehicleInput) {
         .field("reverse_throttle", &VehicleInput::reverse_throttle)
         .field("hand_brake", &VehicleInput::hand_brake)
         .field("read_devices", &VehicleInput::read_devices)
+        .field("smooth_written", &VehicleInput::smooth_written)
+        .field("steer_slowdown_kmh", &VehicleInput::steer_slowdown_kmh)
         .op("SetSteering", &VehicleInput::SetSteering)
         .op("SetForward", &VehicleInput::SetForward)
         .op("SetReverse", &VehicleInput::SetReverse)

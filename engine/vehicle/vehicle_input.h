@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/input/axis_stick.h"
 
 namespace engine {
 
@@ -28,6 +29,13 @@ public:
     /// Merge the keyboard, controller and mobile mode: on for the player's bus; off for a
     /// bus driven only by code.
     bool read_devices = true;
+    /// The written steering and pedals are on/off buttons: they move like the keyboard's
+    /// sticks (the "Horizontal" and "Vertical" axis rates). Off for a driver in code that
+    /// writes the values it means.
+    bool smooth_written = true;
+    /// The steering sticks rise at half their rate at rest at this road speed, a third at
+    /// twice it, and so on: the same tap turns the wheel less the faster the bus goes.
+    float steer_slowdown_kmh = 25.0f;
 
     /// Steering after merging, -1..1: the largest magnitude of the buttons, the mobile mode
     /// and the devices.
@@ -60,10 +68,20 @@ public:
     void SetReverse(float v) { reverse_throttle = v; }
     void SetHandBrake(float v) { hand_brake = v; }
 
-    /// Feeds the merged steering into the "Horizontal" axis so the cab's wheel follows
-    /// the on-screen controls too.
+    /// Moves the sticks of the written values, sets how fast the keyboard's steering rises
+    /// at the bus's speed and feeds the merged steering into the "Horizontal" axis, so the
+    /// cab's wheel follows the on-screen controls too.
     void on_frame() override;
     void on_disable() override;
+
+private:
+    /// The written steering after its stick (or as written when not smoothed).
+    float written_steer() const;
+    float written_pedal() const;
+
+    AxisStick m_steer;
+    /// Forward throttle positive, reverse negative.
+    AxisStick m_pedal;
 };
 
 } // namespace engine

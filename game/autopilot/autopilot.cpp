@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/nav/waypoint_path.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -14,6 +16,7 @@
 #include "engine/vehicle/vehicle_input.h"
 #include "game/level/game_complete_script.h"
 #include "game/level/game_control.h"
+#include "game/level/level_manager.h"
 #include "game/mission/bus_working.h"
 #include "game/state/game_manager.h"
 #include "game/world/passenger_controller.h"
@@ -52,16 +55,6 @@ std::string level_label() {
            std::to_string(gm->currentSelectedLevel);
 }
 
-/// The level root of the chosen mode and level (contracts: /EasyLevels/EasyLevelN...).
-engine::Node* level_root() {
-    GameManager* gm = GameManager::instance();
-    if (!gm) return nullptr;
-    const bool easy = gm->currentSelectedMode == 1;
-    std::string path = easy ? "/EasyLevels/EasyLevel" : "/ChallengeLevels/ChallengeLevel";
-    path += std::to_string(gm->currentSelectedLevel);
-    return engine::Scene::current().find_path(path);
-}
-
 } // namespace
 
 void Autopilot::Engage() {
@@ -71,6 +64,7 @@ void Autopilot::Engage() {
 
 void Autopilot::Disengage() {
     if (engaged) write(0, 0, 0, 0);
+    if (keys) release_keys();
     engaged = false;
 }
 
@@ -81,9 +75,14 @@ float Autopilot::fuel_left() const {
 
 void Autopilot::on_disable() {
     if (engaged && m_input) write(0, 0, 0, 0);
+    if (keys) release_keys();
 }
 
 void Autopilot::write(float steer, float throttle, float reverse, float brake) {
+    if (keys) {
+        m_wishes.push_back({engine::Time::time(), steer, throttle, reverse, brake});
+        return;
+    }
     engine::VehicleInput* in = m_input.get();
     if (!in) return;
     in->steering = steer;
@@ -92,9 +91,38 @@ void Autopilot::write(float steer, float throttle, float reverse, float brake) {
     in->hand_brake = brake;
 }
 
+void Autopilot::press_keys() {
+    // The newest decision old enough to be acted on; anything older is past.
+    const double due = engine::Time::time() - reaction;
+    std::optional<Wish> now;
+    while (!m_wishes.empty() && m_wishes.front().at <= due + 1e-9) {
+        now = m_wishes.front();
+        m_wishes.pop_front();
+    }
+    if (!now) return;
+    auto hold = [](SDL_Scancode key, bool down) {
+        if (down) engine::Input::press_key(key);
+        else engine::Input::release_key(key);
+    };
+    const int steer = autopilot::key_toward(now->steer, engine::Input::device_axis("Horizontal"));
+    hold(SDL_SCANCODE_RIGHT, steer > 0);
+    hold(SDL_SCANCODE_LEFT, steer < 0);
+    const float pedal = now->throttle >= now->reverse ? now->throttle : -now->reverse;
+    const int foot = autopilot::key_toward(pedal, engine::Input::device_axis("Vertical"));
+    hold(SDL_SCANCODE_UP, foot > 0);
+    hold(SDL_SCANCODE_DOWN, foot < 0);
+    hold(SDL_SCANCODE_SPACE, now->brake > 0.5f);
+}
+
+void Autopilot::release_keys() {
+    m_wishes.clear();
+    for (SDL_Scancode k : {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_SPACE})
+        engine::Input::release_key(k);
+}
+
 bool Autopilot::link() {
     engine::Node* bus = engine::Scene::find_with_tag("Player");
-    engine::Node* level = level_root();
+    engine::Node* level = played_level_root();
     if (!bus || !level || !level->active_in_hierarchy()) return false;
     auto* mission = bus->get_component<BusWorking>();
     auto* input = bus->get_component<engine::VehicleInput>();
@@ -106,6 +134,9 @@ bool Autopilot::link() {
     }
     m_bus = bus;
     m_input = input;
+    // It writes the steering and pedals it means, not on/off presses (in keys mode it
+    // writes nothing).
+    input->smooth_written = keys;
     m_vehicle = bus->get_component<engine::VehicleController>();
     m_body = bus->get_component<engine::RigidBody>();
     m_mission = mission;
@@ -273,6 +304,13 @@ void Autopilot::count_aboard() {
 }
 
 void Autopilot::on_frame() {
+    decide();
+    if (!keys) return;
+    if (engaged && outcome.empty()) press_keys();
+    else release_keys();
+}
+
+void Autopilot::decide() {
     if (!engaged) return;
     if (!m_linked && !link()) return;
     if (!m_bus || !m_input || !m_panel) {

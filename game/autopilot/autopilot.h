@@ -7,6 +7,7 @@
 // board, refuels at the pump when the fuel runs low, and answers the result dialog.
 // It is how we prove a level can be won.
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,11 @@ public:
     std::string answer;
     /// Drives from the first frame (else it waits for Engage).
     bool engaged = false;
+    /// Drives with the keyboard as a person would: it presses and lets go of the arrow keys
+    /// and Space (never writing the bus's input), each `reaction` game seconds after it
+    /// decided to.
+    bool keys = false;
+    float reaction = 0.2f;
 
     // What it has seen (read by the level runner and tests).
     /// "", then "won", "failed" or "time up".
@@ -100,6 +106,8 @@ public:
     float fuel_left() const;
 
 private:
+    /// One frame of driving: what to do now (written, or in keys mode kept for later).
+    void decide();
     bool link();
     void build_route(engine::Node& level);
     bool finish_if_over();
@@ -111,6 +119,9 @@ private:
     void plan_refuel();
     float sensed_limit(float speed);
     void write(float steer, float throttle, float reverse, float brake);
+    /// Keys mode: holds the keys for what was decided `reaction` seconds ago.
+    void press_keys();
+    void release_keys();
     void count_aboard();
     void count_checkpoints();
     void answer_result();
@@ -149,6 +160,12 @@ private:
     /// Game seconds left of easing in past cars' volumes.
     float m_ease = 0;
     int m_served_seen = 0;
+    /// Keys mode: what it decided and when, oldest first.
+    struct Wish {
+        double at = 0;
+        float steer = 0, throttle = 0, reverse = 0, brake = 0;
+    };
+    std::deque<Wish> m_wishes;
     /// Game seconds the bus has been held kinematic (at the pump, or just respawned).
     float m_held_for = 0;
 };

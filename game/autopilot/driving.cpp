@@ -40,4 +40,12 @@ Pedals speed_pedals(float speed, float target) {
     return p;
 }
 
+int key_toward(float wanted, float stick) {
+    constexpr float band = 0.04f;
+    if (!(std::abs(wanted) >= band)) return 0; // nothing wanted (or nonsense): let go
+    const int side = wanted > 0 ? 1 : -1;
+    if (stick * static_cast<float>(side) < 0) return side;
+    return std::abs(wanted) > std::abs(stick) + 0.5f * band ? side : 0;
+}
+
 } // namespace game::autopilot

@@ -35,4 +35,10 @@ struct Pedals {
 /// grows with the shortfall; standing still with a target of 0 holds the brake fully.
 Pedals speed_pedals(float speed, float target);
 
+/// Which of an axis's two keys a driver holds to bring its stick (now at `stick`) to
+/// `wanted`: +1 the positive key, -1 the negative one, 0 neither. A driver lets go to ease
+/// the stick back toward the centre, and presses the other key only to lean the other way
+/// (the stick snaps through the centre): so an in-between lean is held by feathering.
+int key_toward(float wanted, float stick);
+
 } // namespace game::autopilot

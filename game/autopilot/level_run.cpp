@@ -38,6 +38,7 @@ LevelRun play_level(engine::Engine& engine, int scene_index, int mode, int level
     }
     engine::Ref<Autopilot> pilot = engine.scene().create("Autopilot")->add_component<Autopilot>();
     if (settings.cruise_kmh > 0) pilot->cruise_kmh = settings.cruise_kmh;
+    pilot->keys = settings.keys;
 
     // The first frame starts the scene: the level is built and a first run's default cash
     // stored. The autopilot takes over from the next.

@@ -22,6 +22,8 @@ struct LevelRunSettings {
     int bus = 0;
     /// Cruising speed, km/h; 0 keeps the autopilot's own.
     float cruise_kmh = 0;
+    /// Drive with key presses and releases only, each 0.2 s after the decision.
+    bool keys = false;
     /// Called after the scene's first frame, once the level is built and before the autopilot
     /// takes over (tests reshape a level).
     std::function<void()> prepare;

@@ -1,6 +1,7 @@
 #include "game/cab/camera_controller.h"
 
 #include "engine/core/log.h"
+#include "engine/physics/physics.h"
 
 namespace game {
 
@@ -35,9 +36,28 @@ void CameraController::show_chase(bool on) {
     show(chase->camera_node.get(), on);
 }
 
+void CameraController::place_door_camera(engine::Node& door) {
+    if (m_door.get() != &door) {
+        m_door = &door;
+        m_door_rest = door.local_position();
+    }
+    door.set_local_position(m_door_rest);
+    const engine::Node* bus = watched(door);
+    // It watches the door side of the bus from the kerb: seen from the middle of the bus.
+    const glm::vec3 from = bus->world_position() + bus->up() * 1.6f;
+    door.set_world_position(engine::Physics::clear_view(from, door.world_position(), bus));
+}
+
 void CameraController::SetDoorCam() {
     show_chase(false);
-    if (campositions) show(campositions->child(0), true);
+    engine::Node* door = campositions ? campositions->child(0) : nullptr;
+    if (!door) return;
+    place_door_camera(*door);
+    show(door, true);
+}
+
+void CameraController::ShakeCamera(float strength) {
+    if (engine::ChaseCamera* chase = chaseCam.get()) chase->Shake(strength);
 }
 
 void CameraController::ResetCamPosition() {
@@ -89,7 +109,8 @@ BUSWAY_REGISTER(CameraController) {
         .op("CamPosForPassengers", &CameraController::CamPosForPassengers)
         .op("CamBtnClick", &CameraController::CamBtnClick)
         .op("cambtnpressed", &CameraController::cambtnpressed)
-        .op("cambtnUnpressed", &CameraController::cambtnUnpressed);
+        .op("cambtnUnpressed", &CameraController::cambtnUnpressed)
+        .op("ShakeCamera", &CameraController::ShakeCamera);
 }
 
 } // namespace game

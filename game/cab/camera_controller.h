@@ -7,7 +7,8 @@
 namespace game {
 
 /// The gameplay camera cuts: to the bus's door camera while passengers board or leave and
-/// back to the chase camera, and the camera button that steps through the bus's camera
+/// back to the chase camera (the door camera comes in before a wall that stands in its
+/// way), and the camera button that steps through the bus's camera
 /// positions ("campos": 0 the door camera, 1 a fixed view, the rest points to follow).
 class CameraController : public engine::Component {
     BUSWAY_COMPONENT(CameraController)
@@ -32,8 +33,16 @@ public:
     void cambtnpressed(engine::Node* obj);
     void cambtnUnpressed(engine::Node* obj);
 
+    /// Shakes the chase camera a little (a knock).
+    void ShakeCamera(float strength);
+
 private:
     void show_chase(bool on);
+    /// The door camera where it is laid out, or nearer the bus when a wall stands in the way.
+    void place_door_camera(engine::Node& door);
+
+    engine::Ref<engine::Node> m_door;
+    glm::vec3 m_door_rest{0.0f};
 };
 
 } // namespace game

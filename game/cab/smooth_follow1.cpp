@@ -6,6 +6,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/time.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigid_body.h"
 
 namespace game {
 
@@ -14,6 +16,12 @@ float lerp_angle(float from, float to, float t) {
     if (delta < 0) delta += 360.0f;
     if (delta > 180.0f) delta -= 360.0f;
     return from + delta * std::clamp(t, 0.0f, 1.0f);
+}
+
+const engine::Node* watched(const engine::Node& point) {
+    for (const engine::Node* n = &point; n; n = n->parent())
+        if (n->get_component<engine::RigidBody>()) return n;
+    return &point;
 }
 
 void SmoothFollow1::on_late_frame() {
@@ -43,6 +51,8 @@ void SmoothFollow1::on_late_frame() {
     const glm::quat turn = glm::angleAxis(glm::radians(heading), glm::vec3(0, 1, 0));
     glm::vec3 place = goal - turn * glm::vec3(0, 0, -1) * distance;
     place.y = new_height;
+    // Never inside a wall or behind one: in along the line from what it watches.
+    place = engine::Physics::clear_view(goal, place, watched(*target));
     me.set_world_position(place);
 
     const glm::vec3 look = goal - place;

@@ -7,8 +7,8 @@
 namespace game {
 
 /// A follow camera: it stays `distance` behind its target and `height` above it, easing
-/// its heading and height toward the target's, and looks at it. The camera button steps
-/// it through a list of views.
+/// its heading and height toward the target's, and looks at it; where a wall stands in
+/// the way it comes in before it. The camera button steps it through a list of views.
 class SmoothFollow1 : public engine::Component {
     BUSWAY_COMPONENT(SmoothFollow1)
 public:
@@ -30,6 +30,10 @@ public:
 
     void on_late_frame() override;
 };
+
+/// What a camera watching `point` keeps in view: the body it is part of (the nearest node up
+/// from it with a rigid body, the bus), or the point itself.
+const engine::Node* watched(const engine::Node& point);
 
 /// `from` moved toward `to` by the part `t` (0..1) of the way, along the shorter arc; degrees.
 float lerp_angle(float from, float to, float t);

@@ -26,6 +26,18 @@ Choice chosen() {
 
 } // namespace
 
+std::string earned_line(int reward, int earned) {
+    std::string line = "Reward " + std::to_string(reward);
+    const int extra = earned - reward;
+    if (extra > 0) line += "  +  checkpoints " + std::to_string(extra);
+    return line;
+}
+
+void GameCompleteScript::on_start() {
+    done = false;
+    m_cash_at_start = engine::StoredSettings::get_int(keys::cash);
+}
+
 void GameCompleteScript::freeze(engine::Node* dialog) {
     if (dialog) dialog->set_active(true);
     engine::Time::set_scale(0);
@@ -41,7 +53,13 @@ void GameCompleteScript::LevelComplete() {
     // The last level of a mode pays its reward and shows the total like any other; there
     // is no level after it to unlock.
     engine::StoredSettings::set_int(keys::cash, engine::StoredSettings::get_int(keys::cash) + reward(c.mode));
-    if (TotalCash) TotalCash->set_text(std::to_string(engine::StoredSettings::get_int(keys::cash)));
+    const int total = engine::StoredSettings::get_int(keys::cash);
+    if (TotalCash) TotalCash->set_text(std::to_string(total));
+    if (EarnedText) EarnedText->set_text(earned_line(reward(c.mode), total - m_cash_at_start));
+    // Nothing on the panel stands stale or half-way under the dialog.
+    if (panelCash) panelCash->set_text(std::to_string(total));
+    if (dollarIcons)
+        for (std::size_t i = 0; i < dollarIcons->child_count(); ++i) dollarIcons->child(i)->set_active(false);
     if (c.level + 1 <= GameUtils::TOTAL_LEVELS) {
         const char* unlock_key = c.mode == 1 ? keys::levels_unlocked : keys::challenge_levels_unlocked;
         if (c.level == engine::StoredSettings::get_int(unlock_key)) {
@@ -90,6 +108,9 @@ BUSWAY_REGISTER(GameCompleteScript) {
         .field("LevelFailDialog", &GameCompleteScript::LevelFailDialog)
         .field("TimeUpDialog", &GameCompleteScript::TimeUpDialog)
         .field("TotalCash", &GameCompleteScript::TotalCash)
+        .field("EarnedText", &GameCompleteScript::EarnedText)
+        .field("panelCash", &GameCompleteScript::panelCash)
+        .field("dollarIcons", &GameCompleteScript::dollarIcons)
         .field("sound", &GameCompleteScript::sound)
         .op("LevelComplete", &GameCompleteScript::LevelComplete)
         .op("LevelFail", &GameCompleteScript::LevelFail)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/ui/text.h"
 #include "game/sound/sound_manager.h"
@@ -18,6 +20,12 @@ public:
     engine::Ref<engine::Node> TimeUpDialog;
     /// The complete dialog's cash line.
     engine::Ref<engine::Text> TotalCash;
+    /// The complete dialog's line of what this level paid ("Reward 11000 + checkpoints 400").
+    engine::Ref<engine::Text> EarnedText;
+    /// The panel's cash, brought up to the new total as the dialog opens.
+    engine::Ref<engine::Text> panelCash;
+    /// The dollar icons flying to the cash: put away under the dialog (time stands still there).
+    engine::Ref<engine::Node> dollarIcons;
     engine::Ref<SoundManager> sound;
     /// A result has been shown in this level.
     bool done = false;
@@ -29,11 +37,18 @@ public:
     void LevelFail();
     void TimeUp();
 
-    void on_start() override { done = false; }
+    void on_start() override;
 
 private:
     /// Freezes time and silences the scene under the result's dialog.
     void freeze(engine::Node* dialog);
+
+    /// The stored cash as the level began.
+    int m_cash_at_start = 0;
 };
+
+/// The complete dialog's line of what a level paid: its reward and, when the checkpoints
+/// paid too, what they paid ("Reward 11000  +  checkpoints 400").
+std::string earned_line(int reward, int earned);
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "game/level/level_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/stored_settings.h"
 #include "engine/platform/analytics.h"
@@ -9,6 +10,15 @@
 #include "game/state/stored_keys.h"
 
 namespace game {
+
+engine::Node* played_level_root() {
+    GameManager* gm = GameManager::instance();
+    if (!gm) return nullptr;
+    const bool easy = gm->currentSelectedMode == 1;
+    std::string path = easy ? "/EasyLevels/EasyLevel" : "/ChallengeLevels/ChallengeLevel";
+    path += std::to_string(gm->currentSelectedLevel);
+    return engine::Scene::current().find_path(path);
+}
 
 engine::Node* LevelManager::levels_of(int mode) const {
     return mode == 1 ? easyModeLevels.get() : challengeModeLeves.get();
@@ -36,8 +46,12 @@ void LevelManager::on_wake() {
     // button agree with what is on the road.
     gm->currentSelectedLevel = playable_level(gm->currentSelectedMode, gm->currentSelectedLevel);
     LevelNumber = gm->currentSelectedLevel;
+    // The ad manager runs from the first frame in both modes, as it does after a start
+    // through the menus (the splash brings it up): a direct start of a challenge level
+    // would otherwise raise it, and its consent question, only once play had begun.
+    AdsManager* ads = AdsManager::instance();
     if (gm->currentSelectedMode == 1) {
-        if (AdsManager* ads = AdsManager::instance()) ads->VendraAnalytics_levelStart(LevelNumber);
+        if (ads) ads->VendraAnalytics_levelStart(LevelNumber);
     } else {
         engine::Analytics::custom_event("level_start2", {{"level_index", LevelNumber}});
     }

@@ -37,6 +37,10 @@ public:
     int playable_level(int mode, int level) const;
 };
 
+/// The root of the level being played in the current scene (/EasyLevels/EasyLevelN or
+/// /ChallengeLevels/ChallengeLevelN, as the game manager's mode and level say), or nullptr.
+engine::Node* played_level_root();
+
 /// Reloads the gameplay scene by its build index (bound to a button in the scene).
 class Restart : public engine::Component {
     BUSWAY_COMPONENT(Restart)

@@ -41,6 +41,7 @@ void LevelContent::on_wake() {
         return;
     }
     m_problems = std::move(level.problems);
+    title = level.file->title;
     if (engine::Node* marker = start.get()) {
         glm::vec3 d = marker->world_position() - level.file->start_position;
         if (glm::length(glm::vec2(d.x, d.z)) > 0.5f) {
@@ -64,7 +65,10 @@ void LevelContent::on_wake() {
 }
 
 BUSWAY_REGISTER(LevelContent) {
-    type.field("file", &LevelContent::file).field("start", &LevelContent::start).field("buses", &LevelContent::buses);
+    type.field("file", &LevelContent::file)
+        .field("start", &LevelContent::start)
+        .field("buses", &LevelContent::buses)
+        .field("title", &LevelContent::title);
 }
 
 } // namespace game

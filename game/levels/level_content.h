@@ -34,6 +34,9 @@ public:
 
     void on_wake() override;
 
+    /// The level's name as its file gives it ("High Street"), once built.
+    std::string title;
+
     /// The problems found when the level was built (empty when it was sound).
     const std::vector<LevelProblem>& problems() const { return m_problems; }
     bool loaded() const { return m_loaded; }

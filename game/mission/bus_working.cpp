@@ -65,7 +65,12 @@ void BusWorking::on_trigger_stay(engine::Collider& other) {
 void BusWorking::sense_direction(engine::Node& zone) {
     if (glm::dot(node().forward(), zone.forward()) > 0) {
         checkDirection = true;
-        if (StopHereText) {
+        // Only while there is still a stop to make here: not once the bar is filling, nor
+        // at a bay already served (its markers put away), where the bus is to drive on.
+        const engine::Node* bay = zone.parent();
+        const engine::Node* markers = bay ? bay->child(0) : nullptr;
+        const bool served = markers && !markers->active_self();
+        if (StopHereText && !parkingcomplete && !served) {
             StopHereText->node().set_active(true);
             StopHereText->set_text("APPLY BRAKES AND STOP HERE");
         }

@@ -13,6 +13,9 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/tween/tween.h"
 #include "game/mission/bus_working.h"
+
+#include <algorithm>
+#include <cmath>
 #include "game/mission/canvas_point.h"
 #include "game/state/stored_keys.h"
 
@@ -170,11 +173,16 @@ void BusWorking::weather(bool raining) {
     }
 }
 
-void BusWorking::on_collision_enter(const engine::Collision&) {
+void BusWorking::on_collision_enter(const engine::Collision& collision) {
     engine::Log::info("colllider with");
     if (bus_speed() > k_bump_speed) {
         engine::Log::info("colllider with after");
         if (sound) sound->BusHitSound();
+        // The knock shakes the camera, harder the harder the bus met it (the road under the
+        // wheels pushes straight up: it is no knock).
+        const float into = std::abs(glm::dot(collision.relative_velocity, collision.normal));
+        if (camcontrol && std::abs(collision.normal.y) < 0.7f)
+            camcontrol->ShakeCamera(std::clamp(0.05f * into, 0.08f, 0.35f));
     }
 }
 

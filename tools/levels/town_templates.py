@@ -89,15 +89,21 @@ def building():
             ]}
 
 
+def solid(center, size):
+    """A static box the bus (and the camera's view of it) cannot pass through."""
+    return {"type": "BoxCollider", "center": list(center), "size": list(size)}
+
+
 def tree():
-    return {"name": "Tree", "children": [
+    # The trunk is solid; the crown, above a bus's mirrors, is not.
+    return {"name": "Tree", "components": [solid((0, 1.3, 0), (0.4, 2.6, 0.4))], "children": [
         part("Trunk", (0, 1.3, 0), (0.35, 2.6, 0.35), [mesh("cylinder", (0.4, 0.28, 0.18, 1))]),
         part("Crown", (0, 3.6, 0), (3.0, 3.0, 3.0), [mesh("sphere", (0.22, 0.5, 0.2, 1))]),
     ]}
 
 
 def street_light():
-    return {"name": "StreetLight", "children": [
+    return {"name": "StreetLight", "components": [solid((0, 3.5, 0), (0.25, 7.0, 0.25))], "children": [
         part("Pole", (0, 3.5, 0), (0.18, 7.0, 0.18), [mesh("cylinder", POLE)]),
         part("Arm", (-1.2, 6.95, 0), (2.4, 0.12, 0.12), [mesh("box", POLE)]),
         part("Lamp", (-2.3, 6.8, 0), (0.7, 0.18, 0.35), [mesh("box", (1, 0.95, 0.8, 1), (0.9, 0.85, 0.6), shadows=False)]),
@@ -124,7 +130,7 @@ def bus_stop_sign():
     """The stop's flag: a pole at the kerb with a round blue sign, a white plate on each face."""
     sign_blue = (0.1, 0.3, 0.75, 1)
     plate = [mesh("box", (1, 1, 1, 1), (0.6, 0.6, 0.6))]
-    return {"name": "BusStopSign", "children": [
+    return {"name": "BusStopSign", "components": [solid((0, 1.6, 0), (0.15, 3.2, 0.15))], "children": [
         part("Pole", (0, 1.6, 0), (0.1, 3.2, 0.1), [mesh("cylinder", POLE)]),
         part("Sign", (0, 3.1, 0), (0.08, 0.9, 0.9), [mesh("cylinder", sign_blue, (0.05, 0.15, 0.45))], rotation=(0, 0, 90)),
         part("PlateLeft", (-0.06, 3.1, 0), (0.02, 0.34, 0.5), plate),

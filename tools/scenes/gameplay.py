@@ -14,6 +14,7 @@ from gameplay_mission import mission_hud, mission_nodes
 from gameplay_dialogs import dialogs
 from gameplay_levels import LEVELS, level, markers
 from gameplay_vehicles import cameras, vehicles, cab_hud
+from gameplay_guide import guide_hud, guide_node
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -50,7 +51,9 @@ def scene():
         {"name": "Result", "components": [
             {"type": "GameCompleteScript", "LevelCompDialog": "/Canvas/LevelCompDialog",
              "LevelFailDialog": "/Canvas/LevelFailDialog", "TimeUpDialog": "/Canvas/TimeUpDialog",
-             "TotalCash": "/Canvas/LevelCompDialog/Panel/TotalCash#Text", "sound": "/Sound#SoundManager"},
+             "TotalCash": "/Canvas/LevelCompDialog/Panel/TotalCash#Text", "sound": "/Sound#SoundManager",
+             "EarnedText": "/Canvas/LevelCompDialog/Panel/Earned#Text", "panelCash": "/Canvas/CashBox/Cash#Text",
+             "dollarIcons": "/Cameras/DollarIcons"},
             {"type": "Restart"}]},
         {"name": "GameControl", "components": [
             {"type": "GameControl", "sound": "/Sound#SoundManager", "pauseDialoge": "/Canvas/PauseDialoge",
@@ -68,12 +71,12 @@ def scene():
              "gearDriveActive": "/Canvas/VehicleUiControls/GearBox/gearDriveActive",
              "gearReverseActive": "/Canvas/VehicleUiControls/GearBox/gearReverseActive",
              "vehicleUiControls": "/Canvas/VehicleUiControls"}]},
-        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": hud() + mission_hud() + cab_hud() + dialogs()},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": hud() + mission_hud() + guide_hud() + cab_hud() + dialogs()},
     ] + mission_nodes("/Vehicles/" + b["name"] for b in buses["children"]) + [
         {"name": "PanelKeys", "components": [
             {"type": "PanelKeys", "panel": PANEL,
              "camera_button": [call("CamBtnClick", target="/Cameras#CameraController")]}]},
-    ] + comfort()
+    ] + comfort() + [guide_node()]
     return {"name": "gameplay",
             "environment": {"sky": [0.45, 0.68, 0.92], "fog": {"start": 120, "end": 380}},
             "nodes": nodes}

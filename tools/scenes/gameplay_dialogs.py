@@ -47,7 +47,12 @@ def help_button(owner):
 def dialogs():
     ok = [call("feedBack", "self")]
     fail_reason = text("Reason", "", 30, rect([0.5, 0], [0, 200], [600, 50], [0.5, 0]), (1, 0.5, 0.4, 1))
-    total = text("TotalCash", "", 40, rect([0.5, 0], [0, 200], [600, 50], [0.5, 0]), (0.45, 0.9, 0.35, 1))
+    # What the level paid, then the new total beside its label.
+    earned = text("Earned", "", 24, rect([0.5, 0], [0, 190], [600, 30], [0.5, 0]), (0.85, 0.9, 0.95, 1))
+    total_label = text("TotalLabel", "Your cash", 26, rect([0.5, 0], [-130, 220], [240, 44], [0.5, 0]),
+                       (0.75, 0.8, 0.85, 1), "middle_right")
+    total = text("TotalCash", "", 40, rect([0.5, 0], [90, 220], [200, 44], [0.5, 0]), (0.45, 0.9, 0.35, 1),
+                 "middle_left")
     return [
         typed_objective(dialog("ObjectiveDialoge", "Objective", OBJECTIVE,
                                [("Ok", ICON["check"] + " OK", [call("objectiveok")], GREEN)])),
@@ -63,7 +68,8 @@ def dialogs():
         dialog("LevelCompDialog", "Level complete!", "The passengers are home. Well driven.",
                [("Next", ICON["forward"] + " Next", [call("NextLevelButtonClicked", "self")], GREEN),
                 ("Restart", ICON["refresh"] + " Again", [call("LevelCompleteRestart", "self")], BLUE),
-                ("Menu", ICON["home"] + " Menu", [call("MainMenuClicked", "self")], GREY)], extra=[total]),
+                ("Menu", ICON["home"] + " Menu", [call("MainMenuClicked", "self")], GREY)],
+               extra=[earned, total_label, total]),
         dialog("LevelFailDialog", "Level failed", "",
                [("Restart", ICON["refresh"] + " Restart", [call("RestartButtonClicked", "self")], BLUE),
                 ("Menu", ICON["home"] + " Menu", [call("MainMenuClicked", "self")], GREY)], extra=[fail_reason]),

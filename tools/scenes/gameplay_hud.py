@@ -73,7 +73,8 @@ def hud():
                            (0.45, 0.9, 0.35, 1)),
                       text("Cash", "0", 34, rect([0, 0.5], [55, 0], [160, 60], [0, 0.5]), align="middle_left")]},
         {"name": "Minimap", "components": [rect([0, 0], [20, 126], [200, 200], [0, 0]),
-                                           {"type": "Image", "texture": "minimap", "color": [1, 1, 1, 1]}]},
+                                           {"type": "Image", "texture": "minimap", "color": [1, 1, 1, 1],
+                                            "flip_vertical": True}]},
         button("MapButton", rect([0, 0], [20, 332], [200, 96], [0, 0]), ICON["map"] + " Map", size=30,
                click=[call("zoom", target=COMFORT + "#MapManager")]),
         # Bottom centre, under the bus and between the steering buttons and the pedals:

@@ -17,11 +17,12 @@ from gameplay_vehicles import BUS_SOUND, cameras
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LANE = 2.2
 # The gameplay scene's nodes this scene leaves out: the levels and what plays them, the
-# countdown and the respawn manager. Everything else is shared as it stands there.
+# countdown, the respawn manager and the guide along a level's route. Everything else is
+# shared as it stands there.
 LEAVE_OUT = {"EasyLevels", "ChallengeLevels", "EasyMarkers", "ChallengeMarkers", "LevelManager", "Mission",
-             "BusRespawn"}
-# The countdown's gauges have no countdown here.
-NOT_ON_CANVAS = {"FuelGauge", "FuelBars"}
+             "BusRespawn", "Guide"}
+# The countdown's gauges have no countdown here, nor the guide a route.
+NOT_ON_CANVAS = {"FuelGauge", "FuelBars", "Guide", "GuidePrompt", "LevelTitle"}
 
 
 def walker(i):

@@ -84,12 +84,21 @@ PANEL_OPS = [
 ]
 
 
+SANDBOX_NETWORKS = 5  # the sandbox's order: AdMob, Audience, AppLovin, Chartboost, Vendra
+
+
 def panel():
     buttons = []
     for i, (op, label) in enumerate(PANEL_OPS):
         col, row = i % 4, i // 4
-        buttons.append(button(op, [0, 0], [60 + col * 295, 110 + row * 88], [275, 70], (0.25, 0.3, 0.45, 1),
+        buttons.append(button(op, [0, 0], [60 + col * 295, 95 + row * 72], [275, 60], (0.25, 0.3, 0.45, 1),
                               label, "/AdsTestPanel#AdsButtoncalling", op))
+    # A column per sandbox network: its fill rate and its load latency, a step a press
+    # (the panel writes the values on the buttons).
+    for n in range(SANDBOX_NETWORKS):
+        for row, (name, op) in enumerate((("Fill", "NextFillRate"), ("Latency", "NextLatency"))):
+            buttons.append(button("%s%d" % (name, n), [0, 0], [40 + n * 242, 540 + row * 70], [230, 60],
+                                  (0.3, 0.25, 0.4, 1), "", "/AdsTestPanel#AdsButtoncalling", op, arg=n))
     return {"name": "AdsTestPanel", "active": False,
             "components": [{"type": "Canvas", "sort_order": 950}, {"type": "AdsButtoncalling"}],
             "children": [{"name": "Back", "components": [stretch(), image((0.05, 0.05, 0.08, 0.85))]},

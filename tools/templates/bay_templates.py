@@ -30,7 +30,8 @@ def markers():
     return {"name": "Markers", "children": [
         box("LineLeft", (-1.7, 0.02, 0), (0.15, 0.02, 11), (1, 1, 1, 1)),
         box("LineRight", (1.7, 0.02, 0), (0.15, 0.02, 11), (1, 1, 1, 1)),
-        box("LineEnd", (0, 0.02, -5.5), (3.5, 0.02, 0.15), (1, 1, 1, 1)),
+        # Where to stop: a broad red bar across the bay's end, the bus's nose just short of it.
+        box("LineEnd", (0, 0.025, -5.6), (3.5, 0.03, 0.45), (0.9, 0.15, 0.12, 1)),
         box("Pole", (2.2, 1.3, -5.4), (0.12, 2.6, 0.12), (0.3, 0.3, 0.32, 1)),
     ] + lamps}
 

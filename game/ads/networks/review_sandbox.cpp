@@ -1,5 +1,7 @@
 // The desktop's review service: answers after the sandbox's review latency, fails when
-// the settings say so, and puts up a small prompt until it is closed.
+// the settings say so, and puts up a small prompt until it is closed. Like the phone's
+// own dialog it stands for, it answers on the real clock: the complete dialog, which
+// asks for it, stops the game's.
 
 #include <memory>
 
@@ -18,7 +20,7 @@ public:
     void RequestReviewFlow(std::function<void(const std::string&, const ReviewInfo&)> done) override {
         sandbox::note("review request");
         const bool fails = sandbox::settings().review_fails;
-        engine::MainThreadQueue::post(sandbox::settings().review_latency, [done = std::move(done), fails] {
+        engine::MainThreadQueue::post_real(sandbox::settings().review_latency, [done = std::move(done), fails] {
             if (fails) done("review service unavailable", {});
             else done("", {"sandbox-review"});
         });
@@ -26,7 +28,7 @@ public:
     void LaunchReviewFlow(const ReviewInfo& info, std::function<void(const std::string&)> done) override {
         sandbox::note("review launch " + info.token);
         g_prompt = true;
-        engine::MainThreadQueue::post(0, [done = std::move(done)] {
+        engine::MainThreadQueue::post_real(0, [done = std::move(done)] {
             if (done) done("");
         });
     }

@@ -1,7 +1,9 @@
 #include "game/ads/networks/sandbox.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <random>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -80,8 +82,25 @@ bool on_reset(std::function<void()> fn) {
     return true;
 }
 
+std::mt19937& rolls() {
+    static std::mt19937 r{20270102u};
+    return r;
+}
+
+bool roll(float rate) {
+    if (!(rate > 0)) return false;
+    if (rate >= 1) return true;
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(rolls()) < rate;
+}
+
+bool load_fills(Network network, Format format) {
+    const NetworkSettings& s = settings().of(network);
+    return s.fills(format) && roll(s.fill_rate);
+}
+
 void reset() {
     settings() = Settings{};
+    rolls().seed(20270102u);
     journal().clear();
     AdScreen::clear();
     for (auto& fn : resetters()) fn();
@@ -148,6 +167,7 @@ BUSWAY_REGISTER(SandboxAdSettings) {
         .field("rewarded_fill", &SandboxAdSettings::rewarded_fill)
         .field("native_fill", &SandboxAdSettings::native_fill)
         .field("load_latency", &SandboxAdSettings::load_latency)
+        .field("fill_rate", &SandboxAdSettings::fill_rate)
         .field("failure_message", &SandboxAdSettings::failure_message);
 }
 
@@ -158,6 +178,7 @@ void SandboxAdSettings::on_wake() {
         NetworkSettings& s = settings().of(n);
         s.fill = {banner_fill, medium_rect_fill, interstitial_fill, rewarded_fill, native_fill};
         s.latency = std::max(0.0f, load_latency);
+        s.fill_rate = std::isfinite(fill_rate) ? std::clamp(fill_rate, 0.0f, 1.0f) : 1.0f;
         s.failure_message = failure_message;
         return;
     }

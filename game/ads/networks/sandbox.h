@@ -29,6 +29,9 @@ const char* to_string(Format format);
 struct NetworkSettings {
     /// Whether a load of each format fills (indexed by Format).
     std::array<bool, format_count> fill{true, true, true, true, true};
+    /// The share of the loads of a filling format that fill (0..1): below 1 some fail at
+    /// random, as a real network's do.
+    float fill_rate = 1.0f;
     /// Game seconds between a load request and its notification.
     double latency = 0.5;
     /// The error text of a load that does not fill.
@@ -45,7 +48,7 @@ struct Settings {
     std::array<NetworkSettings, network_count> networks;
     /// Real seconds a rewarded video plays before it may be closed and pays out.
     double reward_seconds = 5.0;
-    /// Game seconds the review service takes to answer, and whether it fails.
+    /// Real seconds the review service takes to answer, and whether it fails.
     double review_latency = 0.3;
     bool review_fails = false;
 
@@ -53,6 +56,13 @@ struct Settings {
 };
 
 Settings& settings();
+
+/// One draw against `rate` (0..1) from the sandbox's own random sequence, which reset()
+/// starts over, so a run is the same every time.
+bool roll(float rate);
+
+/// Whether a load of `format` from `network` fills this time.
+bool load_fills(Network network, Format format);
 
 /// Every call the game made of a sandbox SDK, one line each ("admob load interstitial
 /// unit npa=1"), in order: what tests compare chains against.
@@ -132,7 +142,7 @@ public:
 template <class T, class Filled, class Failed>
 void answer_load(const std::shared_ptr<T>& ad, Network network, Format format, Filled filled, Failed failed) {
     const NetworkSettings& s = settings().of(network);
-    const bool fills = s.fills(format);
+    const bool fills = load_fills(network, format);
     engine::MainThreadQueue::post(s.latency, [weak = std::weak_ptr<T>(ad), fills, message = s.failure_message,
                                                filled = std::move(filled), failed = std::move(failed)] {
         std::shared_ptr<T> live = weak.lock();
@@ -160,6 +170,7 @@ public:
     bool rewarded_fill = true;
     bool native_fill = true;
     float load_latency = 0.5f;
+    float fill_rate = 1.0f;
     std::string failure_message = "No fill";
 
     void on_wake() override;

@@ -46,7 +46,7 @@ TEST_F(InputTest, ScriptKeyNamesAreSdlNames) {
     engine().add_subsystem(
         std::make_unique<ScriptRunner>(std::move(*parse(R"([{"key_down": "Left"}])", error))));
     frames(1);
-    EXPECT_EQ(Input::axis("Horizontal"), -1.0f);
+    EXPECT_EQ(Input::key_axis("Horizontal"), -1.0f);
 }
 
 TEST_F(InputTest, AScriptWithABadKeyStepIsRejectedWhenReadNamingTheStep) {

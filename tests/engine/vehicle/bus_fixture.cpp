@@ -1,6 +1,7 @@
 #include "bus_fixture.h"
 
 #include "engine/input/input.h"
+#include "engine/input/input_subsystem.h"
 
 namespace test {
 
@@ -9,6 +10,7 @@ void BusTest::SetUp() {
     engine::Input::reset();
     engine::VehicleInput::set_mode(engine::MobileInputMode::TouchButtons);
     engine::VehicleController::set_speed_unit(engine::SpeedUnit::Kmh);
+    engine().add_subsystem(std::make_unique<engine::InputSubsystem>());
     engine().add_subsystem(std::make_unique<engine::PhysicsWorld>());
     scene().create("Ground")->add_component<engine::PlaneCollider>();
     make_bus();

@@ -61,11 +61,55 @@ TEST_F(BusTest, TheControllerBrakeButtonStopsIt) {
 
 TEST_F(BusTest, TheButtonsSteeringFeedsTheHorizontalAxis) {
     input->steering = -1;
-    frames(1);
+    input->forward_throttle = 1;
+    // A button is an on/off control: it leans its stick over a few frames, as a key does.
+    steps(1);
+    EXPECT_LT(Input::axis("Horizontal"), 0.0f);
+    EXPECT_GT(Input::axis("Horizontal"), -0.5f);
+    EXPECT_GT(input->throttle(), 0.0f);
+    EXPECT_LT(input->throttle(), 0.5f);
+    steps(30);
     EXPECT_EQ(Input::axis("Horizontal"), -1.0f);
+    EXPECT_EQ(input->steer(), -1.0f);
+    EXPECT_EQ(input->throttle(), 1.0f);
+    // A driver in code gets what it writes.
+    input->smooth_written = false;
+    input->steering = 0.3f;
+    EXPECT_EQ(input->steer(), 0.3f);
+    input->smooth_written = true;
+    input->forward_throttle = 0;
+    input->reverse_throttle = 1;
+    steps(1);
+    EXPECT_EQ(input->throttle(), 0.0f) << "the pedal snaps through the centre into reverse";
+    EXPECT_GT(input->reverse(), 0.0f);
     input->set_enabled(false);
     frames(1);
     EXPECT_EQ(Input::axis("Horizontal"), 0.0f) << "a disabled input component withdraws its steering";
+}
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+TEST_F(BusTest, KeysHeldWhileTheBusIsFrozenLeaveItsWheelsStill) {
+    // Passengers boarding: the bus is frozen in place while the player still holds keys.
+    body->freeze_all(true);
+    std::vector<glm::quat> before;
+    for (std::size_t i = 0; i < bus->child_count(); ++i) before.push_back(bus->child(i)->local_rotation());
+    Input::press_key(SDL_SCANCODE_UP);
+    Input::press_key(SDL_SCANCODE_RIGHT);
+    steps(100);
+    for (std::size_t i = 0; i < bus->child_count(); ++i) {
+        glm::quat now = bus->child(i)->local_rotation();
+        EXPECT_GT(std::abs(glm::dot(now, before[i])), 0.9999f) << bus->child(i)->name() << " turned";
+    }
+    EXPECT_EQ(controller->speed_kmh(), 0.0f);
+    // Let go of the bus with the keys still held: it drives off.
+    body->freeze_all(false);
+    steps(100);
+    EXPECT_GT(controller->speed_kmh(), 2.0f);
 }
 
 } // namespace

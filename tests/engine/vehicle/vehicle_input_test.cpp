@@ -37,7 +37,11 @@ TEST_P(VehicleInputMerge, TheLargestMagnitudeWins) {
     for (SDL_Scancode k : c.keys) Input::press_key(k);
     for (auto [axis, value] : c.axes) Input::set_controller_axis(axis, value);
     if (c.brake_button) Input::press_controller_button(SDL_CONTROLLER_BUTTON_A);
+    // Held long enough for the keys' sticks to travel all the way; the written values as
+    // they stand (their own sticks are stepped by the component's frames).
+    Input::step_axes(1.0f);
     VehicleInput in;
+    in.smooth_written = false;
     in.steering = c.steering;
     in.forward_throttle = c.forward;
     in.reverse_throttle = c.reverse;

@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
 #include "engine/platform/url_opener.h"
+#include "engine/ui/text.h"
 #include "game/ads/networks/review.h"
 
 namespace {
@@ -190,6 +191,68 @@ TEST_F(TestPanel, VendraBannerRoutineEndsWithThePanelsScene) {
     engine::SceneManager::load(1);
     frames(1);
     EXPECT_EQ(engine::Scheduler::current().waiting_routines(), waiting - 1) << "the panel's routine went with it";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Review, AnswersWhileTheGamesClockStandsStillUnderTheCompleteDialog) {
+    answered(1);
+    AdsManager& ads = load_manager();
+    run_seconds(1);
+    engine::Time::set_scale(0); // the complete dialog has stopped the game's clock
+    ads.InAppReview();
+    run_seconds(1);
+    engine::Time::set_scale(1);
+    EXPECT_TRUE(game::ads::review::Prompt::is_showing()) << "the phone's own dialog does not wait for the game";
+}
+
+TEST(SandboxFillRate, AShareOfTheLoadsFillAndARunIsTheSameEveryTime) {
+    using game::ads::sandbox::Format;
+    using game::ads::sandbox::Network;
+    auto count = [](float rate) {
+        game::ads::sandbox::reset();
+        game::ads::sandbox::settings().of(Network::AppLovin).fill_rate = rate;
+        int filled = 0;
+        for (int i = 0; i < 400; ++i) filled += game::ads::sandbox::load_fills(Network::AppLovin, Format::Interstitial);
+        return filled;
+    };
+    EXPECT_EQ(count(1.0f), 400);
+    EXPECT_EQ(count(0.0f), 0);
+    const int half = count(0.5f);
+    EXPECT_GT(half, 150);
+    EXPECT_LT(half, 250);
+    EXPECT_EQ(count(0.5f), half) << "the sandbox's draws start over at a reset";
+    // A format switched off never fills, whatever the rate.
+    game::ads::sandbox::reset();
+    game::ads::sandbox::settings().of(Network::AppLovin).fill[static_cast<std::size_t>(Format::Interstitial)] = false;
+    EXPECT_FALSE(game::ads::sandbox::load_fills(Network::AppLovin, Format::Interstitial));
+    game::ads::sandbox::reset();
+}
+
+TEST_F(TestPanel, SandboxButtonsStepEachNetworksFillRateAndLatencyAndShowThem) {
+    answered(1);
+    AdsManager& ads = load_manager();
+    engine::Component& p = panel(ads);
+    // The panel's two buttons for Vendra (network 4), each with its label.
+    auto button = [&](const std::string& name) {
+        engine::Node* b = p.node().create_child(name);
+        return b->create_child("Label")->add_component<engine::Text>();
+    };
+    engine::Text* fill = button("Fill4");
+    engine::Text* wait = button("Latency4");
+    auto& vendra = game::ads::sandbox::settings().of(game::ads::sandbox::Network::Vendra);
+    p.call("NextFillRate", 4);
+    p.call("NextLatency", 4);
+    frames(1);
+    EXPECT_FLOAT_EQ(vendra.fill_rate, 0.5f);
+    EXPECT_EQ(fill->text, "vendra fill 50%");
+    EXPECT_EQ(wait->text, "vendra wait 2.0 s");
+    for (int i = 0; i < 3; ++i) p.call("NextFillRate", 4);
+    EXPECT_FLOAT_EQ(vendra.fill_rate, 1.0f) << "round the steps and back";
+    p.call("NextFillRate", 9); // no such network: nothing happens
+    EXPECT_FLOAT_EQ(vendra.fill_rate, 1.0f);
 }
 
 } // namespace

@@ -14,11 +14,14 @@
 #include "engine/core/templates.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics_world.h"
+#include "engine/input/input.h"
+#include "engine/vehicle/vehicle_input.h"
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/level_run.h"
 #include "game/mission/timeer_script.h"
 #include "game/world/chowk_signal_manager.h"
 #include "support/engine_fixture.h"
+#include "support/gameplay_fixture.h"
 
 namespace {
 
@@ -107,25 +110,7 @@ TEST_F(LookAhead, StopsForWhatIsInTheWayAndNotForWhatIsNot) {
 
 // ---- Whole levels -------------------------------------------------------------------
 
-class LevelPlay : public test::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::Log::set_stderr(false);
-        engine::Time::set_scale(1);
-        engine::Templates::clear_cache();
-        engine::SubsystemRegistry::install(engine(), engine::RunMode{});
-        ASSERT_TRUE(engine().scenes().read_build_list());
-        auto index = engine().scenes().index_of("gameplay");
-        ASSERT_TRUE(index);
-        m_gameplay = *index;
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::Time::set_scale(1);
-    }
-    int m_gameplay = 0;
-};
+using LevelPlay = test::GameplayTest;
 
 TEST_F(LevelPlay, WinsTheFirstLevelOfEachModeDrivingLikeAPlayer) {
     struct Case {
@@ -147,6 +132,24 @@ TEST_F(LevelPlay, WinsTheFirstLevelOfEachModeDrivingLikeAPlayer) {
         EXPECT_TRUE(engine::Log::contains("autopilot: served FinalStop")) << "mode " << c.mode;
         engine::Log::clear_capture();
     }
+}
+
+TEST_F(LevelPlay, WinsWithKeysAloneAsAPersonAtAKeyboardWould) {
+    game::autopilot::LevelRunSettings settings;
+    settings.keys = true;
+    bool wrote = false, pressed = false;
+    settings.each_frame = [&] {
+        engine::Node* bus = engine::Scene::find_with_tag("Player");
+        auto* in = bus ? bus->get_component<engine::VehicleInput>() : nullptr;
+        if (!in) return;
+        wrote = wrote || in->steering != 0 || in->forward_throttle != 0 || in->reverse_throttle != 0 || in->hand_brake != 0;
+        pressed = pressed || engine::Input::key_held(SDL_SCANCODE_UP);
+    };
+    auto run = game::autopilot::play_level(engine(), m_gameplay, 1, 2, settings);
+    EXPECT_EQ(run.outcome, "won") << run.reason;
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(wrote) << "the bus's input was written, not driven by keys";
+    EXPECT_FALSE(engine::Input::key_held(SDL_SCANCODE_UP)) << "keys are let go at the end";
 }
 
 TEST_F(LevelPlay, WaitsForGreenAtAJunctionAfterTheBend) {
@@ -202,6 +205,19 @@ void pump_after_the_station() {
     pump->set_local_euler_degrees({0, 0, 0});
     stop->set_local_position({9.6f, 0, -100});
     stop->set_local_euler_degrees({0, 0, 0});
+    // The pavement's trees and lights there are solid: a pump is never built among them.
+    std::vector<engine::Node*> in_the_way;
+    auto walk = [&](auto&& self, engine::Node& n) -> void {
+        for (std::size_t i = 0; i < n.child_count(); ++i) {
+            engine::Node& c = *n.child(i);
+            glm::vec3 p = c.world_position();
+            bool scenery = c.name().rfind("Tree", 0) == 0 || c.name().rfind("Light", 0) == 0;
+            if (scenery && p.x > 3 && p.x < 15 && p.z > -115 && p.z < -85) in_the_way.push_back(&c);
+            self(self, c);
+        }
+    };
+    walk(walk, *level);
+    for (engine::Node* n : in_the_way) n->set_active(false);
 }
 
 TEST_F(LevelPlay, TurnsInAtThePumpWhenTheFuelWouldNotLast) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/autopilot/driving.h"
 
 namespace {
@@ -65,6 +67,24 @@ TEST(SpeedPedals, ThrottleWhenSlowBrakeWhenFastHoldWhenStopped) {
     EXPECT_GT(speed_pedals(11, 10).brake, speed_pedals(10.6f, 10).brake);
     EXPECT_FLOAT_EQ(speed_pedals(20, 10).brake, 1.0f);
     EXPECT_FLOAT_EQ(speed_pedals(0.1f, 0).brake, 1.0f);
+}
+
+
+TEST(KeyToward, PressesLetsGoOrLeansTheOtherWayAsADriverWould) {
+    struct Case {
+        float wanted, stick;
+        int key;
+    } cases[] = {
+        {0.0f, 0.0f, 0},   {0.0f, 0.6f, 0},   // nothing wanted: let go, the stick centres itself
+        {1.0f, 0.0f, 1},   {-1.0f, 0.0f, -1}, // from the centre, toward the side wanted
+        {0.5f, 0.2f, 1},   {0.5f, 0.5f, 0},   // leaning short of it: press; there: let go
+        {0.3f, 0.8f, 0},                     // too far over: let go, not the other key
+        {-0.4f, 0.8f, -1},                   // the other way: through the centre
+        {0.02f, -0.5f, 0},                   // a whisker is nothing
+        {std::nanf(""), 0.3f, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game::autopilot::key_toward(c.wanted, c.stick), c.key) << c.wanted << " from " << c.stick;
 }
 
 } // namespace

@@ -86,3 +86,35 @@ TEST_F(PanelOnPhones, EveryButtonStaysOnScreenFrom16By9To20By9) {
 }
 
 } // namespace
+
+namespace {
+
+bool overlap(const engine::ui::ScreenRect& a, const engine::ui::ScreenRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+TEST_F(PanelOnPhones, TheNativeAdNeverCoversADialogsButtons) {
+    engine::Node* native = scene().find_path("/Adsmanager/NativeAdPanel");
+    ASSERT_NE(native, nullptr) << "the ad manager runs in the gameplay scene";
+    std::vector<engine::Node*> parts;
+    for (std::size_t i = 0; i < native->child_count(); ++i) parts.push_back(native->child(i));
+    const glm::vec2 screens[] = {{2400, 1080}, {1920, 1080}, {1280, 720}, {1600, 720}, {2340, 1080}};
+    int checked = 0;
+    for (glm::vec2 screen : screens) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        for (engine::Node* b : buttons) {
+            // The dialogs' buttons (those under a node named "Panel"), not the driving panel's.
+            if (b->path().find("/Panel/") == std::string::npos) continue;
+            engine::ui::ScreenRect br = rect_of(b, screen);
+            for (engine::Node* part : parts) {
+                engine::ui::ScreenRect pr = rect_of(part, screen);
+                ASSERT_GT(pr.size().x, 0.0f) << part->path() << " is not laid out";
+                ++checked;
+                EXPECT_FALSE(overlap(pr, br)) << part->path() << " covers " << b->path();
+            }
+        }
+    }
+    EXPECT_GT(checked, 100);
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/subsystem_registry.h"
+#include "engine/core/templates.h"
+#include "engine/core/time.h"
+#include "engine/ui/image.h"
+#include "game/autopilot/level_run.h"
+#include "engine/core/stored_settings.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "game/guide/guide.h"
+#include "game/level/game_complete_script.h"
+#include "game/level/game_control.h"
+#include "game/state/game_manager.h"
+#include "game/world/bus_respawn.h"
+#include "game/mission/bus_working.h"
+#include "support/gameplay_fixture.h"
+
+namespace {
+
+using game::GoalKind;
+
+TEST(FuelWarning, FiresOnceAtAQuarterAndOnceAtATenth) {
+    struct Case {
+        float before, now;
+        int crossed;
+    } cases[] = {
+        {0.30f, 0.26f, 0},  {0.26f, 0.25f, 25}, {0.25f, 0.24f, 0}, {0.11f, 0.10f, 10},
+        {0.10f, 0.05f, 0},  {0.26f, 0.09f, 10}, // a big step (a long frame) gives the lower one
+        {1.00f, 0.50f, 0},  {0.05f, 0.90f, 0},  // a refill warns of nothing
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game::fuel_warning_crossed(c.before, c.now), c.crossed) << c.before << " -> " << c.now;
+}
+
+TEST(FuelReckoning, ThePumpIsWorthItOnlyWhenTheTankWouldNotLast) {
+    EXPECT_FALSE(game::fuel_would_run_out(300, 400, true)) << "five minutes for 400 m and a station";
+    EXPECT_TRUE(game::fuel_would_run_out(60, 400, true));
+    EXPECT_FALSE(game::fuel_would_run_out(60, 100, false));
+    EXPECT_TRUE(game::fuel_would_run_out(5, 0, false)) << "an empty tank runs out even at the stop";
+}
+
+class GuidedLevel : public test::GameplayTest {
+protected:
+    static game::Guide* guide() {
+        engine::Node* n = engine::Scene::current().find_path("/Guide");
+        return n ? n->get_component<game::Guide>() : nullptr;
+    }
+    static bool shown(const char* path) {
+        engine::Node* n = engine::Scene::current().find_path(path);
+        return n && n->active_in_hierarchy();
+    }
+    static std::string text_of(const char* path) {
+        engine::Node* n = engine::Scene::current().find_path(path);
+        auto* t = n ? n->get_component<engine::Text>() : nullptr;
+        return t ? t->text : "";
+    }
+};
+
+// Easy level 1 played through, watching what the guide shows at every frame.
+TEST_F(GuidedLevel, PointsToTheStationThenTheFinalStopAndSaysWhatToDoAfterBoarding) {
+    std::vector<GoalKind> goals;
+    std::vector<std::string> prompts;
+    std::string title;
+    bool stop_prompt_after_boarding = false;
+    bool arrow_over_bus = false;
+    bool station_marked = false, final_marked = false;
+    int route_dots = 0;
+    game::autopilot::LevelRunSettings settings;
+    settings.each_frame = [&] {
+        game::Guide* g = guide();
+        if (!g) return;
+        if (goals.empty() || goals.back() != g->goal_kind) goals.push_back(g->goal_kind);
+        if (shown("/Canvas/LevelTitle") && title.empty()) title = text_of("/Canvas/LevelTitle");
+        std::string p = shown("/Canvas/GuidePrompt") ? text_of("/Canvas/GuidePrompt") : "";
+        if (!p.empty() && (prompts.empty() || prompts.back() != p)) prompts.push_back(p);
+        engine::Node* bus = engine::Scene::find_with_tag("Player");
+        auto* mission = bus ? bus->get_component<game::BusWorking>() : nullptr;
+        // Once the passengers are aboard and the bus may drive, there is no stop to make at
+        // the station (the final bay, far off, is the next).
+        if (mission && mission->passengerLoaded && shown("/Canvas/VehicleUiControls") && g->goal_distance > 60 &&
+            shown("/Canvas/StopHereText"))
+            stop_prompt_after_boarding = true;
+        if (bus && g->arrow && g->arrow->active_in_hierarchy()) {
+            glm::vec3 d = g->arrow->world_position() - bus->world_position();
+            arrow_over_bus = arrow_over_bus || (glm::length(glm::vec2(d.x, d.z)) < 0.5f && d.y > 3.0f);
+        }
+        // The minimap's marks: the goal's icon and the dots of the way there.
+        if (engine::Node* marks = engine::Scene::current().find_path("/Canvas/Minimap/GuideMarks")) {
+            int dots = 0;
+            for (std::size_t i = 0; i < marks->child_count(); ++i) {
+                engine::Node* m = marks->child(i);
+                if (!m->active_self()) continue;
+                std::string glyph = m->get_component<engine::Text>()->text;
+                if (glyph == "\xef\x81\x81") station_marked = station_marked || g->goal_kind == GoalKind::Station;
+                if (glyph == "\xef\x80\xa4") final_marked = final_marked || g->goal_kind == GoalKind::Final;
+                if (glyph == "\xef\x84\x91") ++dots;
+            }
+            route_dots = std::max(route_dots, dots);
+        }
+    };
+    auto run = game::autopilot::play_level(engine(), m_gameplay, 1, 1, settings);
+    ASSERT_EQ(run.outcome, "won") << run.reason;
+
+    // Station first, then the final stop, then nothing once the level is over.
+    std::vector<GoalKind> order;
+    for (GoalKind k : goals)
+        if (k != GoalKind::None && (order.empty() || order.back() != k)) order.push_back(k);
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], GoalKind::Station);
+    EXPECT_EQ(order.back(), GoalKind::Final);
+    EXPECT_EQ(goals.back(), GoalKind::None);
+
+    EXPECT_EQ(title, "EASY LEVEL 1  \xc2\xb7  High Street");
+    ASSERT_GE(prompts.size(), 2u);
+    EXPECT_NE(prompts.front().find("station"), std::string::npos) << prompts.front();
+    bool told_to_drive_on = false;
+    for (const std::string& p : prompts) told_to_drive_on = told_to_drive_on || p.rfind("All aboard!", 0) == 0;
+    EXPECT_TRUE(told_to_drive_on);
+    EXPECT_FALSE(stop_prompt_after_boarding) << "\"APPLY BRAKES AND STOP HERE\" with nothing left to stop for";
+    EXPECT_TRUE(arrow_over_bus);
+    EXPECT_TRUE(station_marked);
+    EXPECT_TRUE(final_marked);
+    EXPECT_GT(route_dots, 5);
+
+    // The result says what the level paid beside the new total, and the panel agrees with it.
+    const std::string total = text_of("/Canvas/LevelCompDialog/Panel/TotalCash");
+    EXPECT_EQ(text_of("/Canvas/LevelCompDialog/Panel/Earned"), game::earned_line(11000, run.cash_earned));
+    EXPECT_EQ(text_of("/Canvas/CashBox/Cash"), total);
+    EXPECT_EQ(total, std::to_string(engine::StoredSettings::get_int("cash")));
+}
+
+TEST(EarnedLine, NamesTheRewardAndWhatTheCheckpointsPaid) {
+    EXPECT_EQ(game::earned_line(11000, 11000), "Reward 11000");
+    EXPECT_EQ(game::earned_line(11000, 11400), "Reward 11000  +  checkpoints 400");
+    EXPECT_EQ(game::earned_line(22000, 21000), "Reward 22000") << "cash spent meanwhile is no negative bonus";
+}
+
+TEST_F(GuidedLevel, SaysHowToGetFreeWhenTheBusPushesAgainstAWall) {
+    game::GameManager::start_choice = game::GameManager::StartChoice{1, 1};
+    if (game::GameManager* gm = game::GameManager::instance()) {
+        gm->currentSelectedMode = 1;
+        gm->currentSelectedLevel = 1;
+    }
+    ASSERT_TRUE(engine().scenes().load_now(m_gameplay));
+    frames(2);
+    auto* panel = engine::Scene::current().find_path("/GameControl")->get_component<game::GameControl>();
+    ASSERT_TRUE(panel);
+    panel->objectiveok();
+    panel->ButtonControl();
+    engine::Node* bus = engine::Scene::find_with_tag("Player");
+    ASSERT_TRUE(bus);
+    engine::Node* wall = engine::Scene::current().create("Wall");
+    wall->set_world_position(bus->world_position() + bus->forward() * 7.0f + glm::vec3(0, 1.5f, 0));
+    wall->set_world_rotation(bus->world_rotation());
+    wall->add_component<engine::BoxCollider>()->size = {8, 3, 1};
+    engine::Input::press_key(SDL_SCANCODE_UP);
+    frames(60 * 8);
+    engine::Input::release_key(SDL_SCANCODE_UP);
+    EXPECT_TRUE(engine::Log::contains(
+        "guide: Something is in the way: back up (Down arrow or the red button), then steer round it"));
+}
+
+TEST_F(GuidedLevel, WarnsAtAQuarterOfTheTankAndSendsTheBusToThePump) {
+    // Easy level 1 has a pump; the tank is drained to just over a quarter as play begins.
+    std::vector<GoalKind> goals;
+    bool gauge_blinked = false;
+    game::autopilot::LevelRunSettings settings;
+    settings.max_game_seconds = 40;
+    bool drained = false;
+    settings.each_frame = [&] {
+        game::Guide* g = guide();
+        if (!g || !g->time) return;
+        if (!drained && g->time->sec > 0 && g->goal_kind == GoalKind::Station) {
+            g->time->sec = 0.26f * g->time->full_supply_minutes() * 60.0f;
+            drained = true;
+        }
+        if (goals.empty() || goals.back() != g->goal_kind) goals.push_back(g->goal_kind);
+        engine::Node* gauge = engine::Scene::current().find_path("/Canvas/FuelGauge");
+        if (auto* image = gauge ? gauge->get_component<engine::Image>() : nullptr)
+            gauge_blinked = gauge_blinked || image->color.r > 0.8f;
+    };
+    game::autopilot::play_level(engine(), m_gameplay, 1, 1, settings);
+    ASSERT_TRUE(drained);
+    game::Guide* g = guide();
+    ASSERT_TRUE(g);
+    EXPECT_GE(g->fuel_warnings, 1);
+    EXPECT_TRUE(gauge_blinked);
+    EXPECT_TRUE(std::find(goals.begin(), goals.end(), GoalKind::Pump) != goals.end())
+        << "a quarter of a tank does not see the level through: the pump comes first";
+}
+
+TEST_F(GuidedLevel, SaysWhatHappenedWhenTheBusIsPutBackAtACheckpoint) {
+    game::autopilot::LevelRunSettings settings;
+    settings.max_game_seconds = 40;
+    bool put_back = false;
+    settings.each_frame = [&] {
+        engine::Node* bus = engine::Scene::find_with_tag("Player");
+        game::BusRespawn* respawn = game::BusRespawn::find();
+        // Well past the first checkpoint, the bus leaves the road and is put back there.
+        if (put_back || !bus || !respawn || bus->world_position().z > -60.0f) return;
+        respawn->Respawn();
+        put_back = true;
+    };
+    game::autopilot::play_level(engine(), m_gameplay, 1, 1, settings);
+    ASSERT_TRUE(put_back);
+    EXPECT_TRUE(engine::Log::contains(
+        "guide: Off the road: you are back at the last checkpoint. Keep between the kerbs"));
+}
+
+} // namespace

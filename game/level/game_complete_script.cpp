@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/analytics.h"
 #include "game/ads/ads_manager.h"
+#include "game/level/star_row.h"
 #include "game/state/constants.h"
 #include "game/state/game_manager.h"
 #include "game/state/game_utils.h"
@@ -33,8 +34,21 @@ std::string earned_line(int reward, int earned) {
     return line;
 }
 
+std::string result_line(const LevelResult& run, const LevelRecord& best) {
+    std::string line = "Fuel left " + std::to_string(run.fuel_percent) + " %   |   Best " +
+                       std::to_string(best.stars) + (best.stars == 1 ? " star" : " stars");
+    if (best.best_fuel_percent >= 0) line += ", " + std::to_string(best.best_fuel_percent) + " % fuel";
+    std::string wanted;
+    if (run.hits > 0 || run.respawns > 0) wanted = "no knocks and no restarts";
+    if (run.fuel_percent < k_fuel_star_percent)
+        wanted += (wanted.empty() ? "" : ", ") + std::string("finish with ") + std::to_string(k_fuel_star_percent) + " % fuel";
+    if (!wanted.empty()) line += "\nFor more stars: " + wanted;
+    return line;
+}
+
 void GameCompleteScript::on_start() {
     done = false;
+    LevelTally::clear();
     m_cash_at_start = engine::StoredSettings::get_int(keys::cash);
 }
 
@@ -60,6 +74,13 @@ void GameCompleteScript::LevelComplete() {
     if (panelCash) panelCash->set_text(std::to_string(total));
     if (dollarIcons)
         for (std::size_t i = 0; i < dollarIcons->child_count(); ++i) dollarIcons->child(i)->set_active(false);
+    const LevelResult run{true, LevelTally::hits, LevelTally::respawns, LevelTally::fuel_percent};
+    const LevelRecord best = store_result(c.mode, c.level, run);
+    engine::Log::info("result: " + std::to_string(stars_for(run)) + " stars (knocks " + std::to_string(run.hits) +
+                      ", respawns " + std::to_string(run.respawns) + ", fuel " + std::to_string(run.fuel_percent) +
+                      " %)");
+    show_stars(starsRow.get(), stars_for(run));
+    if (bestText) bestText->set_text(result_line(run, best));
     if (c.level + 1 <= GameUtils::TOTAL_LEVELS) {
         const char* unlock_key = c.mode == 1 ? keys::levels_unlocked : keys::challenge_levels_unlocked;
         if (c.level == engine::StoredSettings::get_int(unlock_key)) {
@@ -111,6 +132,8 @@ BUSWAY_REGISTER(GameCompleteScript) {
         .field("EarnedText", &GameCompleteScript::EarnedText)
         .field("panelCash", &GameCompleteScript::panelCash)
         .field("dollarIcons", &GameCompleteScript::dollarIcons)
+        .field("starsRow", &GameCompleteScript::starsRow)
+        .field("bestText", &GameCompleteScript::bestText)
         .field("sound", &GameCompleteScript::sound)
         .op("LevelComplete", &GameCompleteScript::LevelComplete)
         .op("LevelFail", &GameCompleteScript::LevelFail)

@@ -34,18 +34,6 @@ std::string earned_line(int reward, int earned) {
     return line;
 }
 
-std::string result_line(const LevelResult& run, const LevelRecord& best) {
-    std::string line = "Fuel left " + std::to_string(run.fuel_percent) + " %   |   Best " +
-                       std::to_string(best.stars) + (best.stars == 1 ? " star" : " stars");
-    if (best.best_fuel_percent >= 0) line += ", " + std::to_string(best.best_fuel_percent) + " % fuel";
-    std::string wanted;
-    if (run.hits > 0 || run.respawns > 0) wanted = "no knocks and no restarts";
-    if (run.fuel_percent < k_fuel_star_percent)
-        wanted += (wanted.empty() ? "" : ", ") + std::string("finish with ") + std::to_string(k_fuel_star_percent) + " % fuel";
-    if (!wanted.empty()) line += "\nFor more stars: " + wanted;
-    return line;
-}
-
 void GameCompleteScript::on_start() {
     done = false;
     LevelTally::clear();
@@ -76,11 +64,11 @@ void GameCompleteScript::LevelComplete() {
         for (std::size_t i = 0; i < dollarIcons->child_count(); ++i) dollarIcons->child(i)->set_active(false);
     const LevelResult run{true, LevelTally::hits, LevelTally::respawns, LevelTally::fuel_percent};
     const LevelRecord best = store_result(c.mode, c.level, run);
-    engine::Log::info("result: " + std::to_string(stars_for(run)) + " stars (knocks " + std::to_string(run.hits) +
+    engine::Log::info("result: " + std::to_string(stars_for(run, c.mode)) + " stars (knocks " + std::to_string(run.hits) +
                       ", respawns " + std::to_string(run.respawns) + ", fuel " + std::to_string(run.fuel_percent) +
                       " %)");
-    show_stars(starsRow.get(), stars_for(run));
-    if (bestText) bestText->set_text(result_line(run, best));
+    show_stars(starsRow.get(), stars_for(run, c.mode));
+    if (bestText) bestText->set_text(result_line(run, best, c.mode));
     if (c.level + 1 <= GameUtils::TOTAL_LEVELS) {
         const char* unlock_key = c.mode == 1 ? keys::levels_unlocked : keys::challenge_levels_unlocked;
         if (c.level == engine::StoredSettings::get_int(unlock_key)) {

@@ -56,8 +56,4 @@ private:
 /// paid too, what they paid ("Reward 11000  +  checkpoints 400").
 std::string earned_line(int reward, int earned);
 
-/// The complete dialog's line of a run's fuel and the level's best, with what the stars not
-/// earned ask for ("Fuel left 42 %   |   Best 3 stars, 71 % fuel\nFor more stars: ...").
-std::string result_line(const LevelResult& run, const LevelRecord& best);
-
 } // namespace game

@@ -20,11 +20,11 @@ int read_in_range(const std::string& key, int lo, int hi, int absent) {
 
 } // namespace
 
-int stars_for(const LevelResult& result) {
+int stars_for(const LevelResult& result, int mode) {
     if (!result.won) return 0;
     int stars = 1;
     if (result.hits == 0 && result.respawns == 0) ++stars;
-    if (result.fuel_percent >= k_fuel_star_percent) ++stars;
+    if (result.fuel_percent >= fuel_star_percent(mode)) ++stars;
     return stars;
 }
 
@@ -45,11 +45,24 @@ LevelRecord store_result(int mode, int level, const LevelResult& result) {
     LevelRecord record = read_record(mode, level);
     if (!result.won) return record;
     record.won = true;
-    record.stars = std::max(record.stars, stars_for(result));
+    record.stars = std::max(record.stars, stars_for(result, mode));
     record.best_fuel_percent = std::max(record.best_fuel_percent, std::clamp(result.fuel_percent, 0, 100));
     engine::StoredSettings::set_int(stars_key(mode, level), record.stars);
     engine::StoredSettings::set_int(best_fuel_key(mode, level), record.best_fuel_percent);
     return record;
+}
+
+std::string result_line(const LevelResult& run, const LevelRecord& best, int mode) {
+    std::string line = "Fuel left " + std::to_string(run.fuel_percent) + " %   |   Best " +
+                       std::to_string(best.stars) + (best.stars == 1 ? " star" : " stars");
+    if (best.best_fuel_percent >= 0) line += ", " + std::to_string(best.best_fuel_percent) + " % fuel";
+    std::string wanted;
+    if (run.hits > 0 || run.respawns > 0) wanted = "no knocks and no respawns";
+    if (run.fuel_percent < fuel_star_percent(mode))
+        wanted += (wanted.empty() ? "" : ", ") + std::string("finish with ") + std::to_string(fuel_star_percent(mode)) +
+                  " % fuel";
+    if (!wanted.empty()) line += "\nFor more stars: " + wanted;
+    return line;
 }
 
 } // namespace game

@@ -29,15 +29,16 @@ struct LevelResult {
     int fuel_percent = 0;
 };
 
-/// The fuel (percent of a full tank) a run must finish with for its third star. The
-/// autopilot, driving steadily, finishes every level with 60 to 85 percent; a player who
-/// dawdles, gets lost or misses the pump finishes below it.
-inline constexpr int k_fuel_star_percent = 50;
+/// The fuel (percent of a full tank) a run of `mode` must finish with for its third star.
+/// Driving steadily, the autopilot finishes the easy levels with 63 to 80 percent of their
+/// short tanks and the challenge levels with 92 to 95 percent of the 29-minute one; the
+/// marks leave room for a careful player, not for one who dawdles or gets lost.
+constexpr int fuel_star_percent(int mode) { return mode == 2 ? 85 : 50; }
 inline constexpr int k_max_stars = 3;
 
-/// Stars a run earns: one for winning, one for no hit and no respawn, one for finishing
-/// with at least `k_fuel_star_percent` fuel left. A lost run earns none.
-int stars_for(const LevelResult& result);
+/// Stars a run of `mode` earns: one for winning, one for no hit and no respawn, one for
+/// finishing with at least `fuel_star_percent(mode)` fuel left. A lost run earns none.
+int stars_for(const LevelResult& result, int mode);
 
 /// The best a player has done on one level, as stored with the progress.
 struct LevelRecord {
@@ -59,5 +60,9 @@ LevelRecord read_record(int mode, int level);
 /// Keeps the better of the stored record and `result` (more stars; more fuel left) and
 /// returns the record as now stored. A lost run changes nothing.
 LevelRecord store_result(int mode, int level, const LevelResult& result);
+
+/// The complete dialog's line of a run's fuel and the level's best, with what the stars not
+/// earned ask for ("Fuel left 42 %   |   Best 3 stars, 71 % fuel\nFor more stars: ...").
+std::string result_line(const LevelResult& run, const LevelRecord& best, int mode);
 
 } // namespace game

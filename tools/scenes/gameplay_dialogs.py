@@ -55,7 +55,8 @@ def dialogs():
                  "middle_left")
     # The stars this run earned sit on the panel's top edge; under the title, the run's fuel
     # and the level's best, with what the missing stars ask for.
-    stars = {"name": "Stars", "components": [rect([0.5, 0], [0, -58], [300, 84], [0.5, 0])],
+    stars = {"name": "Stars", "components": [rect([0.5, 0], [0, -58], [300, 84], [0.5, 0]),
+                                             {"type": "Image", "color": [0.1, 0.14, 0.2, 0.94], "corner_radius": 36}],
              "children": [text("Star%d" % (i + 1), ICON["star"], 64 if i == 1 else 52,
                                rect([0.5, 0.5], [(i - 1) * 92, -8 if i == 1 else 4], [84, 84], [0.5, 0.5]),
                                (1, 1, 1, 0.22)) for i in range(3)]}

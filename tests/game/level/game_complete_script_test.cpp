@@ -183,7 +183,7 @@ TEST_F(GameCompleteScriptTest, CompletionShowsTheRunsStarsAndKeepsTheBest) {
         SCOPED_TRACE("hits " + std::to_string(r.hits) + ", fuel " + std::to_string(r.fuel));
         scene().clear();
         engine::Time::set_scale(1);
-        choose(2, 5);
+        choose(1, 5);
         load(with_stars);
         frames(1);
         EXPECT_EQ(game::LevelTally::hits, 0); // each load counts afresh
@@ -192,8 +192,8 @@ TEST_F(GameCompleteScriptTest, CompletionShowsTheRunsStarsAndKeepsTheBest) {
         game::LevelTally::fuel_percent = r.fuel;
         Scene::find("Result")->get_component<GameCompleteScript>()->LevelComplete();
         EXPECT_EQ(lit(), r.lit);
-        EXPECT_EQ(StoredSettings::get_int(game::stars_key(2, 5)), r.stored_stars);
-        EXPECT_EQ(StoredSettings::get_int(game::best_fuel_key(2, 5)), r.stored_fuel);
+        EXPECT_EQ(StoredSettings::get_int(game::stars_key(1, 5)), r.stored_stars);
+        EXPECT_EQ(StoredSettings::get_int(game::best_fuel_key(1, 5)), r.stored_fuel);
         EXPECT_NE(best().find(r.best_has), std::string::npos) << best();
         EXPECT_EQ(best().find("For more stars") == std::string::npos, r.hint_has == nullptr) << best();
         if (r.hint_has) {

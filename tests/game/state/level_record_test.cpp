@@ -14,21 +14,27 @@ using game::LevelRecord;
 using game::LevelResult;
 
 TEST(LevelStars, EachStarStandsForOnePartOfTheResult) {
-    const int mark = game::k_fuel_star_percent;
+    const int easy = game::fuel_star_percent(1);
+    const int challenge = game::fuel_star_percent(2);
     struct Case {
         const char* what;
+        int mode;
         LevelResult run;
         int stars;
     } cases[] = {
-        {"lost, however clean", {false, 0, 0, 100}, 0},
-        {"won, clean, fuel to spare", {true, 0, 0, 80}, 3},
-        {"won, clean, exactly at the mark", {true, 0, 0, mark}, 3},
-        {"won, clean, just under the mark", {true, 0, 0, mark - 1}, 2},
-        {"one knock", {true, 1, 0, 80}, 2},
-        {"one respawn", {true, 0, 1, 80}, 2},
-        {"knocks and little fuel", {true, 4, 2, 10}, 1},
+        {"lost, however clean", 1, {false, 0, 0, 100}, 0},
+        {"won, clean, fuel to spare", 1, {true, 0, 0, 80}, 3},
+        {"won, clean, exactly at the mark", 1, {true, 0, 0, easy}, 3},
+        {"won, clean, just under the mark", 1, {true, 0, 0, easy - 1}, 2},
+        {"one knock", 1, {true, 1, 0, 80}, 2},
+        {"one respawn", 1, {true, 0, 1, 80}, 2},
+        {"knocks and little fuel", 1, {true, 4, 2, 10}, 1},
+        // The challenge tank is long: the same share of it is no feat there.
+        {"challenge, at the easy mark", 2, {true, 0, 0, easy}, 2},
+        {"challenge, at its own mark", 2, {true, 0, 0, challenge}, 3},
     };
-    for (const Case& c : cases) EXPECT_EQ(game::stars_for(c.run), c.stars) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(game::stars_for(c.run, c.mode), c.stars) << c.what;
+    EXPECT_LT(easy, challenge);
 }
 
 class LevelRecordTest : public test::EngineTest {};

@@ -31,7 +31,7 @@ struct LevelResult {
 
 /// The fuel (percent of a full tank) a run of `mode` must finish with for its third star.
 /// Driving steadily, the autopilot finishes the easy levels with 63 to 80 percent of their
-/// short tanks and the challenge levels with 92 to 95 percent of the 29-minute one; the
+/// short tanks and the challenge levels with 90 to 95 percent of the 29-minute one; the
 /// marks leave room for a careful player, not for one who dawdles or gets lost.
 constexpr int fuel_star_percent(int mode) { return mode == 2 ? 85 : 50; }
 inline constexpr int k_max_stars = 3;

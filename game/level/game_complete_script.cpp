@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/analytics.h"
 #include "game/ads/ads_manager.h"
+#include "game/level/star_row.h"
 #include "game/state/constants.h"
 #include "game/state/game_manager.h"
 #include "game/state/game_utils.h"
@@ -35,6 +36,7 @@ std::string earned_line(int reward, int earned) {
 
 void GameCompleteScript::on_start() {
     done = false;
+    LevelTally::clear();
     m_cash_at_start = engine::StoredSettings::get_int(keys::cash);
 }
 
@@ -60,6 +62,13 @@ void GameCompleteScript::LevelComplete() {
     if (panelCash) panelCash->set_text(std::to_string(total));
     if (dollarIcons)
         for (std::size_t i = 0; i < dollarIcons->child_count(); ++i) dollarIcons->child(i)->set_active(false);
+    const LevelResult run{true, LevelTally::hits, LevelTally::respawns, LevelTally::fuel_percent};
+    const LevelRecord best = store_result(c.mode, c.level, run);
+    engine::Log::info("result: " + std::to_string(stars_for(run, c.mode)) + " stars (knocks " + std::to_string(run.hits) +
+                      ", respawns " + std::to_string(run.respawns) + ", fuel " + std::to_string(run.fuel_percent) +
+                      " %)");
+    show_stars(starsRow.get(), stars_for(run, c.mode));
+    if (bestText) bestText->set_text(result_line(run, best, c.mode));
     if (c.level + 1 <= GameUtils::TOTAL_LEVELS) {
         const char* unlock_key = c.mode == 1 ? keys::levels_unlocked : keys::challenge_levels_unlocked;
         if (c.level == engine::StoredSettings::get_int(unlock_key)) {
@@ -111,6 +120,8 @@ BUSWAY_REGISTER(GameCompleteScript) {
         .field("EarnedText", &GameCompleteScript::EarnedText)
         .field("panelCash", &GameCompleteScript::panelCash)
         .field("dollarIcons", &GameCompleteScript::dollarIcons)
+        .field("starsRow", &GameCompleteScript::starsRow)
+        .field("bestText", &GameCompleteScript::bestText)
         .field("sound", &GameCompleteScript::sound)
         .op("LevelComplete", &GameCompleteScript::LevelComplete)
         .op("LevelFail", &GameCompleteScript::LevelFail)

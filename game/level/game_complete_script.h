@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/ui/text.h"
 #include "game/sound/sound_manager.h"
+#include "game/state/level_record.h"
 
 namespace game {
 
@@ -26,6 +27,10 @@ public:
     engine::Ref<engine::Text> panelCash;
     /// The dollar icons flying to the cash: put away under the dialog (time stands still there).
     engine::Ref<engine::Node> dollarIcons;
+    /// The complete dialog's row of three stars, lit for the stars this run earned.
+    engine::Ref<engine::Node> starsRow;
+    /// The complete dialog's line of this run and the level's best result.
+    engine::Ref<engine::Text> bestText;
     engine::Ref<SoundManager> sound;
     /// A result has been shown in this level.
     bool done = false;

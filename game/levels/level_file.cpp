@@ -1,5 +1,6 @@
 #include "game/levels/level_file.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -114,6 +115,22 @@ std::optional<std::filesystem::path> level_path(const std::string& name) {
     engine::AssetFile found = engine::asset_file(engine::AssetKind::Level, name);
     if (!found) return std::nullopt;
     return found.path;
+}
+
+std::string level_title(const std::string& name) {
+    std::optional<std::filesystem::path> path = level_path(name);
+    if (!path) return {};
+    std::ifstream in(*path, std::ios::binary);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return {};
+    auto title = doc.find("title");
+    return title != doc.end() && title->is_string() ? title->get<std::string>() : std::string();
+}
+
+std::string level_name(int mode, int level) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", level);
+    return std::string(mode == 2 ? "challenge/" : "easy/") + number;
 }
 
 } // namespace game

@@ -53,4 +53,12 @@ struct LevelFile {
 /// for a name that is not made of plain words joined by '/' (it could leave the folder).
 std::optional<std::filesystem::path> level_path(const std::string& name);
 
+/// The "title" of the level file `name` ("easy/01"), read without building the level, for
+/// the menus; empty when the file or its title cannot be read.
+std::string level_title(const std::string& name);
+
+/// The name of a level's file: "easy/01" for level 1 of mode 1, "challenge/10" for level 10
+/// of mode 2.
+std::string level_name(int mode, int level);
+
 } // namespace game

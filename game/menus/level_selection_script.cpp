@@ -4,9 +4,13 @@
 
 #include "engine/core/scene_manager.h"
 #include "engine/core/stored_settings.h"
+#include "engine/ui/text.h"
+#include "game/level/star_row.h"
+#include "game/levels/level_file.h"
 #include "game/menus/menu_actions.h"
 #include "game/state/game_manager.h"
 #include "game/state/game_utils.h"
+#include "game/state/level_record.h"
 #include "game/state/stored_keys.h"
 
 namespace game {
@@ -28,6 +32,23 @@ void unlock_overlays(engine::Node* panel, int unlocked) {
     }
 }
 
+/// Puts each level's name and stored record on the buttons of a mode's panel.
+void show_records(engine::Node* panel, int mode) {
+    if (!panel) return;
+    const int count = std::min(GameUtils::TOTAL_LEVELS, static_cast<int>(panel->child_count()));
+    for (int i = 0; i < count; ++i) {
+        // They hang under the button's number, so the lock overlay (child 1) covers them.
+        engine::Node* face = panel->child(static_cast<std::size_t>(i))->find_child("Number");
+        if (!face) continue;
+        const int level = i + 1;
+        const LevelRecord record = read_record(mode, level);
+        if (engine::Node* title = face->find_child("Title"))
+            if (auto* text = title->get_component<engine::Text>()) text->set_text(level_title(level_name(mode, level)));
+        if (engine::Node* won = face->find_child("Won")) won->set_active(record.won);
+        show_stars(face->find_child("Stars"), record.stars);
+    }
+}
+
 } // namespace
 
 void LevelSelectionScript::on_wake() {
@@ -38,6 +59,11 @@ void LevelSelectionScript::on_wake() {
 void LevelSelectionScript::SetLock() {
     unlock_overlays(levels.get(), engine::StoredSettings::get_int(keys::levels_unlocked));
     unlock_overlays(challengeModelevels.get(), engine::StoredSettings::get_int(keys::challenge_levels_unlocked));
+}
+
+void LevelSelectionScript::ShowRecords() {
+    show_records(levels.get(), 1);
+    show_records(challengeModelevels.get(), 2);
 }
 
 void LevelSelectionScript::select(engine::Node* panel, const char* unlocked_key, int levelnum) {
@@ -120,7 +146,8 @@ BUSWAY_REGISTER(LevelSelectionScript) {
         .op("ButtonReleased", &LevelSelectionScript::ButtonReleased)
         .op("WatchVideoToUnlock", &LevelSelectionScript::WatchVideoToUnlock)
         .op("OpenOtherUrl", &LevelSelectionScript::OpenOtherUrl)
-        .op("SetLock", &LevelSelectionScript::SetLock);
+        .op("SetLock", &LevelSelectionScript::SetLock)
+        .op("ShowRecords", &LevelSelectionScript::ShowRecords);
 }
 
 } // namespace game

@@ -7,8 +7,8 @@
 
 namespace game {
 
-/// The level screen: the ten levels of the chosen mode with lock overlays, the pick
-/// marker, the lock dialog and the start button that opens the gameplay scene.
+/// The level screen: the ten levels of the chosen mode with their names, stars and lock
+/// overlays, the pick marker, the lock dialog and the start button that opens the gameplay scene.
 class LevelSelectionScript : public engine::Component {
     BUSWAY_COMPONENT(LevelSelectionScript)
 public:
@@ -35,9 +35,15 @@ public:
     void WatchVideoToUnlock(int levelnum);
     void OpenOtherUrl(const std::string& url);
     void SetLock();
+    /// Writes each level's name, won mark and stars on its button, from the level files and
+    /// the stored records: in the children "Title", "Won" and "Stars" of its "Number".
+    void ShowRecords();
 
     void on_wake() override;
-    void on_start() override { SetLock(); }
+    void on_start() override {
+        SetLock();
+        ShowRecords();
+    }
 
 private:
     /// Picks `levelnum` on `panel` when `unlocked_key` allows it, else opens the lock dialog.

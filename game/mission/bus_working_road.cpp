@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include "game/mission/canvas_point.h"
+#include "game/state/level_record.h"
 #include "game/state/stored_keys.h"
 
 namespace game {
@@ -181,8 +182,10 @@ void BusWorking::on_collision_enter(const engine::Collision& collision) {
         // The knock shakes the camera, harder the harder the bus met it (the road under the
         // wheels pushes straight up: it is no knock).
         const float into = std::abs(glm::dot(collision.relative_velocity, collision.normal));
-        if (camcontrol && std::abs(collision.normal.y) < 0.7f)
-            camcontrol->ShakeCamera(std::clamp(0.05f * into, 0.08f, 0.35f));
+        if (std::abs(collision.normal.y) < 0.7f) {
+            ++LevelTally::hits;
+            if (camcontrol) camcontrol->ShakeCamera(std::clamp(0.05f * into, 0.08f, 0.35f));
+        }
     }
 }
 

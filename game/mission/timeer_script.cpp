@@ -7,6 +7,7 @@
 #include "game/state/constants.h"
 #include "game/state/decimal_text.h"
 #include "game/state/game_manager.h"
+#include "game/state/level_record.h"
 
 namespace game {
 
@@ -46,6 +47,7 @@ int TimeerScript::update_percentage() {
     // Single precision throughout: 1566 of 1740 shows as 90, as the player expects.
     float share = value / (min * 60.0f);
     fuelPercentage = static_cast<int>(share * 100.0f);
+    LevelTally::fuel_percent = fuelPercentage;
     return fuelPercentage;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/stored_settings.h"
 #include "engine/physics/rigid_body.h"
 #include "game/state/game_manager.h"
+#include "game/state/level_record.h"
 #include "game/state/stored_keys.h"
 
 namespace game {
@@ -81,6 +82,7 @@ void BusRespawn::Respawn() {
     b->set_world_position(point->world_position());
     b->set_world_rotation(heading_of(point->world_rotation()));
     engine::Log::info("BusRespawn: the bus is back at " + point->path());
+    ++LevelTally::respawns;
     cancel_call("DisableKinematicProperty");
     call_later("DisableKinematicProperty", k_hold_seconds);
 }

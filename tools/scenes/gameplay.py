@@ -53,7 +53,8 @@ def scene():
              "LevelFailDialog": "/Canvas/LevelFailDialog", "TimeUpDialog": "/Canvas/TimeUpDialog",
              "TotalCash": "/Canvas/LevelCompDialog/Panel/TotalCash#Text", "sound": "/Sound#SoundManager",
              "EarnedText": "/Canvas/LevelCompDialog/Panel/Earned#Text", "panelCash": "/Canvas/CashBox/Cash#Text",
-             "dollarIcons": "/Cameras/DollarIcons"},
+             "dollarIcons": "/Cameras/DollarIcons", "starsRow": "/Canvas/LevelCompDialog/Panel/Stars",
+             "bestText": "/Canvas/LevelCompDialog/Panel/Best#Text"},
             {"type": "Restart"}]},
         {"name": "GameControl", "components": [
             {"type": "GameControl", "sound": "/Sound#SoundManager", "pauseDialoge": "/Canvas/PauseDialoge",

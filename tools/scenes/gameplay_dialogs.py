@@ -53,6 +53,14 @@ def dialogs():
                        (0.75, 0.8, 0.85, 1), "middle_right")
     total = text("TotalCash", "", 40, rect([0.5, 0], [90, 220], [200, 44], [0.5, 0]), (0.45, 0.9, 0.35, 1),
                  "middle_left")
+    # The stars this run earned sit on the panel's top edge; under the title, the run's fuel
+    # and the level's best, with what the missing stars ask for.
+    stars = {"name": "Stars", "components": [rect([0.5, 0], [0, -58], [300, 84], [0.5, 0]),
+                                             {"type": "Image", "color": [0.1, 0.14, 0.2, 0.94], "corner_radius": 36}],
+             "children": [text("Star%d" % (i + 1), ICON["star"], 64 if i == 1 else 52,
+                               rect([0.5, 0.5], [(i - 1) * 92, -8 if i == 1 else 4], [84, 84], [0.5, 0.5]),
+                               (1, 1, 1, 0.22)) for i in range(3)]}
+    best = text("Best", "", 22, rect([0.5, 0], [0, 104], [660, 64], [0.5, 0]), (0.85, 0.9, 0.95, 1))
     return [
         typed_objective(dialog("ObjectiveDialoge", "Objective", OBJECTIVE,
                                [("Ok", ICON["check"] + " OK", [call("objectiveok")], GREEN)])),
@@ -65,11 +73,11 @@ def dialogs():
                 ("Restart", ICON["refresh"] + " Restart", [call("RestartButtonClicked", "self")], BLUE),
                 ("Menu", ICON["home"] + " Menu", [call("MainMenuClicked", "self")], GREY)],
                extra=[help_button(COMFORT)]),
-        dialog("LevelCompDialog", "Level complete!", "The passengers are home. Well driven.",
+        dialog("LevelCompDialog", "Level complete!", "",
                [("Next", ICON["forward"] + " Next", [call("NextLevelButtonClicked", "self")], GREEN),
                 ("Restart", ICON["refresh"] + " Again", [call("LevelCompleteRestart", "self")], BLUE),
                 ("Menu", ICON["home"] + " Menu", [call("MainMenuClicked", "self")], GREY)],
-               extra=[earned, total_label, total]),
+               extra=[earned, total_label, total, stars, best]),
         dialog("LevelFailDialog", "Level failed", "",
                [("Restart", ICON["refresh"] + " Restart", [call("RestartButtonClicked", "self")], BLUE),
                 ("Menu", ICON["home"] + " Menu", [call("MainMenuClicked", "self")], GREY)], extra=[fail_reason]),

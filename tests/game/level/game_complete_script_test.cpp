@@ -13,7 +13,9 @@
 #include "engine/ui/text.h"
 #include "game/ads/networks/sandbox.h"
 #include "game/level/game_complete_script.h"
+#include "game/level/star_row.h"
 #include "game/state/constants.h"
+#include "game/state/level_record.h"
 #include "game/state/stored_keys.h"
 #include "level_fixture.h"
 
@@ -143,6 +145,69 @@ TEST_F(GameCompleteScriptTest, EachLoadStartsWithNoResultAndClearedSwitches) {
     again.LevelFail();
     EXPECT_TRUE(Scene::find("Fail")->active_self());
     EXPECT_EQ(engine::Log::count("level Fail"), 1);
+}
+
+TEST_F(GameCompleteScriptTest, CompletionShowsTheRunsStarsAndKeepsTheBest) {
+    const json with_stars = [] {
+        json nodes = result_scene();
+        nodes[0]["children"].push_back(json::parse(R"({"name": "Stars", "children": [
+            {"name": "S1", "components": [{"type": "Text"}]}, {"name": "S2", "components": [{"type": "Text"}]},
+            {"name": "S3", "components": [{"type": "Text"}]}]})"));
+        nodes[0]["children"].push_back(json::parse(R"({"name": "Best", "components": [{"type": "Text"}]})"));
+        for (json& n : nodes)
+            if (n["name"] == "Result") {
+                n["components"][0]["starsRow"] = "/Complete/Stars";
+                n["components"][0]["bestText"] = "/Complete/Best#Text";
+            }
+        return nodes;
+    }();
+    auto lit = [] {
+        int n = 0;
+        engine::Node* row = Scene::find("Complete")->find_child("Stars");
+        for (std::size_t i = 0; i < row->child_count(); ++i)
+            n += row->child(i)->get_component<engine::Text>()->color == game::k_star_earned;
+        return n;
+    };
+    auto best = [] { return Scene::find("Complete")->find_child("Best")->get_component<engine::Text>()->text; };
+    struct Run {
+        int hits, respawns, fuel;
+        int lit, stored_stars, stored_fuel;
+        const char* best_has;
+        const char* hint_has; // nullptr: no hint, every star earned
+    } runs[] = {
+        {2, 0, 80, 2, 2, 80, "Best 2 stars, 80 % fuel", "no knocks"},
+        {0, 0, 70, 3, 3, 80, "Best 3 stars, 80 % fuel", nullptr},
+        {0, 1, 20, 1, 3, 80, "Best 3 stars", "finish with 50 % fuel"},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE("hits " + std::to_string(r.hits) + ", fuel " + std::to_string(r.fuel));
+        scene().clear();
+        engine::Time::set_scale(1);
+        choose(1, 5);
+        load(with_stars);
+        frames(1);
+        EXPECT_EQ(game::LevelTally::hits, 0); // each load counts afresh
+        game::LevelTally::hits = r.hits;
+        game::LevelTally::respawns = r.respawns;
+        game::LevelTally::fuel_percent = r.fuel;
+        Scene::find("Result")->get_component<GameCompleteScript>()->LevelComplete();
+        EXPECT_EQ(lit(), r.lit);
+        EXPECT_EQ(StoredSettings::get_int(game::stars_key(1, 5)), r.stored_stars);
+        EXPECT_EQ(StoredSettings::get_int(game::best_fuel_key(1, 5)), r.stored_fuel);
+        EXPECT_NE(best().find(r.best_has), std::string::npos) << best();
+        EXPECT_EQ(best().find("For more stars") == std::string::npos, r.hint_has == nullptr) << best();
+        if (r.hint_has) {
+            EXPECT_NE(best().find(r.hint_has), std::string::npos) << best();
+        }
+    }
+    // A failed level stores nothing.
+    scene().clear();
+    engine::Time::set_scale(1);
+    choose(2, 6);
+    load(with_stars);
+    frames(1);
+    Scene::find("Result")->get_component<GameCompleteScript>()->LevelFail();
+    EXPECT_FALSE(StoredSettings::has_key(game::stars_key(2, 6)));
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
+#include "engine/core/assets.h"
 #include "engine/core/stored_settings.h"
+#include "engine/ui/text.h"
+#include "game/level/star_row.h"
 #include "game/menus/level_selection_script.h"
 #include "game/state/game_manager.h"
+#include "game/state/level_record.h"
 #include "game/state/stored_keys.h"
 #include "menus_fixture.h"
 
@@ -168,6 +173,63 @@ TEST_F(LevelSelectionTest, OkClosesTheLockDialogAndBackReturnsToTheModes) {
     s.BackClicked(node("/StartButton"));
     frames(1);
     EXPECT_EQ(loaded(), "modeselection");
+}
+
+TEST_F(LevelSelectionTest, OnTheRealScreenEachLevelShowsItsNameWonMarkAndStars) {
+    StoredSettings::set_int(game::keys::levels_unlocked, 4);
+    StoredSettings::set_int(game::keys::challenge_levels_unlocked, 1);
+    StoredSettings::set_int(game::stars_key(1, 1), 3);
+    StoredSettings::set_int(game::stars_key(1, 2), 1);
+    StoredSettings::set_int(game::stars_key(1, 3), 77); // damaged, but level 4 is open: won
+    StoredSettings::set_int(game::stars_key(2, 1), 2);  // won, the count not yet raised
+
+    std::ifstream file(engine::Assets::scenes() / "LevelSelection.json");
+    ASSERT_TRUE(file) << "no level selection scene in " << engine::Assets::scenes();
+    json doc = json::parse(file);
+    json nodes = json::array();
+    for (json& n : doc["nodes"])
+        if (n["name"] != "Sound") nodes.push_back(std::move(n));
+    open(3, json::array({{{"name", "GameManager"}, {"components", {{{"type", "GameManager"}}}}}}));
+    open(4, nodes);
+
+    struct Case {
+        const char* button;
+        const char* title;
+        bool won;
+        int stars;
+        bool locked;
+    } cases[] = {
+        {"/Canvas/Levels/Level1", "High Street", true, 3, false},
+        {"/Canvas/Levels/Level2", "Harbour Road", true, 1, false},
+        {"/Canvas/Levels/Level3", nullptr, true, 1, false},
+        {"/Canvas/Levels/Level4", nullptr, false, 0, false},
+        {"/Canvas/Levels/Level5", nullptr, false, 0, true},
+        {"/Canvas/ChallengeModeLevels/Level1", "High Street at Rush Hour", true, 2, false},
+        {"/Canvas/ChallengeModeLevels/Level10", "Grand Tour", false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        const std::string b = c.button;
+        engine::Node* title = node(b + "/Number/Title");
+        ASSERT_TRUE(title);
+        const std::string shown = title->get_component<engine::Text>()->text;
+        if (c.title) {
+            EXPECT_EQ(shown, c.title);
+        } else {
+            EXPECT_FALSE(shown.empty());
+        }
+        EXPECT_EQ(active(b + "/Number/Won"), c.won);
+        engine::Node* row = node(b + "/Number/Stars");
+        ASSERT_TRUE(row);
+        ASSERT_EQ(row->child_count(), 3u);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(row->child(i)->get_component<engine::Text>()->color,
+                      static_cast<int>(i) < c.stars ? game::k_star_earned : game::k_star_unearned)
+                << "star " << i + 1;
+        // The lock overlay stays the button's second child and covers the rest when locked.
+        EXPECT_EQ(node(b)->child(1)->name(), "Lock");
+        EXPECT_EQ(active(b + "/Lock"), c.locked);
+    }
 }
 
 } // namespace

@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <system_error>
 
 #include "app/autopilot_command.h"
 #include "app/check_level_command.h"
+#include "engine/core/assets.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/scene_manager.h"
 #include "game/state/game_utils.h"
 
@@ -27,6 +31,33 @@ CLI::Validator finite_number(bool zero_allowed) {
             return "";
         },
         zero_allowed ? "NUMBER >= 0" : "NUMBER > 0");
+}
+
+std::size_t bus_count() {
+    std::ifstream in(engine::Assets::scenes() / "gameplay.json");
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const std::optional<nlohmann::json> scene = engine::parse_json(text.str(), "gameplay.json", error);
+    if (!scene || !scene->is_object() || !scene->contains("nodes") || !(*scene)["nodes"].is_array()) return 1;
+    for (const auto& node : (*scene)["nodes"]) {
+        if (node.is_object() && node.value("name", "") == "Vehicles" && node.contains("children") &&
+            node["children"].is_array())
+            return std::max<std::size_t>(1, node["children"].size());
+    }
+    return 1;
+}
+
+CLI::Validator existing_bus() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const std::size_t buses = bus_count();
+            const bool digits = !text.empty() && text.size() <= 6 &&
+                                std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (digits && std::stoul(text) < buses) return "";
+            return "the game has buses 0 to " + std::to_string(buses - 1) + ", found \"" + text + "\"";
+        },
+        "BUS");
 }
 
 namespace {

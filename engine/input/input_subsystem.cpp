@@ -5,6 +5,7 @@
 #include "engine/core/script.h"
 #include "engine/core/subsystem_registry.h"
 #include "engine/input/input.h"
+#include "engine/core/json_limits.h"
 
 namespace engine {
 
@@ -45,7 +46,7 @@ ScriptRunner::Check key_check(const char* key) {
         const auto& value = step.at(key);
         if (scancode_of(value) != SDL_SCANCODE_UNKNOWN) return "";
         return "\"" + std::string(key) + "\" needs a key name such as \"Escape\" or \"Left\", not " +
-               value.dump();
+               json_excerpt(value);
     };
 }
 

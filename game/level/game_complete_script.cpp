@@ -9,6 +9,7 @@
 #include "game/state/game_manager.h"
 #include "game/state/game_utils.h"
 #include "game/state/stored_keys.h"
+#include "game/state/cash.h"
 
 namespace game {
 
@@ -40,8 +41,8 @@ void GameCompleteScript::LevelComplete() {
     const Choice c = chosen();
     // The last level of a mode pays its reward and shows the total like any other; there
     // is no level after it to unlock.
-    engine::StoredSettings::set_int(keys::cash, engine::StoredSettings::get_int(keys::cash) + reward(c.mode));
-    if (TotalCash) TotalCash->set_text(std::to_string(engine::StoredSettings::get_int(keys::cash)));
+    const int cash = add_cash(reward(c.mode));
+    if (TotalCash) TotalCash->set_text(std::to_string(cash));
     if (c.level + 1 <= GameUtils::TOTAL_LEVELS) {
         const char* unlock_key = c.mode == 1 ? keys::levels_unlocked : keys::challenge_levels_unlocked;
         if (c.level == engine::StoredSettings::get_int(unlock_key)) {

@@ -8,6 +8,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/menus/menu_actions.h"
 #include "game/state/stored_keys.h"
+#include "game/state/cash.h"
 
 namespace game {
 
@@ -98,7 +99,7 @@ void vehicleSelection::BuyBtn(engine::Node* /*obj*/) {
         menu::native_ad(true);
         return;
     }
-    StoredSettings::set_int(keys::cash, cash - price);
+    add_cash(-price);
     StoredSettings::set_int(keys::vehicle_lock(vehiclecount), 1);
     setcash();
     SetLock();
@@ -152,7 +153,7 @@ void vehicleSelection::WatchVideo() {
     AdsManager* ads = AdsManager::instance();
     if (!ads || !ads->CheckRewardedVideoIsAvailable()) return;
     ads->ShowRewardedVideo();
-    StoredSettings::set_int(keys::cash, StoredSettings::get_int(keys::cash) + video_cash);
+    add_cash(video_cash);
     setcash();
 }
 

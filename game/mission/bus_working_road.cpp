@@ -15,6 +15,7 @@
 #include "game/mission/bus_working.h"
 #include "game/mission/canvas_point.h"
 #include "game/state/stored_keys.h"
+#include "game/state/cash.h"
 
 namespace game {
 
@@ -105,8 +106,7 @@ void BusWorking::enter_checkpoint(engine::Node& point) {
         call_later("HideCheckPoint", 2.0);
     }
     start_routine(PlayDollarAnimation(dollarPrefab, k_dollar_icons, 0));
-    const int cash = engine::StoredSettings::get_int(keys::cash) + k_checkpoint_cash;
-    engine::StoredSettings::set_int(keys::cash, cash);
+    const int cash = add_cash(k_checkpoint_cash);
     if (cashEarned) cashEarned->set_text(std::to_string(cash));
     if (sound) sound->playCheckPointsound();
 }

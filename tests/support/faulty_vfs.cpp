@@ -139,6 +139,21 @@ void install_once() {
 
 } // namespace
 
+std::optional<long long> value_in_store_file(const std::filesystem::path& data_dir, const char* key) {
+    sqlite3* db = nullptr;
+    std::optional<long long> out;
+    if (sqlite3_open_v2((data_dir / "settings.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(stmt) == SQLITE_ROW) out = sqlite3_column_int64(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
 FaultyDisk::FaultyDisk() {
     install_once();
     g_fault = DiskFault::None;

@@ -5,7 +5,14 @@
 // own layer and becomes the default while installed, so the game's store goes through it
 // unchanged. Works the same as root and as any user, with no mounts.
 
+#include <filesystem>
+#include <optional>
+
 namespace test {
+
+/// The int stored under `key` in the settings file of `data_dir`, read past the game's own
+/// memory of it; nothing when absent or unreadable.
+std::optional<long long> value_in_store_file(const std::filesystem::path& data_dir, const char* key);
 
 enum class DiskFault {
     None,

@@ -320,20 +320,8 @@ TEST(StoredSettingsDurability, AWriteSurvivesSigkillRightAfterIt) {
 
 std::vector<std::filesystem::path> moved_aside(const std::filesystem::path& dir);
 
-// The value of `key` in the file itself, read past the game's own memory.
 std::optional<long long> in_file(const std::filesystem::path& dir, const char* key) {
-    sqlite3* db = nullptr;
-    std::optional<long long> out;
-    if (sqlite3_open_v2((dir / "settings.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
-            if (sqlite3_step(stmt) == SQLITE_ROW) out = sqlite3_column_int64(stmt, 0);
-        }
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return out;
+    return test::value_in_store_file(dir, key);
 }
 
 class UnwritableStoreTest : public testing::TestWithParam<test::DiskFault> {

@@ -18,6 +18,7 @@
 #include "game/autopilot/level_run.h"
 #include "game/mission/timeer_script.h"
 #include "game/world/chowk_signal_manager.h"
+#include "level_play_fixture.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -107,25 +108,7 @@ TEST_F(LookAhead, StopsForWhatIsInTheWayAndNotForWhatIsNot) {
 
 // ---- Whole levels -------------------------------------------------------------------
 
-class LevelPlay : public test::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::Log::set_stderr(false);
-        engine::Time::set_scale(1);
-        engine::Templates::clear_cache();
-        engine::SubsystemRegistry::install(engine(), engine::RunMode{});
-        ASSERT_TRUE(engine().scenes().read_build_list());
-        auto index = engine().scenes().index_of("gameplay");
-        ASSERT_TRUE(index);
-        m_gameplay = *index;
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::Time::set_scale(1);
-    }
-    int m_gameplay = 0;
-};
+using test::LevelPlay;
 
 TEST_F(LevelPlay, WinsTheFirstLevelOfEachModeDrivingLikeAPlayer) {
     struct Case {

@@ -88,6 +88,20 @@ CLI::Validator data_folder() {
         "DIR");
 }
 
+// A picture file the run can write: a .png name in a folder that exists.
+CLI::Validator png_in_existing_folder() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const std::filesystem::path path(text);
+            if (path.extension() != ".png") return "needs a file name ending in .png, found '" + text + "'";
+            std::error_code ec;
+            const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+            if (!std::filesystem::is_directory(folder, ec)) return "no folder '" + folder.string() + "' to save it in";
+            return "";
+        },
+        "FILE.png");
+}
+
 } // namespace
 
 void add_options(CLI::App& cli, Options& options) {
@@ -102,7 +116,8 @@ void add_options(CLI::App& cli, Options& options) {
     cli.add_option("--frame-time", options.frame_time, "Seconds one headless frame counts (default 1/60)")
         ->check(finite_number(false));
     cli.add_flag("--fixed-resolution", options.fixed_resolution, "Always draw the scene at the window's full size");
-    cli.add_option("--screenshot", options.screenshot, "Save the run's last frame to this PNG file (needs a window)");
+    cli.add_option("--screenshot", options.screenshot, "Save the run's last frame to this PNG file (needs a window)")
+        ->check(png_in_existing_folder());
     cli.add_option_function<std::string>(
            "--size",
            [&options](const std::string& text) {

@@ -79,6 +79,63 @@ void excerpt(const json& v, std::string& out, std::size_t max) {
     }
 }
 
+// Builds the document as nlohmann's own reader does, counting and placing every value on
+// the way. (Its parser callbacks would do as well, but they scan a list for dropped values
+// each time an object in it ends, which makes a long list of objects cost its square.)
+class LimitedReader {
+public:
+    LimitedReader(json& out, const JsonLimits& limits) : m_dom(out, true), m_limits(limits) {}
+
+    bool null() { return value() && m_dom.null(); }
+    bool boolean(bool v) { return value() && m_dom.boolean(v); }
+    bool number_integer(json::number_integer_t v) { return value() && m_dom.number_integer(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return value() && m_dom.number_unsigned(v); }
+    bool number_float(json::number_float_t v, const json::string_t& text) { return value() && m_dom.number_float(v, text); }
+    bool string(json::string_t& v) { return value() && m_dom.string(v); }
+    bool binary(json::binary_t& v) { return value() && m_dom.binary(v); }
+    bool start_object(std::size_t n) { return open(false) && m_dom.start_object(n); }
+    bool key(json::string_t& k) {
+        if (!m_places.empty()) m_places.back().key = k;
+        return m_dom.key(k);
+    }
+    bool end_object() { return close() && m_dom.end_object(); }
+    bool start_array(std::size_t n) { return open(true) && m_dom.start_array(n); }
+    bool end_array() { return close() && m_dom.end_array(); }
+    bool parse_error(std::size_t at, const std::string& token, const nlohmann::detail::exception& e) {
+        return m_dom.parse_error(at, token, e);
+    }
+
+private:
+    void count() {
+        if (++m_values > m_limits.max_values)
+            throw Refused{"more than " + std::to_string(m_limits.max_values) + " values, at " +
+                          short_path(pointer(m_places))};
+    }
+    bool value() {
+        count();
+        value_done(m_places);
+        return true;
+    }
+    bool open(bool is_array) {
+        count();
+        if (static_cast<int>(m_places.size()) >= m_limits.max_depth)
+            throw Refused{"nested more than " + std::to_string(m_limits.max_depth) + " deep, at " +
+                          short_path(pointer(m_places))};
+        m_places.push_back(Place{is_array, 0, {}});
+        return true;
+    }
+    bool close() {
+        if (!m_places.empty()) m_places.pop_back();
+        value_done(m_places);
+        return true;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<json> m_dom;
+    const JsonLimits& m_limits;
+    std::vector<Place> m_places;
+    std::size_t m_values = 0;
+};
+
 } // namespace
 
 std::optional<json> parse_json(std::string_view text, const std::string& label, std::string& error,
@@ -88,39 +145,11 @@ std::optional<json> parse_json(std::string_view text, const std::string& label, 
                 std::to_string(limits.max_bytes) + " a file may hold";
         return std::nullopt;
     }
-    std::vector<Place> places;
-    std::size_t values = 0;
-    auto count = [&] {
-        if (++values > limits.max_values)
-            throw Refused{"more than " + std::to_string(limits.max_values) + " values, at " + short_path(pointer(places))};
-    };
-    json::parser_callback_t watch = [&](int, json::parse_event_t event, json& parsed) {
-        switch (event) {
-        case json::parse_event_t::object_start:
-        case json::parse_event_t::array_start:
-            count();
-            if (static_cast<int>(places.size()) >= limits.max_depth)
-                throw Refused{"nested more than " + std::to_string(limits.max_depth) + " deep, at " +
-                              short_path(pointer(places))};
-            places.push_back(Place{event == json::parse_event_t::array_start, 0, {}});
-            break;
-        case json::parse_event_t::key:
-            if (!places.empty() && parsed.is_string()) places.back().key = parsed.get<std::string>();
-            break;
-        case json::parse_event_t::object_end:
-        case json::parse_event_t::array_end:
-            if (!places.empty()) places.pop_back();
-            value_done(places);
-            break;
-        case json::parse_event_t::value:
-            count();
-            value_done(places);
-            break;
-        }
-        return true;
-    };
     try {
-        return json::parse(text.begin(), text.end(), watch);
+        json doc;
+        LimitedReader reader(doc, limits);
+        json::sax_parse(text.begin(), text.end(), &reader);
+        return doc;
     } catch (const Refused& r) {
         error = label + ": " + r.why;
     } catch (const json::exception& e) {

@@ -81,6 +81,19 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileFile, testing::ValuesIn(k_hostile),
                              return name;
                          });
 
+// A long list of small objects (the points of a route, the nodes of a town) reads in time
+// that grows with its length: 20,000 route points once took nearly a minute to read.
+TEST(JsonReading, ALongListOfObjectsReadsInLinearTime) {
+    const std::string text = R"({"nodes": [)" + repeat(R"({"name": "p", "position": [1, 2, 3]},)", 50000) + "{}]}";
+    const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    const std::optional<json> doc = engine::parse_json(text, "long.json", error);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(doc) << error;
+    EXPECT_EQ((*doc)["nodes"].size(), 50001u);
+    EXPECT_LT(seconds, 10.0) << "50,000 objects took " << seconds << " s to read";
+}
+
 TEST(JsonExcerpt, ShowsTheStartOfAnyValueWithoutWritingItAllOut) {
     const json deep = json::parse(repeat("[", 60) + repeat("]", 60));
     json wide = json::array();

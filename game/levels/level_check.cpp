@@ -187,9 +187,14 @@ private:
     };
     static constexpr float k_cell = 16.0f;
     using Cell = std::pair<int, int>;
-    static Cell cell_of(glm::vec2 p) {
-        return {static_cast<int>(std::floor(p.x / k_cell)), static_cast<int>(std::floor(p.y / k_cell))};
+    // Far beyond any town (or not a number at all), everything shares the edge cells.
+    static int cell_coord(float v) {
+        constexpr float k_edge = 1e6f;
+        const float c = std::floor(v / k_cell);
+        if (!(c > -k_edge)) return static_cast<int>(-k_edge);
+        return c < k_edge ? static_cast<int>(c) : static_cast<int>(k_edge);
     }
+    static Cell cell_of(glm::vec2 p) { return {cell_coord(p.x), cell_coord(p.y)}; }
 
     void gather_solids(const engine::Node& n, bool skipped) {
         skipped = skipped || (&n != &m_root && (n.compare_tag("trafic") || n.get_component<engine::RigidBody>()));

@@ -170,6 +170,20 @@ TEST_F(LevelCheck, ALongRouteThroughABigTownIsCheckedInLinearTime) {
     EXPECT_TRUE(refused) << all(problems);
 }
 
+// Positions no town has, up to the edge of what a float holds, are checked like any other.
+TEST_F(LevelCheck, PointsAndBuildingsFarAwayAreCheckedWithoutOverflow) {
+    json level = test::sound_level();
+    level["nodes"].push_back({{"name", "Far"}, {"position", {3e38, 0, -3e38}}, {"scale", {1e38, 1, 1e38}},
+                              {"components", {{{"type", "BoxCollider"}, {"size", {1, 1, 1}}}}}});
+    level["nodes"].push_back({{"name", "Huge"}, {"position", {0, 0, 0}}, {"scale", {1e5, 12, 1e5}},
+                              {"components", {{{"type", "BoxCollider"}, {"size", {1, 1, 1}}}}}});
+    at(level, "Route/P12")["position"] = {1e38, 0, 1e38};
+    auto problems = check(level);
+    bool inside = false;
+    for (const auto& p : problems) inside = inside || p.what == "stands inside /Huge";
+    EXPECT_TRUE(inside) << all(problems);
+}
+
 struct BadFile {
     const char* name;
     std::string text;

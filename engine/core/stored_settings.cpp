@@ -350,21 +350,47 @@ std::optional<OpenFailure> try_open(Store& s, const std::filesystem::path& path)
     return std::nullopt;
 }
 
-// The values of a store that cannot be opened for writing, read without changing the file.
-std::optional<Values> read_only_values(const std::filesystem::path& path) {
-    sqlite3* db = nullptr;
-    std::optional<Values> out;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, k_patient_busy_ms);
-        const std::optional<std::string> version = query_text(db, "PRAGMA user_version");
-        Values values;
-        if (version && *version == std::to_string(k_schema_version) && table_matches(db) &&
-            !load_values(db, path, values)) {
-            out = std::move(values);
+// A file name as a SQLite URI ("file:...") with the characters a URI gives meaning escaped.
+std::string file_uri(const std::filesystem::path& path) {
+    std::string out = "file:";
+    for (char c : path.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            out += escaped;
+        } else {
+            out += c;
         }
     }
-    sqlite3_close_v2(db);
     return out;
+}
+
+bool path_taken(const std::filesystem::path& path);
+
+// The values of a store that cannot be opened for writing, read without changing the file.
+// A store in WAL mode needs its shared-memory file, which a read-only folder cannot make;
+// with no write-ahead log left beside it (the last session closed cleanly) the file alone
+// holds every value and is read as it stands.
+std::optional<Values> read_only_values(const std::filesystem::path& path) {
+    for (const bool as_it_stands : {false, true}) {
+        if (as_it_stands && path_taken(path.string() + "-wal")) break;
+        sqlite3* db = nullptr;
+        const std::string name = as_it_stands ? file_uri(path) + "?immutable=1" : path.string();
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (as_it_stands ? SQLITE_OPEN_URI : 0);
+        std::optional<Values> out;
+        if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, k_patient_busy_ms);
+            const std::optional<std::string> version = query_text(db, "PRAGMA user_version");
+            Values values;
+            if (version && *version == std::to_string(k_schema_version) && table_matches(db) &&
+                !load_values(db, path, values)) {
+                out = std::move(values);
+            }
+        }
+        sqlite3_close_v2(db);
+        if (out) return out;
+    }
+    return std::nullopt;
 }
 
 bool path_taken(const std::filesystem::path& path) {

@@ -22,7 +22,7 @@ sqlite3_file* real_of(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real
 
 bool writes_fail() {
     const DiskFault fault = g_fault.load();
-    if (fault == DiskFault::None) return false;
+    if (fault == DiskFault::None || fault == DiskFault::ReadOnly) return false;
     ++g_refused;
     return true;
 }
@@ -89,6 +89,10 @@ int x_open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* 
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
     std::memset(file->real, 0, static_cast<std::size_t>(g_real->szOsFile));
     file->base.pMethods = nullptr;
+    if (g_fault.load() == DiskFault::ReadOnly && (flags & SQLITE_OPEN_READWRITE)) {
+        // What SQLite's own layer does when the file refuses O_RDWR: it opens it read-only.
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    }
     const int rc = g_real->xOpen(g_real, name, file->real, flags, out_flags);
     (void)vfs;
     if (rc == SQLITE_OK) file->base.pMethods = &k_methods;

@@ -19,6 +19,7 @@ enum class DiskFault {
     Full,      ///< writes and syncs fail as when the disk is full (SQLITE_FULL)
     WriteError, ///< writes fail with an I/O error
     ReadError, ///< reads fail with an I/O error (and writes too)
+    ReadOnly,  ///< files opened from now on open read-only, as a file without write permission does
 };
 
 class FaultyDisk {

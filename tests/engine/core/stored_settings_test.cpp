@@ -412,6 +412,37 @@ TEST(StoredSettingsFaults, AnUnreadableFileIsLeftAloneAndNeverOverwritten) {
     Log::clear_capture();
 }
 
+// A store file the game may read but not write (its permissions, a read-only mount): the
+// session starts from its values and saves them once the file can be written again.
+TEST(StoredSettingsFaults, AReadOnlyStoreIsReadAndWrittenOnceItCanBe) {
+    test::FaultyDisk disk;
+    test::TempDir dir;
+    ASSERT_TRUE(StoredSettings::open(dir.path()));
+    StoredSettings::set_int("cash", 7700);
+    StoredSettings::set_int("LevelsUnlocked", 6);
+    StoredSettings::close();
+    Log::clear_capture();
+
+    disk.set(test::DiskFault::ReadOnly);
+    EXPECT_TRUE(StoredSettings::open(dir.path()));
+    EXPECT_EQ(StoredSettings::get_int("cash"), 7700);
+    EXPECT_EQ(StoredSettings::get_int("LevelsUnlocked"), 6);
+    EXPECT_EQ(lines_at(LogLevel::Error), 1);
+    EXPECT_EQ(StoredSettings::save_failures(), 1);
+    EXPECT_TRUE(moved_aside(dir.path()).empty());
+    StoredSettings::set_int("cash", 18700);
+    EXPECT_FALSE(StoredSettings::flush());
+    EXPECT_EQ(StoredSettings::get_int("cash"), 18700);
+
+    disk.set(test::DiskFault::None);
+    EXPECT_TRUE(StoredSettings::flush());
+    EXPECT_EQ(in_file(dir.path(), "cash"), 18700);
+    EXPECT_EQ(in_file(dir.path(), "LevelsUnlocked"), 6);
+    EXPECT_EQ(lines_at(LogLevel::Error), 1);
+    StoredSettings::close();
+    Log::clear_capture();
+}
+
 // Another copy of the game (or a backup tool) holds the store's write lock. Writes must not
 // wait for it frame after frame; they stay in memory and are saved once it lets go.
 TEST(StoredSettingsFaults, AStoreHeldByAnotherProcessDoesNotStallWrites) {

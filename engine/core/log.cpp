@@ -90,7 +90,9 @@ void file_line_locked(LogState& s, LogLevel level, std::string_view text) {
 // Writes how often the last line came again, if it did.
 void end_repeats_locked(LogState& s) {
     if (s.repeats == 0) return;
-    const std::string folded = "\"" + s.last_text + "\" \u00d7" + std::to_string(s.repeats) + " more";
+    // One repeat is written as it came: the count would take more room than the line.
+    const std::string folded = s.repeats == 1 ? s.last_text
+                                              : "\"" + s.last_text + "\" \u00d7" + std::to_string(s.repeats) + " more";
     s.repeats = 0;
     file_line_locked(s, s.last_level, folded);
 }

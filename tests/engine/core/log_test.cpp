@@ -205,6 +205,8 @@ TEST_F(LogTest, RepeatedLinesAreFoldedInTheFileButNotInTheCapture) {
     Log::info("steer angle = 0.5");
     Log::info("steer angle = 0.5");
     EXPECT_EQ(read_lines(path).size(), 4u) << "the last run is still open while it repeats";
+    Log::info("steer angle = 1");
+    Log::info("steer angle = 1");
     Log::close_file();
 
     EXPECT_EQ(texts(path), (std::vector<std::string>{
@@ -213,6 +215,8 @@ TEST_F(LogTest, RepeatedLinesAreFoldedInTheFileButNotInTheCapture) {
                                "warn steer angle = 0",
                                "info steer angle = 0.5",
                                "info \"steer angle = 0.5\" \u00d72 more",
+                               "info steer angle = 1",
+                               "info steer angle = 1",
                            }));
     EXPECT_EQ(Log::count("steer angle = 0"), 601) << "tests read every line";
 }

@@ -273,7 +273,7 @@ void add_autopilot_commands(CLI::App& cli, Options& options) {
     one->add_flag("--window", g_choice.window, "Play in the window, in real time, to watch");
     one->add_flag("--keys", g_choice.keys,
                   "Drive with the arrow keys and Space only, pressed and let go 0.2 s after each decision");
-    one->add_option("--bus", g_choice.bus, "Bus model to drive (0 = the city bus)")->check(CLI::Range(0, 15));
+    one->add_option("--bus", g_choice.bus, "Bus model to drive (0 = the city bus)")->check(existing_bus());
     one->add_option("--max-game-seconds", g_choice.max_game_seconds, "Give up after this much game time")
         ->check(finite_number(false));
     one->callback([&options] {
@@ -286,7 +286,7 @@ void add_autopilot_commands(CLI::App& cli, Options& options) {
     CLI::App* all = cli.add_subcommand("verify-levels", "The autopilot plays every level headless and reports");
     all->fallthrough();
     all->add_option("--levels", g_choice.levels, "Only these levels: MODE:LEVEL,... (e.g. 1:1,2:3)");
-    all->add_option("--bus", g_choice.bus, "Bus model to drive (0 = the city bus)")->check(CLI::Range(0, 15));
+    all->add_option("--bus", g_choice.bus, "Bus model to drive (0 = the city bus)")->check(existing_bus());
     all->add_option("--max-game-seconds", g_choice.max_game_seconds, "Give up on a level after this much game time")
         ->check(finite_number(false));
     all->add_flag("--verbose", g_choice.verbose, "Show the game's log on standard error");

@@ -9,26 +9,10 @@
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "app/options.h"
 #include "game/levels/level_content.h"
 
 namespace app {
-
-namespace {
-
-// The gameplay scene's bus models (children of "Vehicles"), which each station must serve.
-std::size_t bus_count() {
-    std::ifstream in(engine::Assets::scenes() / "gameplay.json");
-    nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
-    if (scene.is_discarded() || !scene.contains("nodes") || !scene["nodes"].is_array()) return 1;
-    for (const auto& node : scene["nodes"]) {
-        if (node.is_object() && node.value("name", "") == "Vehicles" && node.contains("children") &&
-            node["children"].is_array())
-            return std::max<std::size_t>(1, node["children"].size());
-    }
-    return 1;
-}
-
-} // namespace
 
 int check_level_files(const std::vector<std::string>& files, std::ostream& out) {
     const std::size_t buses = bus_count();

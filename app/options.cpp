@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <system_error>
 
 #include "app/autopilot_command.h"
 #include "app/check_level_command.h"
+#include "engine/core/assets.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/scene_manager.h"
 #include "game/state/game_utils.h"
 
@@ -27,6 +31,33 @@ CLI::Validator finite_number(bool zero_allowed) {
             return "";
         },
         zero_allowed ? "NUMBER >= 0" : "NUMBER > 0");
+}
+
+std::size_t bus_count() {
+    std::ifstream in(engine::Assets::scenes() / "gameplay.json");
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const std::optional<nlohmann::json> scene = engine::parse_json(text.str(), "gameplay.json", error);
+    if (!scene || !scene->is_object() || !scene->contains("nodes") || !(*scene)["nodes"].is_array()) return 1;
+    for (const auto& node : (*scene)["nodes"]) {
+        if (node.is_object() && node.value("name", "") == "Vehicles" && node.contains("children") &&
+            node["children"].is_array())
+            return std::max<std::size_t>(1, node["children"].size());
+    }
+    return 1;
+}
+
+CLI::Validator existing_bus() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const std::size_t buses = bus_count();
+            const bool digits = !text.empty() && text.size() <= 6 &&
+                                std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (digits && std::stoul(text) < buses) return "";
+            return "the game has buses 0 to " + std::to_string(buses - 1) + ", found \"" + text + "\"";
+        },
+        "BUS");
 }
 
 namespace {
@@ -57,6 +88,20 @@ CLI::Validator data_folder() {
         "DIR");
 }
 
+// A picture file the run can write: a .png name in a folder that exists.
+CLI::Validator png_in_existing_folder() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const std::filesystem::path path(text);
+            if (path.extension() != ".png") return "needs a file name ending in .png, found '" + text + "'";
+            std::error_code ec;
+            const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+            if (!std::filesystem::is_directory(folder, ec)) return "no folder '" + folder.string() + "' to save it in";
+            return "";
+        },
+        "FILE.png");
+}
+
 } // namespace
 
 void add_options(CLI::App& cli, Options& options) {
@@ -71,7 +116,8 @@ void add_options(CLI::App& cli, Options& options) {
     cli.add_option("--frame-time", options.frame_time, "Seconds one headless frame counts (default 1/60)")
         ->check(finite_number(false));
     cli.add_flag("--fixed-resolution", options.fixed_resolution, "Always draw the scene at the window's full size");
-    cli.add_option("--screenshot", options.screenshot, "Save the run's last frame to this PNG file (needs a window)");
+    cli.add_option("--screenshot", options.screenshot, "Save the run's last frame to this PNG file (needs a window)")
+        ->check(png_in_existing_folder());
     cli.add_option_function<std::string>(
            "--size",
            [&options](const std::string& text) {

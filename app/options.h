@@ -36,6 +36,12 @@ struct Options {
 /// more than 0: CLI11's own number checks let "nan" and "inf" through.
 CLI::Validator finite_number(bool zero_allowed);
 
+/// How many buses the gameplay scene holds (the children of its "Vehicles"), read from the
+/// scene file; at least 1.
+std::size_t bus_count();
+/// Checks that an option names a bus the game has: 0 to bus_count() - 1.
+CLI::Validator existing_bus();
+
 /// Declares the command's options on `cli`.
 void add_options(CLI::App& cli, Options& options);
 

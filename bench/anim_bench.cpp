@@ -21,6 +21,7 @@ void BM_PassengersFrame(benchmark::State& state) {
     eng.add_subsystem(std::make_unique<engine::AnimationSubsystem>());
     for (int i = 0; i < count; ++i) {
         engine::Node* n = engine::HumanoidRig::build();
+        if (!n) return state.SkipWithError("the figure's template did not build");
         n->set_local_position(glm::vec3(static_cast<float>(i), 0, 0));
         auto* a = n->get_component<engine::Animator>();
         a->set_bool("isidle", i % 2 == 0);
@@ -38,6 +39,7 @@ void BM_DriverHandsFrame(benchmark::State& state) {
     engine::Engine eng;
     eng.add_subsystem(std::make_unique<engine::AnimationSubsystem>());
     engine::Node* n = engine::HumanoidRig::build();
+    if (!n) return state.SkipWithError("the figure's template did not build");
     n->get_component<engine::Animator>()->controller = "driver";
     auto* ik = n->get_component<engine::HandIK>();
     for (engine::Hand h : {engine::Hand::Left, engine::Hand::Right}) {

@@ -9,6 +9,7 @@
 #include "engine/core/asset_paths.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/json_limits.h"
 
 namespace engine {
 
@@ -266,18 +267,10 @@ std::shared_ptr<const AnimatorController> AnimatorController::parse(const std::s
     auto out = std::make_shared<AnimatorController>();
     out->m_name = name;
     out->m_file = label;
-    json doc;
+    std::optional<json> doc = parse_json(text, label, error);
+    if (!doc) return nullptr;
     try {
-        doc = json::parse(text);
-    } catch (const json::exception& e) {
-        // nlohmann's text says where: "parse error at line 3, column 5: ..."
-        std::string what = e.what();
-        std::size_t at = what.find("parse error");
-        error = label + ": not valid JSON: " + (at == std::string::npos ? what : what.substr(at));
-        return nullptr;
-    }
-    try {
-        ControllerReader(*out).read(doc);
+        ControllerReader(*out).read(*doc);
     } catch (const ControllerReader::Failure& f) {
         error = label + ": " + f.message;
         return nullptr;

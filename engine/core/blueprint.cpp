@@ -6,6 +6,7 @@
 
 #include "engine/core/asset_paths.h"
 #include "engine/core/component.h"
+#include "engine/core/json_limits.h"
 #include "engine/core/node.h"
 #include "engine/core/type_registry.h"
 
@@ -16,6 +17,12 @@ using nlohmann::json;
 namespace {
 
 constexpr int max_template_depth = 16;
+// What one load may build, templates expanded: a few small templates that each place many
+// copies of the next would otherwise ask for millions of nodes. The gameplay scene makes
+// about 1,000 nodes and the busiest level file 3,400.
+constexpr std::size_t max_nodes_per_load = 200'000;
+// Nodes inside nodes, across templates; ours go about 20 deep.
+constexpr int max_node_depth = 128;
 
 /// Thrown inside the reader only, for the first problem; never leaves this file.
 struct LoadError {
@@ -35,12 +42,11 @@ std::optional<std::string> read_text(const std::filesystem::path& file) {
     return text.str();
 }
 
-json parse_json(const std::string& text, const std::string& label) {
-    try {
-        return json::parse(text);
-    } catch (const json::exception& e) {
-        throw LoadError{label + ": malformed JSON: " + e.what()};
-    }
+json parse_file_json(const std::string& text, const std::string& label) {
+    std::string error;
+    std::optional<json> doc = parse_json(text, label, error);
+    if (!doc) throw LoadError{error};
+    return std::move(*doc);
 }
 
 // Splits "/A/B#Type" into its node path and type name.
@@ -134,7 +140,7 @@ public:
     std::optional<Blueprint> read(const std::string& text, const std::string& label, bool scene,
                                   std::string& error) {
         try {
-            json doc = parse_json(text, label);
+            json doc = parse_file_json(text, label);
             Blueprint bp;
             bp.m_is_scene = scene;
             bp.m_root = std::make_unique<Blueprint::NodePart>();
@@ -207,6 +213,18 @@ private:
     Blueprint::NodePart read_node(const json& n, const std::string& file, const std::string& parent_where,
                                   int depth) {
         if (!n.is_object()) fail(file, parent_where, "a node must be an object, found " + detail::describe_json(n));
+        if (++m_nodes > max_nodes_per_load)
+            fail(file, short_path(parent_where), "the load would make more than " +
+                                                     std::to_string(max_nodes_per_load) +
+                                                     " nodes (templates placing many copies of each other?)");
+        struct Nesting {
+            int& level;
+            explicit Nesting(int& l) : level(++l) {}
+            ~Nesting() { --level; }
+        } nesting(m_nesting);
+        if (m_nesting > max_node_depth)
+            fail(file, short_path(parent_where),
+                 "nodes nest more than " + std::to_string(max_node_depth) + " deep");
         // Errors name the node by the name it would get: its own, else its template's.
         bool named = n.contains("name") && n["name"].is_string();
         bool is_instance = n.contains("template");
@@ -296,7 +314,7 @@ private:
         if (it != m_templates.end()) return it->second;
         std::optional<std::string> text = read_text(path);
         if (!text) fail(file, where, "\"template\": no template \"" + name + "\" (" + path.string() + ")");
-        return m_templates.emplace(name, parse_json(*text, path.string())).first->second;
+        return m_templates.emplace(name, parse_file_json(*text, path.string())).first->second;
     }
 
     static void apply_override(Blueprint::NodePart& root, const std::string& key, const json& value,
@@ -371,6 +389,8 @@ private:
     }
 
     std::map<std::string, json> m_templates;
+    std::size_t m_nodes = 0;
+    int m_nesting = 0;
 };
 
 // ---- Building -------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "engine/core/stored_settings.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
 
@@ -53,6 +54,8 @@ void Engine::frame(double real_dt) {
     m_scene.flush_destroys();
     m_scenes.apply_requests();
     for (auto& s : m_subsystems) s->end_frame();
+    // Saves that the store could not take earlier are retried here, between frames.
+    StoredSettings::update();
 }
 
 void Engine::request_quit(int code) {

@@ -66,6 +66,11 @@ public:
     /// Asks the main loop to stop after this frame with `code`.
     void request_quit(int code = 0);
     bool quit_requested() const { return m_quit; }
+    /// Forgets a quit request (a host that runs many short sessions on one engine: the fuzzers).
+    void clear_quit() {
+        m_quit = false;
+        m_exit_code = 0;
+    }
     int exit_code() const { return m_exit_code; }
 
     /// Told by the scene manager after a load.

@@ -7,15 +7,25 @@
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <system_error>
 
 namespace engine {
 
 namespace {
 
+constexpr std::uintmax_t k_default_cap = 1u << 20;
+
 struct LogState {
     std::mutex mutex;
     bool to_stderr = true;
     std::FILE* file = nullptr;
+    std::filesystem::path path;
+    std::uintmax_t file_bytes = 0;
+    std::uintmax_t cap = k_default_cap;
+    // The last line written to the file and how many times it came again since.
+    LogLevel last_level = LogLevel::Info;
+    std::string last_text;
+    long repeats = 0;
     std::vector<LogLine> capture;
 };
 
@@ -49,6 +59,44 @@ std::string local_time_stamp() {
     return stamp;
 }
 
+std::FILE* open_for_append(const std::filesystem::path& path) {
+    // "e": the descriptor is not inherited by processes the game starts (the URL opener).
+    return std::fopen(path.c_str(), "ae");
+}
+
+// Moves a full file to <name>.1 and starts a new one. Should that fail (a full disk), the
+// file is emptied instead, so it still never grows past the cap.
+void rotate_locked(LogState& s) {
+    std::fclose(s.file);
+    s.file = nullptr;
+    std::filesystem::path previous = s.path;
+    previous += ".1";
+    std::error_code ec;
+    std::filesystem::rename(s.path, previous, ec);
+    s.file = ec ? std::fopen(s.path.c_str(), "we") : open_for_append(s.path);
+    s.file_bytes = 0;
+}
+
+void file_line_locked(LogState& s, LogLevel level, std::string_view text) {
+    if (s.file_bytes >= s.cap) rotate_locked(s);
+    if (!s.file) return;
+    // Flushed at once so the last lines before a crash are on disk.
+    const int n = std::fprintf(s.file, "%s [%s] %.*s\n", local_time_stamp().c_str(), to_string(level),
+                               static_cast<int>(text.size()), text.data());
+    std::fflush(s.file);
+    if (n > 0) s.file_bytes += static_cast<std::uintmax_t>(n);
+}
+
+// Writes how often the last line came again, if it did.
+void end_repeats_locked(LogState& s) {
+    if (s.repeats == 0) return;
+    // One repeat is written as it came: the count would take more room than the line.
+    const std::string folded = s.repeats == 1 ? s.last_text
+                                              : "\"" + s.last_text + "\" \u00d7" + std::to_string(s.repeats) + " more";
+    s.repeats = 0;
+    file_line_locked(s, s.last_level, folded);
+}
+
 // Caller holds the mutex.
 void write_locked(LogState& s, LogLevel level, std::string_view text) {
     const int length = static_cast<int>(text.size());
@@ -56,12 +104,24 @@ void write_locked(LogState& s, LogLevel level, std::string_view text) {
         std::fprintf(stderr, "[%s] %.*s\n", to_string(level), length, text.data());
     }
     if (s.file) {
-        // Flushed at once so the last lines before a crash are on disk.
-        std::fprintf(s.file, "%s [%s] %.*s\n", local_time_stamp().c_str(), to_string(level), length,
-                     text.data());
-        std::fflush(s.file);
+        if (level == s.last_level && text == s.last_text) {
+            ++s.repeats;
+        } else {
+            end_repeats_locked(s);
+            file_line_locked(s, level, text);
+            s.last_level = level;
+            s.last_text.assign(text);
+        }
     }
     s.capture.push_back(LogLine{level, std::string(text)});
+}
+
+void close_locked(LogState& s) {
+    if (!s.file) return;
+    end_repeats_locked(s);
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+    s.last_text.clear();
 }
 
 } // namespace
@@ -97,8 +157,7 @@ void Log::write(LogLevel level, std::string_view text) {
 bool Log::open_file(const std::filesystem::path& path) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
-    // "e": the descriptor is not inherited by processes the game starts (the URL opener).
-    std::FILE* file = std::fopen(path.c_str(), "ae");
+    std::FILE* file = open_for_append(path);
     if (!file) {
         const int err = errno;
         // The previous file, if any, stays open and records this failure too.
@@ -106,16 +165,31 @@ bool Log::open_file(const std::filesystem::path& path) {
                      "log: cannot open log file '" + path.string() + "': " + std::strerror(err));
         return false;
     }
-    if (s.file) std::fclose(s.file);
+    close_locked(s);
     s.file = file;
+    s.path = path;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    s.file_bytes = ec ? 0 : size;
     return true;
 }
 
 void Log::close_file() {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.file) std::fclose(s.file);
-    s.file = nullptr;
+    close_locked(s);
+}
+
+void Log::set_file_cap(std::uintmax_t bytes) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.cap = bytes;
+}
+
+std::uintmax_t Log::file_cap() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.cap;
 }
 
 void Log::set_stderr(bool on) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ struct LogLine {
 
 /// The engine log. Every line goes to standard error (unless muted), to the log file in
 /// the data folder once one is opened, and to the capture that tests read.
+///
+/// The file is kept small enough for a phone: a line equal to the one before it is not
+/// written again but counted, and one line says how many times it came once another line
+/// arrives (or the file closes); and when the file grows past `file_cap` bytes it becomes
+/// `<name>.1` (replacing the one before) and a new file is started.
 class Log {
 public:
     static void info(std::string_view text);
@@ -28,6 +34,9 @@ public:
     /// error line, when the file cannot be opened.
     static bool open_file(const std::filesystem::path& path);
     static void close_file();
+    /// Bytes the log file may hold before it is rotated (default 1 MiB; tests make it small).
+    static void set_file_cap(std::uintmax_t bytes);
+    static std::uintmax_t file_cap();
 
     /// Standard error is on by default; tests and benchmarks may turn it off.
     static void set_stderr(bool on);

@@ -1,6 +1,7 @@
 #include "engine/core/scene_manager.h"
 
 #include <fstream>
+#include <sstream>
 
 #include "engine/core/asset_paths.h"
 #include "engine/core/assets.h"
@@ -9,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "engine/core/json_limits.h"
 
 namespace engine {
 
@@ -25,13 +27,15 @@ bool SceneManager::read_build_list() {
         Log::error(file.string() + ": cannot read the build list");
         return false;
     }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        Log::error(file.string() + ": malformed JSON: " + e.what());
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    std::optional<nlohmann::json> parsed = parse_json(text.str(), file.string(), error);
+    if (!parsed) {
+        Log::error(error);
         return false;
     }
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
         Log::error(file.string() + ": expected {\"scenes\": [names...]}");
         return false;
@@ -40,11 +44,11 @@ bool SceneManager::read_build_list() {
     for (const auto& name : doc["scenes"]) {
         const AssetFile scene = name.is_string() ? asset_file(AssetKind::Scene, name.get<std::string>()) : AssetFile{};
         if (!name.is_string() || scene.refusal == AssetRefusal::NotPlain) {
-            Log::error(file.string() + ": a scene name must be a plain identifier, found " + name.dump());
+            Log::error(file.string() + ": a scene name must be a plain identifier, found " + json_excerpt(name));
             return false;
         }
         if (!scene) {
-            Log::error(file.string() + ": scene " + name.dump() + " " + scene.problem());
+            Log::error(file.string() + ": scene " + json_excerpt(name) + " " + scene.problem());
             return false;
         }
         entries.push_back({name.get<std::string>(), scene.path});

@@ -11,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/stored_settings.h"
 #include "engine/core/time.h"
+#include "engine/core/json_limits.h"
 
 namespace engine {
 
@@ -32,10 +33,7 @@ std::map<std::string, KindEntry>& kinds() {
 // the same line twice.
 std::size_t g_log_cursor = 0;
 
-std::string short_text(const json& j) {
-    std::string text = j.dump();
-    return text.size() > 80 ? text.substr(0, 77) + "..." : text;
-}
+std::string short_text(const json& j) { return json_excerpt(j, 80); }
 
 std::string need_number(const json& step, const char* key, bool whole) {
     const json& v = step[key];
@@ -193,13 +191,9 @@ std::optional<ScriptRunner> ScriptRunner::load(const std::filesystem::path& file
 
 std::optional<ScriptRunner> ScriptRunner::parse(const std::string& text, const std::string& label,
                                                 std::string& error) {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::exception& e) {
-        error = label + ": malformed JSON: " + e.what();
-        return std::nullopt;
-    }
+    std::optional<json> parsed = parse_json(text, label, error);
+    if (!parsed) return std::nullopt;
+    const json& doc = *parsed;
     if (!doc.is_array()) {
         error = label + ": a script is a list of steps";
         return std::nullopt;

@@ -1,12 +1,20 @@
 #include "engine/core/stored_settings.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -29,27 +37,57 @@ constexpr const char* k_create_table = "CREATE TABLE settings ("
                                        "  OR (kind = 'float' AND typeof(value) = 'real'))"
                                        ") WITHOUT ROWID";
 
-constexpr const char* k_select = "SELECT kind, value FROM settings WHERE key = ?1";
+constexpr const char* k_select_all = "SELECT key, value FROM settings";
 constexpr const char* k_upsert =
     "INSERT INTO settings (key, kind, value) VALUES (?1, ?2, ?3)"
     " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
-constexpr const char* k_exists = "SELECT 1 FROM settings WHERE key = ?1";
 constexpr const char* k_delete = "DELETE FROM settings WHERE key = ?1";
 constexpr const char* k_delete_all = "DELETE FROM settings";
 
+// How long a write waits for another process that holds the store: short, since a frame
+// waits with it; the save is retried later. Opening and the last save before quitting
+// may wait longer.
+constexpr int k_frame_busy_ms = 5;
+constexpr int k_patient_busy_ms = 1000;
+constexpr auto k_retry_every = std::chrono::seconds(2);
+
 struct Statements {
-    sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
-    sqlite3_stmt* exists = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* remove_all = nullptr;
 };
 
+enum class Kind { Int, Float };
+
+struct Value {
+    Kind kind = Kind::Int;
+    sqlite3_int64 as_int = 0;
+    double as_float = 0.0;
+};
+
+using Values = std::map<std::string, Value, std::less<>>;
+
+enum class State {
+    Closed, // nothing open: reads give fallbacks, writes are dropped
+    Memory, // the file could not be read: values live in memory for this session only
+    File,   // the file is open; values not yet in it wait in `pending`
+};
+
 struct Store {
     std::mutex mutex;
+    State state = State::Closed;
     sqlite3* db = nullptr;
     Statements statements;
     std::filesystem::path path;
+    Values values;
+    // Writes the file has not taken yet, by key; nothing means "delete". `clear_first`
+    // stands for a delete_all before them.
+    std::map<std::string, std::optional<Value>, std::less<>> pending;
+    bool clear_first = false;
+    bool failing = false; // the last save failed; said once until a save succeeds
+    int failures = 0;
+    std::chrono::steady_clock::time_point next_retry{};
+    std::set<std::string, std::less<>> warned; // keys whose odd stored value was reported
 };
 
 // Never destroyed, like the log: a late static destructor may still ask for a setting.
@@ -67,17 +105,16 @@ std::string quoted(std::string_view text) {
 std::string quoted(const std::filesystem::path& path) { return quoted(std::string_view(path.string())); }
 
 void finalize_all(Statements& st) {
-    for (sqlite3_stmt* stmt : {st.select, st.upsert, st.exists, st.remove, st.remove_all}) {
+    for (sqlite3_stmt* stmt : {st.upsert, st.remove, st.remove_all}) {
         sqlite3_finalize(stmt);
     }
     st = Statements{};
 }
 
-void close_locked(Store& s) {
+void close_file(Store& s) {
     finalize_all(s.statements);
     if (s.db) sqlite3_close_v2(s.db);
     s.db = nullptr;
-    s.path.clear();
 }
 
 // Why an attempt to open the file failed, and whether the file itself is to blame.
@@ -88,16 +125,15 @@ struct OpenFailure {
     bool damaged;
 };
 
+// Only what SQLite itself calls damage: a full disk, an I/O error, a read-only file or a
+// lock say nothing about the file, which may well hold every value.
 bool is_damage(int code) {
     switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_READONLY:
-    case SQLITE_FULL:
-        return false;
-    default:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
         return true;
+    default:
+        return false;
     }
 }
 
@@ -137,6 +173,25 @@ std::optional<OpenFailure> exec(sqlite3* db, const char* sql, const char* what) 
     return std::nullopt;
 }
 
+// What PRAGMA integrity_check finds wrong with the file. A row whose value breaks the
+// table's CHECK (a float under an int key, a number stored as text) is not damage: the
+// reads make sense of it and the next write of that key stores it properly.
+std::optional<std::vector<std::string>> integrity_problems(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) != SQLITE_OK) return std::nullopt;
+    std::vector<std::string> problems;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const std::string_view line = text ? text : "";
+        if (line == "ok" || line.starts_with("CHECK constraint failed in settings")) continue;
+        problems.emplace_back(line);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return std::nullopt;
+    return problems;
+}
+
 // The table must have exactly our three columns with the key as its primary key.
 bool table_matches(sqlite3* db) {
     sqlite3_stmt* stmt = nullptr;
@@ -162,9 +217,9 @@ bool table_matches(sqlite3* db) {
 std::optional<OpenFailure> check_schema(sqlite3* db) {
     // The full check: the quick one skips key order, and a store whose rows are out of
     // order loses writes while every page still reads.
-    const std::optional<std::string> check = query_text(db, "PRAGMA integrity_check");
-    if (!check) return sqlite_failure(db, "integrity check failed");
-    if (*check != "ok") return OpenFailure{"integrity check: " + one_line(*check), true};
+    const std::optional<std::vector<std::string>> problems = integrity_problems(db);
+    if (!problems) return sqlite_failure(db, "integrity check failed");
+    if (!problems->empty()) return OpenFailure{"integrity check: " + one_line(problems->front()), true};
 
     const std::optional<std::string> version = query_text(db, "PRAGMA user_version");
     const std::optional<std::string> objects = query_text(db, "SELECT count(*) FROM sqlite_schema");
@@ -189,17 +244,62 @@ std::optional<OpenFailure> check_schema(sqlite3* db) {
 }
 
 std::optional<OpenFailure> prepare_all(sqlite3* db, Statements& st) {
-    const std::pair<const char*, sqlite3_stmt**> all[] = {{k_select, &st.select},
-                                                          {k_upsert, &st.upsert},
-                                                          {k_exists, &st.exists},
-                                                          {k_delete, &st.remove},
-                                                          {k_delete_all, &st.remove_all}};
+    const std::pair<const char*, sqlite3_stmt**> all[] = {
+        {k_upsert, &st.upsert}, {k_delete, &st.remove}, {k_delete_all, &st.remove_all}};
     for (const auto& [sql, stmt] : all) {
         if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) {
             return sqlite_failure(db, "cannot prepare statements");
         }
     }
     return std::nullopt;
+}
+
+// A stored value as found, whatever its declared kind: the reads decide what it means.
+// Text that reads as a number is taken as that number (a store edited by hand).
+std::optional<Value> column_value(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return Value{Kind::Int, sqlite3_column_int64(stmt, column), 0.0};
+    case SQLITE_FLOAT:
+        return Value{Kind::Float, 0, sqlite3_column_double(stmt, column)};
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        char* end = nullptr;
+        errno = 0;
+        const long long whole = std::strtoll(text, &end, 10);
+        if (*text && !*end && errno == 0) return Value{Kind::Int, whole, 0.0};
+        const double number = std::strtod(text, &end);
+        if (*text && !*end) return Value{Kind::Float, 0, number};
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<OpenFailure> load_values(sqlite3* db, const std::filesystem::path& path, Values& out) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, k_select_all, -1, &stmt, nullptr) != SQLITE_OK) {
+        return sqlite_failure(db, "cannot read the settings");
+    }
+    Values values;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::optional<Value> value = column_value(stmt, 1);
+        if (!key) continue;
+        if (!value) {
+            Log::warn("settings: " + quoted(std::string_view(key)) + " in " + quoted(path) +
+                      " holds no number; it reads as absent");
+            continue;
+        }
+        values[key] = *value;
+    }
+    std::optional<OpenFailure> failure;
+    if (rc != SQLITE_DONE) failure = sqlite_failure(db, "cannot read the settings");
+    sqlite3_finalize(stmt);
+    if (!failure) out = std::move(values);
+    return failure;
 }
 
 void set_keep_wal(sqlite3* db, bool keep) {
@@ -219,7 +319,7 @@ std::optional<OpenFailure> try_open(Store& s, const std::filesystem::path& path)
     }
     sqlite3_extended_result_codes(db, 1);
     // A second copy of the game may be writing; wait for it rather than call the file damaged.
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, k_patient_busy_ms);
     // SQLite deletes the -wal and -shm files when its last connection closes. Until the
     // file is known to be sound they may belong to a damaged store, and must be kept.
     set_keep_wal(db, true);
@@ -235,14 +335,61 @@ std::optional<OpenFailure> try_open(Store& s, const std::filesystem::path& path)
     }
     if (!failure) failure = exec(db, "PRAGMA synchronous = FULL", "cannot set synchronous mode");
     if (!failure) failure = prepare_all(db, s.statements);
+    Values values;
+    if (!failure) failure = load_values(db, path, values);
     if (failure) {
         finalize_all(s.statements);
         sqlite3_close_v2(db);
         return failure;
     }
     set_keep_wal(db, false);
+    sqlite3_busy_timeout(db, k_frame_busy_ms);
     s.db = db;
     s.path = path;
+    s.values = std::move(values);
+    return std::nullopt;
+}
+
+// A file name as a SQLite URI ("file:...") with the characters a URI gives meaning escaped.
+std::string file_uri(const std::filesystem::path& path) {
+    std::string out = "file:";
+    for (char c : path.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool path_taken(const std::filesystem::path& path);
+
+// The values of a store that cannot be opened for writing, read without changing the file.
+// A store in WAL mode needs its shared-memory file, which a read-only folder cannot make;
+// with no write-ahead log left beside it (the last session closed cleanly) the file alone
+// holds every value and is read as it stands.
+std::optional<Values> read_only_values(const std::filesystem::path& path) {
+    for (const bool as_it_stands : {false, true}) {
+        if (as_it_stands && path_taken(path.string() + "-wal")) break;
+        sqlite3* db = nullptr;
+        const std::string name = as_it_stands ? file_uri(path) + "?immutable=1" : path.string();
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (as_it_stands ? SQLITE_OPEN_URI : 0);
+        std::optional<Values> out;
+        if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, k_patient_busy_ms);
+            const std::optional<std::string> version = query_text(db, "PRAGMA user_version");
+            Values values;
+            if (version && *version == std::to_string(k_schema_version) && table_matches(db) &&
+                !load_values(db, path, values)) {
+                out = std::move(values);
+            }
+        }
+        sqlite3_close_v2(db);
+        if (out) return out;
+    }
     return std::nullopt;
 }
 
@@ -295,51 +442,129 @@ void reset(sqlite3_stmt* stmt) {
     sqlite3_clear_bindings(stmt);
 }
 
-void bind_key(sqlite3_stmt* stmt, std::string_view key) {
-    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+bool step_done(sqlite3_stmt* stmt) {
+    const bool ok = sqlite3_step(stmt) == SQLITE_DONE;
+    reset(stmt);
+    return ok;
 }
 
-// Runs a statement that changes the store; autocommit makes it durable before this returns.
-void run_write(Store& s, sqlite3_stmt* stmt, std::string_view what) {
-    if (sqlite3_step(stmt) != SQLITE_DONE) {
-        Log::error("settings: cannot " + std::string(what) + " in " + quoted(s.path) + ": " +
-                   sqlite3_errmsg(s.db));
+bool write_one(Store& s, const std::string& key, const std::optional<Value>& value) {
+    sqlite3_stmt* stmt = value ? s.statements.upsert : s.statements.remove;
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (value && value->kind == Kind::Int) {
+        sqlite3_bind_text(stmt, 2, "int", -1, SQLITE_STATIC);
+        sqlite3_bind_int64(stmt, 3, value->as_int);
+    } else if (value) {
+        sqlite3_bind_text(stmt, 2, "float", -1, SQLITE_STATIC);
+        sqlite3_bind_double(stmt, 3, value->as_float);
     }
-    reset(stmt);
+    return step_done(stmt);
+}
+
+// Errors after which the connection is still sound and simply tried again later.
+bool keeps_connection(int code) {
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The connection of a store whose last save failed may have been closed; opens it again
+// without moving anything aside (damage found mid-session waits for the next start).
+bool reconnect(Store& s) {
+    if (s.db) return true;
+    Values on_disk;
+    std::swap(on_disk, s.values);
+    const std::optional<OpenFailure> failure = try_open(s, s.path);
+    // Memory holds the newer values; the file's are only a check that it still reads.
+    s.values = std::move(on_disk);
+    return !failure;
+}
+
+void note_failure(Store& s, const std::string& reason) {
+    s.next_retry = std::chrono::steady_clock::now() + k_retry_every;
+    if (s.failing) return;
+    s.failing = true;
+    ++s.failures;
+    Log::error("settings: progress cannot be saved to " + quoted(s.path) + " (" + reason +
+               "); it is kept for this session and saved as soon as the store takes it");
+}
+
+// Writes everything pending in one transaction. On failure all of it stays pending.
+bool save_pending(Store& s) {
+    if (s.state != State::File || (s.pending.empty() && !s.clear_first)) return true;
+    if (!reconnect(s)) {
+        note_failure(s, "cannot open it again");
+        return false;
+    }
+    bool ok = sqlite3_exec(s.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok && s.clear_first) ok = step_done(s.statements.remove_all);
+    for (auto it = s.pending.begin(); ok && it != s.pending.end(); ++it) ok = write_one(s, it->first, it->second);
+    if (ok) ok = sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        const int code = sqlite3_extended_errcode(s.db);
+        const std::string reason = sqlite3_errmsg(s.db);
+        if (!sqlite3_get_autocommit(s.db)) sqlite3_exec(s.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!keeps_connection(code)) close_file(s);
+        note_failure(s, reason);
+        return false;
+    }
+    s.pending.clear();
+    s.clear_first = false;
+    if (s.failing) {
+        s.failing = false;
+        Log::info("settings: progress is saved again to " + quoted(s.path));
+    }
+    return true;
+}
+
+// Takes a write into memory and saves it at once, unless an earlier save is still waiting
+// for its retry (the store is busy or full: trying at every write would only stall frames).
+void write_value(Store& s, std::string_view key, std::optional<Value> value) {
+    if (value) {
+        s.values[std::string(key)] = *value;
+    } else if (auto it = s.values.find(key); it != s.values.end()) {
+        s.values.erase(it);
+    }
+    s.warned.erase(std::string(key));
+    if (s.state != State::File) return;
+    s.pending[std::string(key)] = value;
+    if (!s.failing || std::chrono::steady_clock::now() >= s.next_retry) save_pending(s);
 }
 
 bool write_allowed(const Store& s, std::string_view key) {
-    if (s.db) return true;
+    if (s.state != State::Closed) return true;
     Log::warn("settings: the store is closed; " + quoted(key) + " was not saved");
     return false;
 }
 
-enum class Kind { Int, Float };
+// Says once per key (until it is written again) that a stored value was not what its
+// reader expected and what was made of it.
+void warn_once(Store& s, std::string_view key, const std::string& what) {
+    if (!s.warned.insert(std::string(key)).second) return;
+    Log::warn("settings: " + quoted(key) + " " + what);
+}
 
-// The stored value of `key` when it holds `kind`; false when absent or of the other kind.
-bool read(Store& s, std::string_view key, Kind kind, sqlite3_int64& as_int, double& as_float) {
-    if (!s.db) return false;
-    sqlite3_stmt* stmt = s.statements.select;
-    bind_key(stmt, key);
-    bool found = false;
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
-        const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        const int type = sqlite3_column_type(stmt, 1);
-        if (kind == Kind::Int && stored && std::string_view(stored) == "int" && type == SQLITE_INTEGER) {
-            as_int = sqlite3_column_int64(stmt, 1);
-            found = true;
-        } else if (kind == Kind::Float && stored && std::string_view(stored) == "float" &&
-                   type == SQLITE_FLOAT) {
-            as_float = sqlite3_column_double(stmt, 1);
-            found = true;
-        }
-    } else if (rc != SQLITE_DONE) {
-        Log::error("settings: cannot read " + quoted(key) + " from " + quoted(s.path) + ": " +
-                   sqlite3_errmsg(s.db));
-    }
-    reset(stmt);
-    return found;
+std::string number_text(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+void finish_session(Store& s) {
+    s.state = State::Closed;
+    s.path.clear();
+    s.values.clear();
+    s.pending.clear();
+    s.clear_first = false;
+    s.failing = false;
+    s.failures = 0;
+    s.warned.clear();
 }
 
 } // namespace
@@ -347,16 +572,34 @@ bool read(Store& s, std::string_view key, Kind kind, sqlite3_int64& as_int, doub
 bool StoredSettings::open(const std::filesystem::path& data_dir) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
-    close_locked(s);
+    close_file(s);
+    finish_session(s);
 
     const std::filesystem::path path = data_dir / k_file_name;
     std::optional<OpenFailure> failure = try_open(s, path);
-    if (!failure) return true;
+    if (!failure) {
+        s.state = State::File;
+        return true;
+    }
+    // Whatever happens next, the session keeps its values in memory.
+    s.state = State::Memory;
+    s.path = path;
 
     const bool on_disk = path_taken(path) || path_taken(path.string() + "-wal");
+    if (!failure->damaged && on_disk) {
+        // The file may be sound but not writable now (read-only, a full disk): when its
+        // values can still be read, the session uses them and saves once it can.
+        if (std::optional<Values> values = read_only_values(path)) {
+            s.values = std::move(*values);
+            s.state = State::File;
+            note_failure(s, failure->reason);
+            return true;
+        }
+    }
     if (!failure->damaged || !on_disk) {
         Log::error("settings: cannot open " + quoted(path) + " (" + failure->reason +
-                   "); progress will not be saved");
+                   "); progress will not be saved in this session");
+        ++s.failures;
         return false;
     }
 
@@ -366,6 +609,7 @@ bool StoredSettings::open(const std::filesystem::path& data_dir) {
     if (!moved) {
         Log::error("settings: " + quoted(path) + " is damaged (" + failure->reason +
                    ") and could not be moved aside (" + move_error + "); progress will not be saved");
+        ++s.failures;
         return false;
     }
     Log::error("settings: " + quoted(path) + " is damaged (" + failure->reason + "); moved it to " +
@@ -375,69 +619,122 @@ bool StoredSettings::open(const std::filesystem::path& data_dir) {
     if (failure) {
         Log::error("settings: cannot make a new store at " + quoted(path) + " (" + failure->reason +
                    "); progress will not be saved");
+        ++s.failures;
         return false;
     }
+    s.state = State::File;
     return true;
 }
 
 void StoredSettings::close() {
     Store& s = store();
     std::lock_guard lock(s.mutex);
-    close_locked(s);
+    if (s.db) sqlite3_busy_timeout(s.db, k_patient_busy_ms);
+    save_pending(s);
+    if (!s.pending.empty() || s.clear_first) {
+        Log::error("settings: " + std::to_string(s.pending.size()) + " unsaved value(s) lost on closing " +
+                   quoted(s.path));
+    }
+    close_file(s);
+    finish_session(s);
 }
 
 bool StoredSettings::flush() {
     Store& s = store();
     std::lock_guard lock(s.mutex);
+    if (s.state != State::File) return false;
+    if (s.db) sqlite3_busy_timeout(s.db, k_patient_busy_ms);
+    const bool saved = save_pending(s);
     if (!s.db) return false;
-    if (sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
+    bool folded = true;
+    if (saved &&
+        sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
         Log::error("settings: cannot write the log of " + quoted(s.path) + " into the store: " + sqlite3_errmsg(s.db));
-        return false;
+        folded = false;
     }
-    return true;
+    sqlite3_busy_timeout(s.db, k_frame_busy_ms);
+    return saved && folded;
+}
+
+void StoredSettings::update() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (s.pending.empty() && !s.clear_first) return;
+    if (std::chrono::steady_clock::now() < s.next_retry) return;
+    save_pending(s);
+}
+
+bool StoredSettings::has_unsaved() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    return s.state == State::Memory || !s.pending.empty() || s.clear_first;
+}
+
+int StoredSettings::save_failures() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    return s.failures;
 }
 
 bool StoredSettings::is_open() {
     Store& s = store();
     std::lock_guard lock(s.mutex);
-    return s.db != nullptr;
+    return s.state == State::File;
 }
 
 std::filesystem::path StoredSettings::path() {
     Store& s = store();
     std::lock_guard lock(s.mutex);
-    return s.path;
+    return s.state == State::File ? s.path : std::filesystem::path();
 }
 
 int StoredSettings::get_int(std::string_view key, int fallback) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
-    sqlite3_int64 value = 0;
-    double unused = 0.0;
-    if (!read(s, key, Kind::Int, value, unused)) return fallback;
-    // Only set_int writes ints, so a value outside int came from somewhere else.
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return fallback;
-    return static_cast<int>(value);
+    const auto it = s.values.find(key);
+    if (it == s.values.end()) return fallback;
+    constexpr double k_min = std::numeric_limits<int>::min();
+    constexpr double k_max = std::numeric_limits<int>::max();
+    double value = static_cast<double>(it->second.as_int);
+    if (it->second.kind == Kind::Float) {
+        value = it->second.as_float;
+        if (std::isnan(value)) {
+            warn_once(s, key, "holds a float that is not a number; it reads as " + std::to_string(fallback));
+            return fallback;
+        }
+        const double whole = std::clamp(std::round(value), k_min, k_max);
+        warn_once(s, key, "holds the float " + number_text(value) + " where a whole number belongs; it reads as " +
+                              number_text(whole));
+        return static_cast<int>(whole);
+    }
+    // Only set_int writes ints here, so a value outside int came from elsewhere: take the nearest.
+    if (it->second.as_int < std::numeric_limits<int>::min() || it->second.as_int > std::numeric_limits<int>::max()) {
+        const double nearest = std::clamp(value, k_min, k_max);
+        warn_once(s, key, "holds " + std::to_string(it->second.as_int) + ", out of range; it reads as " +
+                              number_text(nearest));
+        return static_cast<int>(nearest);
+    }
+    return static_cast<int>(it->second.as_int);
 }
 
 void StoredSettings::set_int(std::string_view key, int value) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
     if (!write_allowed(s, key)) return;
-    sqlite3_stmt* stmt = s.statements.upsert;
-    bind_key(stmt, key);
-    sqlite3_bind_text(stmt, 2, "int", -1, SQLITE_STATIC);
-    sqlite3_bind_int64(stmt, 3, value);
-    run_write(s, stmt, "save " + quoted(key));
+    write_value(s, key, Value{Kind::Int, value, 0.0});
 }
 
 float StoredSettings::get_float(std::string_view key, float fallback) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
-    sqlite3_int64 unused = 0;
-    double value = 0.0;
-    if (!read(s, key, Kind::Float, unused, value)) return fallback;
-    return static_cast<float>(value);
+    const auto it = s.values.find(key);
+    if (it == s.values.end()) return fallback;
+    if (it->second.kind == Kind::Int) {
+        // A whole number where a float belongs means that number.
+        warn_once(s, key, "holds the whole number " + std::to_string(it->second.as_int) + " where a float belongs");
+        return static_cast<float>(it->second.as_int);
+    }
+    return static_cast<float>(it->second.as_float);
 }
 
 void StoredSettings::set_float(std::string_view key, float value) {
@@ -449,45 +746,35 @@ void StoredSettings::set_float(std::string_view key, float value) {
         Log::warn("settings: " + quoted(key) + " is not a number and was not saved");
         return;
     }
-    sqlite3_stmt* stmt = s.statements.upsert;
-    bind_key(stmt, key);
-    sqlite3_bind_text(stmt, 2, "float", -1, SQLITE_STATIC);
-    sqlite3_bind_double(stmt, 3, static_cast<double>(value));
-    run_write(s, stmt, "save " + quoted(key));
+    write_value(s, key, Value{Kind::Float, 0, static_cast<double>(value)});
 }
 
 bool StoredSettings::has_key(std::string_view key) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
-    if (!s.db) return false;
-    sqlite3_stmt* stmt = s.statements.exists;
-    bind_key(stmt, key);
-    const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        Log::error("settings: cannot read " + quoted(key) + " from " + quoted(s.path) + ": " +
-                   sqlite3_errmsg(s.db));
-    }
-    reset(stmt);
-    return rc == SQLITE_ROW;
+    return s.values.find(key) != s.values.end();
 }
 
 void StoredSettings::delete_key(std::string_view key) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
     if (!write_allowed(s, key)) return;
-    sqlite3_stmt* stmt = s.statements.remove;
-    bind_key(stmt, key);
-    run_write(s, stmt, "delete " + quoted(key));
+    write_value(s, key, std::nullopt);
 }
 
 void StoredSettings::delete_all() {
     Store& s = store();
     std::lock_guard lock(s.mutex);
-    if (!s.db) {
+    if (s.state == State::Closed) {
         Log::warn("settings: the store is closed; nothing was deleted");
         return;
     }
-    run_write(s, s.statements.remove_all, "delete all settings");
+    s.values.clear();
+    s.warned.clear();
+    if (s.state != State::File) return;
+    s.pending.clear();
+    s.clear_first = true;
+    if (!s.failing || std::chrono::steady_clock::now() >= s.next_retry) save_pending(s);
 }
 
 } // namespace engine

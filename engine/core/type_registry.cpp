@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/json_limits.h"
 
 namespace engine {
 
@@ -113,11 +114,7 @@ void TypeRegistry::finalise() {
 
 namespace detail {
 
-std::string describe_json(const json& value) {
-    std::string text = value.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
-}
+std::string describe_json(const json& value) { return json_excerpt(value, 40); }
 
 const TypeInfo* type_named(const char* name) { return TypeRegistry::find(name); }
 

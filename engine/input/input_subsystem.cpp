@@ -6,6 +6,7 @@
 #include "engine/core/subsystem_registry.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/core/json_limits.h"
 
 namespace engine {
 
@@ -47,7 +48,7 @@ ScriptRunner::Check key_check(const char* key) {
         const auto& value = step.at(key);
         if (scancode_of(value) != SDL_SCANCODE_UNKNOWN) return "";
         return "\"" + std::string(key) + "\" needs a key name such as \"Escape\" or \"Left\", not " +
-               value.dump();
+               json_excerpt(value);
     };
 }
 

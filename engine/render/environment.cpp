@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -14,7 +15,7 @@ void read_color(const nlohmann::json& block, const char* key, glm::vec3& out) {
     bool ok = v.is_array() && v.size() == 3;
     for (std::size_t i = 0; ok && i < 3; ++i) ok = v[i].is_number();
     if (!ok) {
-        Log::error(std::string("render: environment \"") + key + "\" needs three numbers [r, g, b], found " + v.dump());
+        Log::error(std::string("render: environment \"") + key + "\" needs three numbers [r, g, b], found " + json_excerpt(v));
         return;
     }
     out = glm::vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
@@ -23,7 +24,7 @@ void read_color(const nlohmann::json& block, const char* key, glm::vec3& out) {
 void read_number(const nlohmann::json& block, const std::string& where, const char* key, float& out) {
     if (!block.contains(key)) return;
     if (!block[key].is_number()) {
-        Log::error("render: environment \"" + where + key + "\" needs a number, found " + block[key].dump());
+        Log::error("render: environment \"" + where + key + "\" needs a number, found " + json_excerpt(block[key]));
         return;
     }
     out = block[key].get<float>();
@@ -53,7 +54,7 @@ Environment Environment::from_json(const nlohmann::json& block) {
                 e.fog = false;
             }
         } else {
-            Log::error("render: environment \"fog\" needs an object or false, found " + fog.dump());
+            Log::error("render: environment \"fog\" needs an object or false, found " + json_excerpt(fog));
         }
     }
     return e;

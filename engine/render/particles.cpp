@@ -49,11 +49,15 @@ void ParticleEmitter::simulate(float dt) {
     std::erase_if(m_particles, [](const Particle& p) { return p.age >= p.lifetime; });
     if (!emitting || dt <= 0) return;
     m_carry += rate * dt;
-    auto cap = static_cast<std::size_t>(std::max(0, max_particles));
-    while (m_carry >= 1.0f) {
-        m_carry -= 1.0f;
-        if (m_particles.size() < cap) spawn();
-    }
+    // Taken whole at once: a huge rate (from a scene file) would never count down one by
+    // one. A rate that is no number, or below zero, adds nothing.
+    if (!std::isfinite(m_carry) || m_carry < 0.0f) m_carry = 0.0f;
+    const float whole = std::floor(m_carry);
+    m_carry -= whole;
+    const auto cap = static_cast<std::size_t>(std::max(0, max_particles));
+    const std::size_t room = cap > m_particles.size() ? cap - m_particles.size() : 0;
+    const auto due = static_cast<std::size_t>(std::min(static_cast<double>(whole), static_cast<double>(room)));
+    for (std::size_t i = 0; i < due; ++i) spawn();
 }
 
 glm::vec4 ParticleEmitter::color_of(const Particle& p) const {

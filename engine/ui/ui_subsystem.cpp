@@ -78,6 +78,8 @@ void UiSubsystem::present() {
     if (!m_frame_open) return;
     ImGui::SetCurrentContext(m_context);
     draw_canvases(ImGui::GetBackgroundDrawList(), m_events.layout());
+    m_save_notice.update(Time::real_delta());
+    m_save_notice.draw(ImGui::GetForegroundDrawList(), m_font, m_screen);
     ImGui::Render();
     m_frame_open = false;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/subsystem_registry.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/save_notice.h"
 
 struct ImGuiContext;
 struct ImDrawList;
@@ -37,6 +38,9 @@ public:
     /// Fixes the screen size (tests, and headless runs); a window's size wins otherwise.
     void set_screen_size(glm::vec2 size) { m_screen = size; }
 
+    /// The line that says progress cannot be saved (drawn over everything while it shows).
+    const SaveNotice& save_notice() const { return m_save_notice; }
+
     /// Draws every canvas into `list` in drawing order (present does this each frame).
     void draw_canvases(ImDrawList* list, const UiLayout& layout) const;
 
@@ -50,6 +54,7 @@ private:
     bool m_frame_open = false;
     glm::vec2 m_screen{1280.0f, 720.0f};
     EventSystem m_events;
+    SaveNotice m_save_notice;
 };
 
 } // namespace engine::ui

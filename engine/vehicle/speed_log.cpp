@@ -1,6 +1,7 @@
 // Writes a vehicle's progress to the log: each step of speed it reaches and when it comes
 // to rest. Scripted runs and playtests wait on these lines.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -22,7 +23,10 @@ public:
         auto* vehicle = node().get_component<VehicleController>();
         if (!vehicle || every <= 0) return;
         const char* unit = VehicleController::speed_unit() == SpeedUnit::Mph ? " mph" : " km/h";
-        int step = static_cast<int>(std::abs(vehicle->speed())) / every * every;
+        const float speed = std::abs(vehicle->speed());
+        // A vehicle whose physics went wrong (a scene with impossible tuning) has no speed to tell.
+        if (!std::isfinite(speed)) return;
+        int step = static_cast<int>(std::min(speed, 1e6f)) / every * every;
         if (step > m_reached) Log::info("vehicle: " + node().name() + " reached " + std::to_string(step) + unit);
         if (step > m_reached) m_reached = step;
         if (std::abs(vehicle->speed_kmh()) < 0.5f && m_reached > 0) {

@@ -7,6 +7,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/ads/networks/applovin.h"
 #include "game/state/stored_keys.h"
+#include "game/state/cash.h"
 
 namespace game {
 
@@ -116,7 +117,7 @@ void AdsManager::RewardNotified(AdNetworkPriorities network) {
     if (!m_pending_reward || m_pending_reward->network != network) return;
     const int amount = m_pending_reward->amount;
     m_pending_reward.reset();
-    engine::StoredSettings::set_int(keys::cash, engine::StoredSettings::get_int(keys::cash) + amount);
+    add_cash(amount);
 }
 
 void AdsManager::InitApplovinRewardedVideo() {

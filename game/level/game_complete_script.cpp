@@ -10,6 +10,7 @@
 #include "game/state/game_manager.h"
 #include "game/state/game_utils.h"
 #include "game/state/stored_keys.h"
+#include "game/state/cash.h"
 
 namespace game {
 
@@ -54,8 +55,7 @@ void GameCompleteScript::LevelComplete() {
     const Choice c = chosen();
     // The last level of a mode pays its reward and shows the total like any other; there
     // is no level after it to unlock.
-    engine::StoredSettings::set_int(keys::cash, engine::StoredSettings::get_int(keys::cash) + reward(c.mode));
-    const int total = engine::StoredSettings::get_int(keys::cash);
+    const int total = add_cash(reward(c.mode));
     if (TotalCash) TotalCash->set_text(std::to_string(total));
     if (EarnedText) EarnedText->set_text(earned_line(reward(c.mode), total - m_cash_at_start));
     // Nothing on the panel stands stale or half-way under the dialog.

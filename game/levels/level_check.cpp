@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 
 #include "engine/core/node.h"
@@ -178,26 +179,65 @@ private:
     }
 
     // The solid boxes a bus cannot drive through: buildings, walls, obstacle cars. Moving
-    // traffic and parked vehicles (which have their own bodies) are left out.
-    bool inside_solid(const glm::vec3& p, std::string& which) const {
-        bool hit = false;
-        walk(m_root, [&](const engine::Node& n) {
-            if (hit) return;
-            for (const engine::Node* at = &n; at && at != &m_root; at = at->parent()) {
-                if (at->compare_tag("trafic") || at->get_component<engine::RigidBody>()) return;
-            }
+    // traffic and parked vehicles (which have their own bodies) are left out. Gathered once
+    // into a grid of the ground, so each route point looks only at the boxes near it.
+    struct Solid {
+        const engine::Node* node;
+        const engine::BoxCollider* box;
+    };
+    static constexpr float k_cell = 16.0f;
+    using Cell = std::pair<int, int>;
+    // Far beyond any town (or not a number at all), everything shares the edge cells.
+    static int cell_coord(float v) {
+        constexpr float k_edge = 1e6f;
+        const float c = std::floor(v / k_cell);
+        if (!(c > -k_edge)) return static_cast<int>(-k_edge);
+        return c < k_edge ? static_cast<int>(c) : static_cast<int>(k_edge);
+    }
+    static Cell cell_of(glm::vec2 p) { return {cell_coord(p.x), cell_coord(p.y)}; }
+
+    void gather_solids(const engine::Node& n, bool skipped) {
+        skipped = skipped || (&n != &m_root && (n.compare_tag("trafic") || n.get_component<engine::RigidBody>()));
+        if (!skipped) {
             for (auto* box : n.get_components<engine::BoxCollider>()) {
                 if (box->is_trigger) continue;
-                glm::vec3 local = n.inverse_transform_point(p + glm::vec3(0, 1.0f, 0)) - box->center;
-                glm::vec3 half = box->size * 0.5f;
-                if (std::abs(local.x) < half.x && std::abs(local.y) < half.y && std::abs(local.z) < half.z) {
-                    hit = true;
-                    which = where(n);
-                    return;
+                // The box's footprint on the ground, from its eight corners.
+                glm::vec2 lo(1e30f), hi(-1e30f);
+                for (int k = 0; k < 8; ++k) {
+                    glm::vec3 corner = box->center + box->size * 0.5f *
+                                                         glm::vec3(k & 1 ? 1 : -1, k & 2 ? 1 : -1, k & 4 ? 1 : -1);
+                    glm::vec2 at = flat(n.transform_point(corner));
+                    lo = glm::min(lo, at);
+                    hi = glm::max(hi, at);
                 }
+                const Cell a = cell_of(lo), b = cell_of(hi);
+                // A box spanning the whole town is checked against every point, like before.
+                if (static_cast<long>(b.first - a.first + 1) * (b.second - a.second + 1) > 4096) {
+                    m_huge_solids.push_back({&n, box});
+                    continue;
+                }
+                for (int x = a.first; x <= b.first; ++x)
+                    for (int z = a.second; z <= b.second; ++z) m_solids[{x, z}].push_back({&n, box});
             }
-        });
-        return hit;
+        }
+        for (std::size_t i = 0; i < n.child_count(); ++i) gather_solids(*n.child(i), skipped);
+    }
+
+    bool inside_solid(const glm::vec3& p, std::string& which) const {
+        auto inside = [&](const Solid& s) {
+            glm::vec3 local = s.node->inverse_transform_point(p + glm::vec3(0, 1.0f, 0)) - s.box->center;
+            glm::vec3 half = s.box->size * 0.5f;
+            return std::abs(local.x) < half.x && std::abs(local.y) < half.y && std::abs(local.z) < half.z;
+        };
+        const Solid* hit = nullptr;
+        if (auto it = m_solids.find(cell_of(flat(p))); it != m_solids.end()) {
+            for (const Solid& s : it->second)
+                if (!hit && inside(s)) hit = &s;
+        }
+        for (const Solid& s : m_huge_solids)
+            if (!hit && inside(s)) hit = &s;
+        if (hit) which = where(*hit->node);
+        return hit != nullptr;
     }
 
     void check_route(const engine::Node* bays) {
@@ -209,6 +249,11 @@ private:
         if (!route->get_component<engine::WaypointPath>()) problem(*route, "the route has no WaypointPath");
         const std::size_t n = route->child_count();
         if (n < 2) return; // reported with the other paths
+        if (n > k_route_max_points) {
+            problem(*route, "holds " + std::to_string(n) + " route points, more than the " +
+                                std::to_string(k_route_max_points) + " a route may hold");
+            return;
+        }
         std::vector<glm::vec3> pts;
         for (std::size_t i = 0; i < n; ++i) pts.push_back(route->child(i)->world_position());
 
@@ -242,6 +287,7 @@ private:
                                               glm::degrees(turn), radius, k_route_min_radius));
             }
         }
+        gather_solids(m_root, false);
         for (std::size_t i = 0; i < n; ++i) {
             std::string which;
             if (inside_solid(pts[i], which)) problem(*route->child(i), "stands inside " + which);
@@ -295,6 +341,8 @@ private:
     const engine::Node& m_root;
     const LevelCheckInput& m_in;
     std::vector<LevelProblem> m_problems;
+    std::map<Cell, std::vector<Solid>> m_solids;
+    std::vector<Solid> m_huge_solids;
 };
 
 } // namespace

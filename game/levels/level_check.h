@@ -39,6 +39,7 @@ inline constexpr float k_route_max_spacing = 15.0f;  ///< metres between route p
 inline constexpr float k_route_min_radius = 12.0f;   ///< a 10 m bus at 20-30 km/h
 inline constexpr float k_route_bay_reach = 1.0f;     ///< how near the route passes a bay's centre
 inline constexpr float k_route_first_reach = 20.0f;  ///< the first point ahead of the start, at most
+inline constexpr std::size_t k_route_max_points = 2000; ///< ours hold about 100
 inline constexpr int k_station_min_figures = 3;
 
 /// Every problem of the level under `root` (built, detached or in a scene).

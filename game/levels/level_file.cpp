@@ -9,6 +9,7 @@
 
 #include "engine/core/asset_paths.h"
 #include "engine/core/node.h"
+#include "engine/core/json_limits.h"
 
 namespace game {
 
@@ -39,11 +40,9 @@ std::optional<LevelFile> LevelFile::read(const std::filesystem::path& path, std:
 }
 
 std::optional<LevelFile> LevelFile::parse(const std::string& text, const std::string& label, std::string& error) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = label + ": not valid JSON";
-        return std::nullopt;
-    }
+    std::optional<nlohmann::json> parsed = engine::parse_json(text, label, error);
+    if (!parsed) return std::nullopt;
+    nlohmann::json& doc = *parsed;
     if (!doc.is_object()) {
         error = label + ": a level file is an object with \"start\" and \"nodes\"";
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/menus/menu_actions.h"
 #include "game/state/stored_keys.h"
+#include "game/state/cash.h"
 
 namespace game {
 
@@ -147,9 +148,7 @@ void vehicleSelection::CancelBuy() {
 }
 
 void vehicleSelection::buy() {
-    const int cash = StoredSettings::get_int(keys::cash);
-    const int price = entry(vehicleprices, vehiclecount, "vehicleprices");
-    StoredSettings::set_int(keys::cash, cash - price);
+    add_cash(-entry(vehicleprices, vehiclecount, "vehicleprices"));
     StoredSettings::set_int(keys::vehicle_lock(vehiclecount), 1);
     setcash();
     SetLock();
@@ -203,7 +202,7 @@ void vehicleSelection::WatchVideo() {
     AdsManager* ads = AdsManager::instance();
     if (!ads || !ads->CheckRewardedVideoIsAvailable()) return;
     ads->ShowRewardedVideo();
-    StoredSettings::set_int(keys::cash, StoredSettings::get_int(keys::cash) + video_cash);
+    add_cash(video_cash);
     setcash();
 }
 

@@ -19,6 +19,7 @@
 #include "game/mission/canvas_point.h"
 #include "game/state/level_record.h"
 #include "game/state/stored_keys.h"
+#include "game/state/cash.h"
 
 namespace game {
 
@@ -109,8 +110,7 @@ void BusWorking::enter_checkpoint(engine::Node& point) {
         call_later("HideCheckPoint", 2.0);
     }
     start_routine(PlayDollarAnimation(dollarPrefab, k_dollar_icons, 0));
-    const int cash = engine::StoredSettings::get_int(keys::cash) + k_checkpoint_cash;
-    engine::StoredSettings::set_int(keys::cash, cash);
+    const int cash = add_cash(k_checkpoint_cash);
     if (cashEarned) cashEarned->set_text(std::to_string(cash));
     if (sound) sound->playCheckPointsound();
 }

@@ -1,9 +1,14 @@
 #include "game/state/game_manager.h"
 
+#include <algorithm>
+#include <limits>
+#include <string>
+
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/stored_settings.h"
 #include "engine/platform/screen.h"
+#include "game/state/game_utils.h"
 #include "game/state/stored_keys.h"
 
 namespace game {
@@ -78,6 +83,26 @@ void GameManager::SetPlayerPreferences() {
     if (!StoredSettings::has_key(keys::levels_unlocked)) StoredSettings::set_int(keys::levels_unlocked, 1);
     if (!StoredSettings::has_key(keys::challenge_levels_unlocked))
         StoredSettings::set_int(keys::challenge_levels_unlocked, 1);
+    // A stored value no build of the game writes (a hand edit, an old build's overflow) is
+    // set to the nearest valid one: an unlock count of 0 would lock level 1 for good.
+    const struct {
+        const char* key;
+        int low, high;
+    } ranges[] = {
+        {keys::levels_unlocked, 1, GameUtils::TOTAL_LEVELS},
+        {keys::challenge_levels_unlocked, 1, GameUtils::TOTAL_LEVELS},
+        {keys::cash, 0, std::numeric_limits<int>::max()},
+    };
+    for (const auto& r : ranges) {
+        if (!StoredSettings::has_key(r.key)) continue;
+        const int stored = StoredSettings::get_int(r.key);
+        const int repaired = std::clamp(stored, r.low, r.high);
+        if (repaired == stored) continue;
+        engine::Log::warn(std::string("GameManager: stored \"") + r.key + "\" was " + std::to_string(stored) +
+                          ", outside " + std::to_string(r.low) + " to " + std::to_string(r.high) + "; set to " +
+                          std::to_string(repaired));
+        StoredSettings::set_int(r.key, repaired);
+    }
 }
 
 } // namespace game

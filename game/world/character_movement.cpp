@@ -7,6 +7,7 @@
 #include "engine/core/stored_settings.h"
 #include "game/state/stored_keys.h"
 #include "game/world/checkparking.h"
+#include "game/state/cash.h"
 
 namespace game {
 
@@ -41,8 +42,7 @@ void characterMovement::on_frame() {
     ++checkparking::passengerloadcount;
     if (engine::Node* effect = dollar.get())
         if (auto* clip = effect->get_component<engine::ClipPlayer>(); clip && !clip->is_playing()) clip->play();
-    const int cash = engine::StoredSettings::get_int(keys::cash) + k_fare;
-    engine::StoredSettings::set_int(keys::cash, cash);
+    const int cash = add_cash(k_fare);
     if (engine::Text* t = cashtext.get()) t->set_text(std::to_string(cash));
 }
 

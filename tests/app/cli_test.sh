@@ -61,6 +61,9 @@ wrong=(
   "autopilot level out of range|--level|autopilot --mode 1 --level 12"
   "autopilot time not a number|--max-game-seconds|autopilot --mode 1 --level 1 --max-game-seconds nan"
   "verify-levels with a bad list|--levels|verify-levels --levels 1-1"
+  "autopilot bus past the last|the game has buses 0 to 3|autopilot --mode 1 --level 1 --bus 4"
+  "verify-levels bus not a number|the game has buses 0 to 3|verify-levels --bus two"
+  "screenshot into a missing folder|--screenshot|--frames 1 --screenshot @dir/shot.png"
 )
 for entry in "${wrong[@]}"; do
   IFS='|' read -r name want_text args <<<"$entry"

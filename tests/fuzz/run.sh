@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each on a corpus seeded from our own
-# assets, scripts and test fixtures.
+# Builds the fuzz targets with clang (the whole engine and game, instrumented) and runs
+# each on a corpus seeded from every real asset, script and test fixture, with a
+# dictionary of the keys and names the shipped files use.
 #   tests/fuzz/run.sh                      every target for 20 s (the smoke ./run-tests runs)
 #   tests/fuzz/run.sh --seconds 600 scene_file
-#   tests/fuzz/run.sh --runs 1000000 --parallel 2
+#   tests/fuzz/run.sh --runs 1000000 --parallel 4
 # A crash stops that target, leaves its input in build/fuzz/findings/ and fails the run.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -23,7 +24,7 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-all=(scene_file template_file level_file script_file settings_store)
+all=(scene_file scene_tree template_file level_file animator_file script_file settings_store)
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
 cxx="${FUZZ_CXX:-clang++-14}"
@@ -31,7 +32,8 @@ if ! command -v "$cxx" >/dev/null; then
   echo "run.sh: $cxx is missing (./setup installs clang-14 and libclang-rt-14-dev)" >&2
   exit 2
 fi
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBUSWAY_FUZZ=ON -DBUSWAY_BENCH=OFF -DBUSWAY_GLES_CHECK=OFF >/dev/null
 cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-$(nproc)}" >/dev/null
 
 # Seeds: copied fresh each run, so a file changed in the tree reaches the corpus.
@@ -43,10 +45,13 @@ seed() { # target files...
 rm -rf "$build/seeds"
 shopt -s nullglob globstar
 seed scene_file "$root"/assets/scenes/*.json "$root"/tests/**/*scene*.json "$here"/seeds/scene_file/*
+seed scene_tree "$root"/assets/scenes/*.json "$root"/tests/**/*scene*.json "$here"/seeds/scene_file/*
 seed template_file "$root"/assets/templates/*.json "$here"/seeds/template_file/*
-seed script_file "$root"/tools/scripts/*.json "$root"/tests/app/scripts/*.json "$root"/tests/game/**/scripts/*.json \
-  "$here"/seeds/script_file/*
+seed script_file "$root"/tools/scripts/*.json "$root"/tests/**/scripts/*.json "$here"/seeds/script_file/*
 seed level_file "$root"/assets/levels/**/*.json
+seed animator_file "$root"/assets/animators/*.json
+# Every key and short name the shipped files use (types, fields, templates, tags), as tokens.
+python3 "$here/make_dict.py" "$root" >"$build/formats.dict"
 mkdir -p "$build/seeds/settings_store"
 if command -v sqlite3 >/dev/null; then
   store="$build/seeds/settings_store"
@@ -68,8 +73,9 @@ run_one() {
   local limit=(-max_total_time="$seconds")
   [ -n "$runs" ] && limit=(-runs="$runs")
   if ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-     nice "$build/fuzz_$t" "${limit[@]}" -max_len=262144 -timeout=10 -rss_limit_mb=2048 \
-       -artifact_prefix="$findings/$t-" -print_final_stats=1 "$corpus" "$build/seeds/$t" >"$log" 2>&1; then
+     nice "$build/tests/fuzz/fuzz_$t" "${limit[@]}" -max_len=262144 -timeout=10 -rss_limit_mb=2048 \
+       -dict="$build/formats.dict" -artifact_prefix="$findings/$t-" -print_final_stats=1 \
+       "$corpus" "$build/seeds/$t" >"$log" 2>&1; then
     echo "fuzz $t: clean, $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') inputs in $(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*') s"
   else
     echo "fuzz $t: FAILED (log: $log); last lines:"

@@ -1,6 +1,8 @@
 #include "support.h"
 
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -9,9 +11,15 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/blueprint.h"
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/core/stored_settings.h"
+#include "engine/core/subsystem_registry.h"
+#include "engine/core/time.h"
 
 namespace fuzz {
 
@@ -25,22 +33,57 @@ void quiet_log() {
 namespace {
 
 struct Scratch {
-    std::filesystem::path path;
+    std::map<std::string, std::filesystem::path> paths;
     ~Scratch() {
         std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
+        for (const auto& [name, path] : paths) std::filesystem::remove_all(path, ignored);
     }
 };
 
 } // namespace
 
 const std::filesystem::path& scratch_dir(const char* name) {
-    static Scratch scratch{[name] {
-        const std::filesystem::path shm = "/dev/shm";
-        const std::filesystem::path parent = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-        return parent / (std::string("busway-fuzz-") + name + "-" + std::to_string(getpid()));
-    }()};
-    return scratch.path;
+    static Scratch scratch;
+    auto it = scratch.paths.find(name);
+    if (it != scratch.paths.end()) return it->second;
+    const std::filesystem::path shm = "/dev/shm";
+    const std::filesystem::path parent = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+    return scratch.paths.emplace(name, parent / (std::string("busway-fuzz-") + name + "-" + std::to_string(getpid())))
+        .first->second;
+}
+
+engine::Engine& running_engine() {
+    static engine::Engine* running = [] {
+        const std::filesystem::path& dir = scratch_dir("store");
+        std::filesystem::create_directories(dir);
+        engine::StoredSettings::open(dir);
+        auto* e = new engine::Engine;
+        engine::RunMode mode;
+        mode.headless = true;
+        mode.data_dir = dir;
+        engine::SubsystemRegistry::install(*e, mode);
+        return e;
+    }();
+    return *running;
+}
+
+void play_and_clear(int frames) {
+    engine::Engine& e = running_engine();
+    for (int i = 0; i < frames && !e.quit_requested(); ++i) e.frame(1.0 / 60.0);
+    e.scene().clear();
+    // What one input did to time (a pause dialog freezing it) must not carry to the next.
+    engine::Time::set_scale(1.0f);
+    e.clear_quit();
+}
+
+void load_scene_and_play(const std::uint8_t* data, std::size_t size) {
+    engine::Engine& running = running_engine();
+    quiet_log();
+    std::string error;
+    std::optional<engine::Blueprint> bp = engine::Blueprint::parse_scene(text_of(data, size), "fuzz.json", error);
+    if (!bp) return;
+    running.scene().add_roots(bp->build());
+    play_and_clear(3);
 }
 
 enum class Shade { Light, Dark };

@@ -1,5 +1,6 @@
 // Template files: read and check one template's text (its own nested instances come from
-// the real templates folder), then build it twice, as the game does for every copy.
+// the real templates folder), then build it twice, as the game does for every copy, and
+// play a frame of the real components.
 
 #include <cstdint>
 #include <string>
@@ -11,7 +12,7 @@
 #include "support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static engine::Engine* running = new engine::Engine;
+    engine::Engine& running = fuzz::running_engine();
     fuzz::quiet_log();
     std::string error;
     std::optional<engine::Blueprint> bp =
@@ -19,9 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!bp) return 0;
     for (int copy = 0; copy < 2; ++copy) {
         auto nodes = bp->build();
-        if (!nodes.empty()) running->scene().add_root(std::move(nodes.front()));
+        if (!nodes.empty()) running.scene().add_root(std::move(nodes.front()));
     }
-    running->frame(1.0 / 60.0);
-    running->scene().clear();
+    fuzz::play_and_clear(2);
     return 0;
 }

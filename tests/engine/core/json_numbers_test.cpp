@@ -31,11 +31,11 @@ TEST_F(HugeNumbers, EveryFileReaderReportsThemAsMalformed) {
 
     const Reader readers[] = {
         {"scene", [](const std::string& t, std::string& e) { return engine::Blueprint::parse_scene(t, "s.json", e).has_value(); },
-         "s.json: malformed JSON: "},
+         "s.json: not valid JSON: "},
         {"template", [](const std::string& t, std::string& e) { return engine::Blueprint::parse_template(t, "T.json", e).has_value(); },
-         "T.json: malformed JSON: "},
+         "T.json: not valid JSON: "},
         {"script", [](const std::string& t, std::string& e) { return engine::ScriptRunner::parse(t, "run.json", e).has_value(); },
-         "run.json: malformed JSON: "},
+         "run.json: not valid JSON: "},
         {"build list",
          [&](const std::string& t, std::string& e) {
              std::ofstream(assets / "scenes" / "build.json") << t;
@@ -54,7 +54,7 @@ TEST_F(HugeNumbers, EveryFileReaderReportsThemAsMalformed) {
             std::string error;
             EXPECT_FALSE(r.read(text, error));
             EXPECT_EQ(error.rfind(r.prefix, 0), 0u) << error;
-            EXPECT_NE(error.find("malformed JSON: "), std::string::npos) << error;
+            EXPECT_NE(error.find("not valid JSON: "), std::string::npos) << error;
             EXPECT_NE(error.find("number overflow"), std::string::npos) << error;
         }
     }

@@ -184,4 +184,78 @@ TEST_F(LogTest, LinesFromManyThreadsStayWhole) {
     }
 }
 
+// The text of each file line, without its stamp.
+std::vector<std::string> texts(const std::filesystem::path& path) {
+    std::vector<std::string> out;
+    for (const std::string& line : read_lines(path)) {
+        std::smatch m;
+        out.push_back(std::regex_match(line, m, k_file_line) ? m[2].str() + " " + m[3].str() : "?" + line);
+    }
+    return out;
+}
+
+TEST_F(LogTest, RepeatedLinesAreFoldedInTheFileButNotInTheCapture) {
+    test::TempDir dir;
+    const auto path = dir / "busway.log";
+    ASSERT_TRUE(Log::open_file(path));
+    for (int i = 0; i < 600; ++i)
+        Log::info("steer angle = 0");
+    Log::warn("steer angle = 0"); // another level is another line
+    Log::info("steer angle = 0.5");
+    Log::info("steer angle = 0.5");
+    Log::info("steer angle = 0.5");
+    EXPECT_EQ(read_lines(path).size(), 4u) << "the last run is still open while it repeats";
+    Log::info("steer angle = 1");
+    Log::info("steer angle = 1");
+    Log::close_file();
+
+    EXPECT_EQ(texts(path), (std::vector<std::string>{
+                               "info steer angle = 0",
+                               "info \"steer angle = 0\" \u00d7599 more",
+                               "warn steer angle = 0",
+                               "info steer angle = 0.5",
+                               "info \"steer angle = 0.5\" \u00d72 more",
+                               "info steer angle = 1",
+                               "info steer angle = 1",
+                           }));
+    EXPECT_EQ(Log::count("steer angle = 0"), 601) << "tests read every line";
+}
+
+TEST_F(LogTest, AFullFileBecomesThePreviousOneAndOnlyOneIsKept) {
+    test::TempDir dir;
+    const auto path = dir / "busway.log";
+    const auto previous = dir / "busway.log.1";
+    const std::uintmax_t cap = Log::file_cap();
+    Log::set_file_cap(4096);
+    ASSERT_TRUE(Log::open_file(path));
+    for (int i = 0; i < 2000; ++i)
+        Log::info("line " + std::to_string(i) + std::string(40, '.'));
+    Log::close_file();
+    Log::set_file_cap(cap);
+
+    // Within the cap plus the line that crossed it.
+    EXPECT_LE(std::filesystem::file_size(path), 4096u + 200u);
+    EXPECT_LE(std::filesystem::file_size(previous), 4096u + 200u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "busway.log.2"));
+    // Nothing between the two files is missing: the newest lines, in order, end the story.
+    std::vector<std::string> lines = texts(previous);
+    for (const std::string& line : texts(path))
+        lines.push_back(line);
+    ASSERT_GT(lines.size(), 10u);
+    EXPECT_EQ(lines.back(), "info line 1999" + std::string(40, '.'));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const int a = std::stoi(lines[i - 1].substr(10)), b = std::stoi(lines[i].substr(10));
+        ASSERT_EQ(b, a + 1) << lines[i];
+    }
+
+    // A file left large by an earlier run is rotated before it grows further.
+    Log::set_file_cap(1024);
+    std::ofstream(path, std::ios::app) << std::string(5000, 'x') << "\n";
+    ASSERT_TRUE(Log::open_file(path));
+    Log::info("next run");
+    Log::close_file();
+    Log::set_file_cap(cap);
+    EXPECT_EQ(texts(path), std::vector<std::string>{"info next run"});
+}
+
 } // namespace

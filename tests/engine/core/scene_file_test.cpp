@@ -81,7 +81,7 @@ const BadFileCase k_bad_files[] = {
      R"(node /Bus/Door: "template": "depot/bay" is not a plain template name)"},
     {"template that does not exist", scene_with_door(R"({"name": "Door", "template": "Nowhere"})"),
      R"(node /Bus/Door: "template": no template "Nowhere" *)"},
-    {"malformed JSON", R"({"nodes": [{"name": "Bus",}]})", "malformed JSON: *"},
+    {"malformed JSON", R"({"nodes": [{"name": "Bus",}]})", "not valid JSON: *"},
     {"not a scene", R"([{"name": "Bus"}])", R"(a scene file holds an object with "nodes")"},
 };
 

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <cmath>
 #include <csignal>
 #include <fstream>
@@ -15,6 +17,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/stored_settings.h"
+#include "support/faulty_vfs.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -133,16 +136,67 @@ TEST_F(StoredSettingsTest, NotANumberIsRefusedWithAWarning) {
     EXPECT_EQ(Log::captured().size(), 1u);
 }
 
-TEST_F(StoredSettingsTest, AKeyHoldsOneKindAndTheLastWriteWins) {
+TEST_F(StoredSettingsTest, AKeyHoldsOneValueAndTheLastWriteWins) {
     StoredSettings::set_int("lap", 3);
     StoredSettings::set_int("lap", 4);
     EXPECT_EQ(StoredSettings::get_int("lap"), 4);
-    EXPECT_EQ(StoredSettings::get_float("lap", -1.0f), -1.0f);
-
     StoredSettings::set_float("lap", 1.5f);
     EXPECT_EQ(StoredSettings::get_float("lap"), 1.5f);
-    EXPECT_EQ(StoredSettings::get_int("lap", -1), -1);
     EXPECT_TRUE(StoredSettings::has_key("lap"));
+    reopen();
+    EXPECT_EQ(StoredSettings::get_float("lap"), 1.5f);
+    EXPECT_TRUE(Log::captured().empty());
+}
+
+// Rows as an older build, a hand edit or another tool may have left them: each reads as
+// what it plainly means, with one warning per key, and never as the fallback when a number
+// is there to be read.
+TEST_F(StoredSettingsTest, OddStoredValuesReadAsWhatTheyMean) {
+    StoredSettings::close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((m_dir / "settings.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA ignore_check_constraints = ON;"
+                           "INSERT INTO settings VALUES ('cash', 'float', 11400.0), ('near', 'float', 11400.6),"
+                           " ('huge', 'int', 5000000000), ('tiny', 'int', -5000000000), ('typed', 'int', '250'),"
+                           " ('tiltsens', 'float', 1), ('junk', 'int', 'lots'), ('blob', 'int', x'00ff'),"
+                           " ('nan float', 'float', 1e999)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    ASSERT_TRUE(StoredSettings::open(m_dir.path()));
+
+    const struct {
+        const char* key;
+        int as_int;
+        bool warns;
+    } ints[] = {
+        {"cash", 11400, true},
+        {"near", 11401, true},
+        {"huge", std::numeric_limits<int>::max(), true},
+        {"tiny", std::numeric_limits<int>::min(), true},
+        {"typed", 250, false},
+        {"junk", -1, false},
+        {"blob", -1, false},
+        {"nan float", std::numeric_limits<int>::max(), true},
+    };
+    for (const auto& c : ints) {
+        SCOPED_TRACE(c.key);
+        Log::clear_capture();
+        EXPECT_EQ(StoredSettings::get_int(c.key, -1), c.as_int);
+        EXPECT_EQ(StoredSettings::get_int(c.key, -1), c.as_int);
+        EXPECT_EQ(lines_at(LogLevel::Warn), c.warns ? 1 : 0) << "one warning per key, not one per read";
+    }
+    EXPECT_EQ(StoredSettings::get_float("tiltsens", -1.0f), 1.0f);
+    EXPECT_FALSE(StoredSettings::has_key("junk")) << "text that is no number reads as absent";
+
+    // Writing the key again stores it as it should be, and it reads back without a word.
+    StoredSettings::set_int("cash", 11400);
+    reopen();
+    Log::clear_capture();
+    EXPECT_EQ(StoredSettings::get_int("cash"), 11400);
+    EXPECT_TRUE(Log::captured().empty());
 }
 
 TEST_F(StoredSettingsTest, DeletingKeys) {
@@ -259,6 +313,185 @@ TEST(StoredSettingsDurability, AWriteSurvivesSigkillRightAfterIt) {
     EXPECT_EQ(StoredSettings::get_float("odometer"), 1234.5f);
     EXPECT_TRUE(Log::captured().empty());
     StoredSettings::close();
+}
+
+// ---------------------------------------------------------------------------------------
+// A disk or a store that will not take writes for a while
+
+std::vector<std::filesystem::path> moved_aside(const std::filesystem::path& dir);
+
+std::optional<long long> in_file(const std::filesystem::path& dir, const char* key) {
+    return test::value_in_store_file(dir, key);
+}
+
+class UnwritableStoreTest : public testing::TestWithParam<test::DiskFault> {
+protected:
+    void TearDown() override {
+        m_disk.set(test::DiskFault::None);
+        StoredSettings::close();
+        Log::clear_capture();
+    }
+    test::FaultyDisk m_disk;
+    test::TempDir m_dir;
+};
+
+TEST_P(UnwritableStoreTest, KeepsTheStoreAndTheValuesAndSavesOnceItCan) {
+    ASSERT_TRUE(StoredSettings::open(m_dir.path()));
+    StoredSettings::set_int("cash", 5000);
+    StoredSettings::set_int("LevelsUnlocked", 4);
+    Log::clear_capture();
+
+    m_disk.set(GetParam());
+    StoredSettings::set_int("cash", 16000);
+    StoredSettings::set_int("LevelsUnlocked", 5);
+    StoredSettings::set_float("tiltsens", 0.5f);
+    StoredSettings::delete_key("LevelsUnlocked");
+    StoredSettings::set_int("LevelsUnlocked", 5);
+    StoredSettings::update();
+    EXPECT_FALSE(StoredSettings::flush());
+
+    EXPECT_GT(test::FaultyDisk::refused(), 0) << "the fault never reached the store";
+    EXPECT_EQ(StoredSettings::get_int("cash"), 16000) << "the session keeps what it was given";
+    EXPECT_EQ(StoredSettings::get_float("tiltsens"), 0.5f);
+    EXPECT_TRUE(StoredSettings::is_open());
+    EXPECT_TRUE(StoredSettings::has_unsaved());
+    EXPECT_EQ(StoredSettings::save_failures(), 1);
+    EXPECT_EQ(lines_at(LogLevel::Error), 1) << "said once, not once per write";
+    EXPECT_TRUE(moved_aside(m_dir.path()).empty()) << "a store that cannot take a write is not damaged";
+    EXPECT_EQ(in_file(m_dir.path(), "cash"), 5000) << "what was saved before is still there";
+
+    m_disk.set(test::DiskFault::None);
+    EXPECT_TRUE(StoredSettings::flush());
+    EXPECT_FALSE(StoredSettings::has_unsaved());
+    EXPECT_EQ(in_file(m_dir.path(), "cash"), 16000);
+    EXPECT_EQ(in_file(m_dir.path(), "LevelsUnlocked"), 5);
+    EXPECT_TRUE(Log::contains("settings: progress is saved again to '" + (m_dir / "settings.db").string() + "'"));
+
+    // A second spell of trouble is told again.
+    m_disk.set(GetParam());
+    StoredSettings::set_int("cash", 17000);
+    EXPECT_EQ(StoredSettings::save_failures(), 2);
+    m_disk.set(test::DiskFault::None);
+    StoredSettings::close();
+    ASSERT_TRUE(StoredSettings::open(m_dir.path()));
+    EXPECT_EQ(StoredSettings::get_int("cash"), 17000) << "closing saves what was pending";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnwritableStoreTest,
+                         testing::Values(test::DiskFault::Full, test::DiskFault::WriteError),
+                         [](const testing::TestParamInfo<test::DiskFault>& info) {
+                             return info.param == test::DiskFault::Full ? "DiskFull" : "WriteError";
+                         });
+
+TEST(StoredSettingsFaults, AnUnreadableFileIsLeftAloneAndNeverOverwritten) {
+    test::FaultyDisk disk;
+    test::TempDir dir;
+    ASSERT_TRUE(StoredSettings::open(dir.path()));
+    StoredSettings::set_int("cash", 7700);
+    StoredSettings::close();
+    const std::string before = read_bytes(dir / "settings.db");
+    Log::clear_capture();
+
+    disk.set(test::DiskFault::ReadError);
+    EXPECT_FALSE(StoredSettings::open(dir.path()));
+    EXPECT_EQ(lines_at(LogLevel::Error), 1);
+    EXPECT_TRUE(moved_aside(dir.path()).empty()) << "an I/O error is not damage";
+    EXPECT_EQ(StoredSettings::save_failures(), 1) << "the screen is told";
+    // The session plays on from memory...
+    StoredSettings::set_int("cash", 500);
+    EXPECT_EQ(StoredSettings::get_int("cash"), 500);
+    // ...but never writes its defaults over a file whose values it never saw.
+    disk.set(test::DiskFault::None);
+    StoredSettings::update();
+    StoredSettings::flush();
+    StoredSettings::close();
+    EXPECT_EQ(read_bytes(dir / "settings.db"), before);
+    ASSERT_TRUE(StoredSettings::open(dir.path()));
+    EXPECT_EQ(StoredSettings::get_int("cash"), 7700);
+    StoredSettings::close();
+    Log::clear_capture();
+}
+
+// A store file the game may read but not write (its permissions, a read-only mount): the
+// session starts from its values and saves them once the file can be written again.
+TEST(StoredSettingsFaults, AReadOnlyStoreIsReadAndWrittenOnceItCanBe) {
+    test::FaultyDisk disk;
+    test::TempDir dir;
+    ASSERT_TRUE(StoredSettings::open(dir.path()));
+    StoredSettings::set_int("cash", 7700);
+    StoredSettings::set_int("LevelsUnlocked", 6);
+    StoredSettings::close();
+    Log::clear_capture();
+
+    disk.set(test::DiskFault::ReadOnly);
+    EXPECT_TRUE(StoredSettings::open(dir.path()));
+    EXPECT_EQ(StoredSettings::get_int("cash"), 7700);
+    EXPECT_EQ(StoredSettings::get_int("LevelsUnlocked"), 6);
+    EXPECT_EQ(lines_at(LogLevel::Error), 1);
+    EXPECT_EQ(StoredSettings::save_failures(), 1);
+    EXPECT_TRUE(moved_aside(dir.path()).empty());
+    StoredSettings::set_int("cash", 18700);
+    EXPECT_FALSE(StoredSettings::flush());
+    EXPECT_EQ(StoredSettings::get_int("cash"), 18700);
+
+    disk.set(test::DiskFault::None);
+    EXPECT_TRUE(StoredSettings::flush());
+    EXPECT_EQ(in_file(dir.path(), "cash"), 18700);
+    EXPECT_EQ(in_file(dir.path(), "LevelsUnlocked"), 6);
+    EXPECT_EQ(lines_at(LogLevel::Error), 1);
+    StoredSettings::close();
+    Log::clear_capture();
+}
+
+// Another copy of the game (or a backup tool) holds the store's write lock. Writes must not
+// wait for it frame after frame; they stay in memory and are saved once it lets go.
+TEST(StoredSettingsFaults, AStoreHeldByAnotherProcessDoesNotStallWrites) {
+    test::TempDir dir;
+    ASSERT_TRUE(StoredSettings::open(dir.path()));
+    StoredSettings::set_int("cash", 1000);
+    Log::clear_capture();
+
+    int to_child[2], from_child[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    ASSERT_EQ(pipe(from_child), 0);
+    const pid_t holder = fork();
+    ASSERT_NE(holder, -1);
+    if (holder == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open((dir / "settings.db").c_str(), &db) != SQLITE_OK) _exit(1);
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE; INSERT INTO settings VALUES ('other', 'int', 1)", nullptr, nullptr,
+                         nullptr) != SQLITE_OK)
+            _exit(2);
+        char c = 1;
+        if (write(from_child[1], &c, 1) != 1) _exit(3);
+        if (read(to_child[0], &c, 1) != 1) _exit(4);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(from_child[0], &c, 1), 1);
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 20; ++i) {
+        StoredSettings::set_int("cash", 1000 + i);
+        StoredSettings::update();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 0.5) << "twenty writes against a held store took " << seconds << " s";
+    EXPECT_EQ(StoredSettings::get_int("cash"), 1020);
+    EXPECT_EQ(lines_at(LogLevel::Error), 1);
+    EXPECT_EQ(in_file(dir.path(), "cash"), 1000);
+
+    ASSERT_EQ(write(to_child[1], &c, 1), 1);
+    int status = 0;
+    waitpid(holder, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(StoredSettings::flush());
+    EXPECT_EQ(in_file(dir.path(), "cash"), 1020);
+    EXPECT_EQ(in_file(dir.path(), "other"), 1) << "the other process's write is kept too";
+    StoredSettings::close();
+    Log::clear_capture();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "engine/core/templates.h"
 #include "support/engine_fixture.h"
 #include "support/recorder.h"
+#include "support/scratch_assets.h"
 
 namespace {
 
@@ -40,25 +42,18 @@ class Template : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        m_previous_root = engine::Assets::root();
-        std::filesystem::create_directories(m_assets / "templates");
-        engine::Assets::set_root(m_assets.path());
-        engine::Templates::clear_cache();
+        m_assets.emplace();
         write("Bay", k_bay);
         test::Recorder::journal().clear();
         test::Recorder::record_frames = false;
     }
     void TearDown() override {
         EngineTest::TearDown();
-        engine::Assets::set_root(m_previous_root);
-        engine::Templates::clear_cache();
+        m_assets.reset();
     }
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(m_assets / "templates" / (name + ".json")) << text;
-    }
+    void write(const std::string& name, const std::string& text) { m_assets->write_template(name, text); }
 
-    test::TempDir m_assets;
-    std::filesystem::path m_previous_root;
+    std::optional<test::ScratchAssets> m_assets;
 };
 
 TEST_F(Template, EachCopyWakesAtOnceAndRefersToItsOwnParts) {
@@ -83,7 +78,7 @@ TEST_F(Template, EachCopyWakesAtOnceAndRefersToItsOwnParts) {
 
 TEST_F(Template, AnInstanceInASceneFileTakesItsOverrides) {
     // A reference written in an override is the scene file's: "/" is the scene's root.
-    std::filesystem::path file = m_assets / "yard.json";
+    std::filesystem::path file = *m_assets / "yard.json";
     std::ofstream(file) << R"({"nodes": [
         {"template": "Bay", "name": "North", "position": [0, 0, 40],
          "overrides": {"": {"tag": "park1"}, "#Lamp": {"brightness": 0.5}, "Post/Bulb": {"active": false},
@@ -113,7 +108,7 @@ TEST_F(Template, OverridesInsideATemplateReferToThatTemplate) {
     write("Depot", R"({"name": "Depot", "children": [
         {"name": "Gate", "components": [{"type": "Lamp"}]},
         {"template": "Bay", "overrides": {"Post#Lamp": {"bulb": "/Gate"}}}]})");
-    std::filesystem::path file = m_assets / "town.json";
+    std::filesystem::path file = *m_assets / "town.json";
     std::ofstream(file) << R"({"nodes": [
         {"name": "Gate"},
         {"template": "Depot", "overrides": {"Bay/Post#Lamp": {"twin": "/Gate#Lamp"}}}]})";
@@ -158,7 +153,7 @@ const BadTemplateCase k_bad_templates[] = {
 
 TEST_F(Template, BrokenInstancesAreRefusedWhole) {
     scene().create("Existing");
-    std::filesystem::path file = m_assets / "yard.json";
+    std::filesystem::path file = *m_assets / "yard.json";
     for (const BadTemplateCase& c : k_bad_templates) {
         SCOPED_TRACE(c.name);
         std::ofstream(file) << R"({"nodes": [)" << c.instance << "]}";

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/time.h"
 #include "engine/render/particles.h"
 #include "render_fixture.h"
@@ -68,6 +71,23 @@ TEST_F(ParticlesTest, CountIsCappedAndARunRepeats) {
     ASSERT_EQ(first.size(), 500u);
     ASSERT_EQ(second.size(), first.size());
     for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].position, second[i].position);
+}
+
+// Rates a scene file may hold that no weather needs: the emitter fills up to its cap (or
+// stays empty for a rate that is no number) and the frame goes on.
+TEST_F(ParticlesTest, AnyRateGivesAtMostTheCapWithinTheFrame) {
+    const struct {
+        float rate;
+        std::size_t after;
+    } cases[] = {{1e30f, 500}, {std::numeric_limits<float>::infinity(), 0}, {std::nanf(""), 0}, {-50.0f, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        auto* rain = emitter("rain");
+        rain->rate = c.rate;
+        rain->max_particles = 500;
+        for (int i = 0; i < 3; ++i) rain->simulate(1.0f / 60.0f);
+        EXPECT_EQ(rain->particles().size(), c.after);
+    }
 }
 
 TEST_F(ParticlesTest, PausedGameTimeHoldsThemStill) {

@@ -71,6 +71,8 @@ TEST_F(GameCompleteScriptTest, CompletionPaysUnlocksAndReportsPerModeAndLevel) {
         {1, 9, 9, 0, 11000, 10, true, "level_complete"},
         {1, 10, 10, 500, 11500, 10, false, "level_complete"}, // the last level pays and unlocks nothing
         {2, 10, 10, 0, 22000, 10, false, "level_complete2"},
+        // Cash near the top stays at the top instead of wrapping round to a debt.
+        {1, 4, 4, 2147483000, 2147483647, 5, false, "level_complete"},
     };
     for (const CompleteCase& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include "engine/core/node.h"
@@ -13,7 +14,7 @@ namespace {
 using test::at;
 using test::json;
 
-std::vector<game::LevelProblem> check(const json& level, std::size_t buses = 2) {
+std::vector<game::LevelProblem> check(const json& level, std::size_t buses = 2, double* seconds = nullptr) {
     std::string error;
     auto file = game::LevelFile::parse(level.dump(), "fixture.json", error);
     EXPECT_TRUE(file) << error;
@@ -24,7 +25,10 @@ std::vector<game::LevelProblem> check(const json& level, std::size_t buses = 2) 
     in.buses = buses;
     in.start_position = file->start_position;
     in.start_forward = file->start_forward();
-    return game::check_level(*root, in);
+    const auto start = std::chrono::steady_clock::now();
+    auto problems = game::check_level(*root, in);
+    if (seconds) *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return problems;
 }
 
 std::string all(const std::vector<game::LevelProblem>& problems) {
@@ -130,6 +134,54 @@ TEST_F(LevelCheck, OnlyFixedSolidsBlockTheRoute) {
                               {"components", {{{"type", "RigidBody"}}, {{"type", "BoxCollider"}, {"size", {2, 2, 4}}}}}});
     auto problems = check(level);
     EXPECT_TRUE(problems.empty()) << all(problems);
+}
+
+// A long route through a town of many buildings: each point is checked against the
+// buildings near it, not the whole level, so the check grows with the level, not with its
+// square. Past the most points a route may hold, it is one problem, not a long wait.
+TEST_F(LevelCheck, ALongRouteThroughABigTownIsCheckedInLinearTime) {
+    auto town = [](int points, int blocks) {
+        json level = test::sound_level();
+        json& route = at(level, "Route")["children"];
+        route = json::array();
+        for (int i = 0; i < points; ++i)
+            route.push_back({{"name", "P" + std::to_string(i)}, {"position", {2.2, 0, -10.0 - 10.0 * i}}});
+        for (int i = 0; i < blocks; ++i)
+            level["nodes"].push_back({{"name", "Block" + std::to_string(i)}, {"position", {16, 0, -10.0 * i}},
+                                      {"scale", {10, 12, 8}},
+                                      {"components", {{{"type", "BoxCollider"}, {"size", {1, 1, 1}}}}}});
+        // One block across the road, at point 1500.
+        level["nodes"].push_back({{"name", "Roadblock"}, {"position", {2.2, 0, -15010}}, {"scale", {10, 12, 8}},
+                                  {"components", {{{"type", "BoxCollider"}, {"size", {1, 1, 1}}}}}});
+        return level;
+    };
+    double seconds = 0;
+    auto problems = check(town(static_cast<int>(game::k_route_max_points), 2000), 2, &seconds);
+    bool blocked = false;
+    for (const auto& p : problems) blocked = blocked || (p.node == "/Route/P1500" && p.what == "stands inside /Roadblock");
+    EXPECT_TRUE(blocked) << all(problems);
+    // The old check walked the whole level for each point: 2000 x 4000 nodes, many seconds.
+    EXPECT_LT(seconds, 1.0) << "the check took " << seconds << " s";
+
+    problems = check(town(static_cast<int>(game::k_route_max_points) + 1, 0));
+    bool refused = false;
+    for (const auto& p : problems)
+        refused = refused || (p.node == "/Route" && p.what == "holds 2001 route points, more than the 2000 a route may hold");
+    EXPECT_TRUE(refused) << all(problems);
+}
+
+// Positions no town has, up to the edge of what a float holds, are checked like any other.
+TEST_F(LevelCheck, PointsAndBuildingsFarAwayAreCheckedWithoutOverflow) {
+    json level = test::sound_level();
+    level["nodes"].push_back({{"name", "Far"}, {"position", {3e38, 0, -3e38}}, {"scale", {1e38, 1, 1e38}},
+                              {"components", {{{"type", "BoxCollider"}, {"size", {1, 1, 1}}}}}});
+    level["nodes"].push_back({{"name", "Huge"}, {"position", {0, 0, 0}}, {"scale", {1e5, 12, 1e5}},
+                              {"components", {{{"type", "BoxCollider"}, {"size", {1, 1, 1}}}}}});
+    at(level, "Route/P12")["position"] = {1e38, 0, 1e38};
+    auto problems = check(level);
+    bool inside = false;
+    for (const auto& p : problems) inside = inside || p.what == "stands inside /Huge";
+    EXPECT_TRUE(inside) << all(problems);
 }
 
 struct BadFile {

@@ -116,7 +116,7 @@ TEST_F(LevelContentTest, AnUnreadableLevelLeavesTheRootAsItWasWithOneError) {
     const Unreadable cases[] = {
         {"no file", "t/01", nullptr, "level: assets/levels/t/01.json: cannot be read; the level stays empty"},
         {"cut short", "t/01", "{\"start\": {\"position\": [0, 0",
-         "level: assets/levels/t/01.json: not valid JSON; the level stays empty"},
+         "level: assets/levels/t/01.json: not valid JSON: parse error at line 1, column 29"},
         {"a name leaving the folder", "../../etc/passwd", nullptr,
          "LevelContent on /Level1: \"../../etc/passwd\" is not a level name (words joined by '/', such as easy/01)"},
     };

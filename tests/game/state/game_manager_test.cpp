@@ -54,6 +54,41 @@ TEST_F(GameManagerTest, ALaterEnableNeverOverwritesStoredProgress) {
     EXPECT_EQ(Log::count("OnDisable Called"), 1);
 }
 
+// Values no build writes (a hand edit, an old build's overflow) are set to the nearest
+// valid one with a warning: an unlock count of 0 would otherwise lock level 1 for good.
+TEST_F(GameManagerTest, StoredProgressOutOfRangeIsRepairedWithAWarning) {
+    const struct {
+        const char* key;
+        int stored, repaired;
+    } cases[] = {
+        {game::keys::levels_unlocked, 0, 1},
+        {game::keys::levels_unlocked, -5, 1},
+        {game::keys::levels_unlocked, 11, 10},
+        {game::keys::challenge_levels_unlocked, 0, 1},
+        {game::keys::cash, -2147483000, 0},
+        {game::keys::levels_unlocked, 10, 10},
+        {game::keys::cash, 2147483647, 2147483647},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        engine().scene().clear(); // the manager of the case before, kept across loads
+        StoredSettings::delete_all();
+        StoredSettings::set_int(c.key, c.stored);
+        Log::clear_capture();
+        load(with_manager);
+        EXPECT_EQ(StoredSettings::get_int(c.key), c.repaired);
+        int warnings = 0;
+        for (const auto& line : Log::captured()) warnings += line.level == engine::LogLevel::Warn;
+        EXPECT_EQ(warnings, c.stored == c.repaired ? 0 : 1);
+        if (c.stored != c.repaired) {
+            EXPECT_TRUE(Log::contains(std::string("GameManager: stored \"") + c.key + "\" was " +
+                                      std::to_string(c.stored) + ", outside " +
+                                      (std::string(c.key) == game::keys::cash ? "0 to 2147483647" : "1 to 10") +
+                                      "; set to " + std::to_string(c.repaired)));
+        }
+    }
+}
+
 TEST_F(GameManagerTest, ANewcomerFromALaterSceneDestroysItselfAndTheChoiceSurvives) {
     load(with_manager);
     GameManager* first = GameManager::instance();

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "engine/core/stored_settings.h"
+#include "game/state/stored_keys.h"
+
+namespace game {
+
+/// `cash` + `amount`, held at the ends of int instead of wrapping round: a player with cash
+/// near the top who wins a level keeps the top, not a negative balance.
+inline int saturated_cash(int cash, int amount) {
+    const std::int64_t sum = static_cast<std::int64_t>(cash) + amount;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
+
+/// Adds `amount` (negative to spend) to the stored cash and returns the new cash.
+inline int add_cash(int amount) {
+    const int cash = saturated_cash(engine::StoredSettings::get_int(keys::cash), amount);
+    engine::StoredSettings::set_int(keys::cash, cash);
+    return cash;
+}
+
+} // namespace game

@@ -174,7 +174,11 @@ vec3 albedo(vec3 n, float distance_to_eye) {
         grad_x = dFdx(uv);
         grad_y = dFdy(uv);
     }
+#if PICTURES
     vec4 picture = texture(u_texture, v_uv);
+#else
+    vec4 picture = vec4(1.0); // a mesh without a picture: what the white one would give
+#endif
     vec4 surface = textureGrad(u_surfaces, at, grad_x, grad_y);
     if (v_surface.x < 0.0) return v_surface.y == k_vertex_colour ? v_color.rgb : picture.rgb * v_color.rgb;
     // Past these distances a surface's picture is too fine to show and its layer's mean colour
@@ -338,8 +342,11 @@ const char* const lit_fragment = lit_fragment_text.c_str();
 const char* const shadow_vertex = shadow_vertex_text.c_str();
 const char* const particle_fragment = particle_fragment_text.c_str();
 
-const Program lit_program{"lit", lit_vertex, lit_fragment, "#define SHADOWS 0\n"};
-const Program lit_shadowed_program{"lit with shadows", lit_vertex, lit_fragment, "#define SHADOWS 1\n"};
+const Program lit_program{"lit", lit_vertex, lit_fragment, "#define SHADOWS 0\n#define PICTURES 1\n"};
+const Program lit_shadowed_program{"lit with shadows", lit_vertex, lit_fragment, "#define SHADOWS 1\n#define PICTURES 1\n"};
+const Program lit_plain_program{"lit without pictures", lit_vertex, lit_fragment, "#define SHADOWS 0\n#define PICTURES 0\n"};
+const Program lit_shadowed_plain_program{"lit with shadows without pictures", lit_vertex, lit_fragment,
+                                         "#define SHADOWS 1\n#define PICTURES 0\n"};
 const Program shadow_program{"shadow", shadow_vertex, shadow_fragment};
 const Program sky_program{"sky", sky_vertex, sky_fragment};
 const Program particle_program{"particle", particle_vertex, particle_fragment};
@@ -347,8 +354,9 @@ const Program line_program{"debug line", line_vertex, line_fragment};
 const Program ui_program{"interface", ui_vertex, ui_fragment};
 
 std::span<const Program* const> all_programs() {
-    static const Program* const list[] = {&lit_program,      &lit_shadowed_program, &shadow_program, &sky_program,
-                                          &particle_program, &line_program,         &ui_program};
+    static const Program* const list[] = {&lit_program,      &lit_shadowed_program, &lit_plain_program, &lit_shadowed_plain_program,
+                                          &shadow_program,   &sky_program,          &particle_program,  &line_program,
+                                          &ui_program};
     return list;
 }
 

@@ -67,11 +67,12 @@ constexpr int k_unit_shadow = 0;
 constexpr int k_unit_picture = 1;
 constexpr int k_unit_surfaces = 2;
 
-// Mipmapped and repeating: pictures stay calm as they shrink into the distance. Shrunk, a
-// pixel reads one texel of the nearest level (a software rasteriser pays for every read);
-// near, where a texel spans pixels, they are blended.
+// Mipmapped and repeating: pictures stay calm as they shrink into the distance. A pixel blends
+// the four texels around it in the nearest level, near and far alike: one filter on both sides
+// of the magnification edge is cheaper on a software rasteriser than nearest texels when
+// shrunk and blended ones when grown, and it looks smoother (measured on the busiest level).
 void mipmapped_sampling(GLenum target) {
-    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -145,6 +146,8 @@ bool SceneRenderer::init(std::string& error) {
         const shaders::Program& program;
     };
     const Source sources[] = {{&m_lit, shaders::lit_program},           {&m_lit_shadowed, shaders::lit_shadowed_program},
+                              {&m_lit_plain, shaders::lit_plain_program},
+                              {&m_lit_shadowed_plain, shaders::lit_shadowed_plain_program},
                               {&m_shadow, shaders::shadow_program},     {&m_sky, shaders::sky_program},
                               {&m_particle, shaders::particle_program}, {&m_line, shaders::line_program}};
     for (const auto& s : sources) {
@@ -453,6 +456,12 @@ void SceneRenderer::shadow_pass(const Sun& sun) {
 
 void SceneRenderer::draw_batch(int mesh_index, const Instance* instances, std::size_t count) {
     const GpuMesh& m = m_meshes[static_cast<std::size_t>(mesh_index)];
+    if (m_lit_bound) {
+        // A mesh without a picture of its own reads none (the white one would change nothing).
+        const GLuint program = m.texture ? m_lit_current : m_lit_plain_current;
+        if (program != m_lit_bound) glUseProgram(program);
+        m_lit_bound = program;
+    }
     glBindVertexArray(m.vao.id);
     glActiveTexture(GL_TEXTURE0 + k_unit_picture);
     glBindTexture(GL_TEXTURE_2D, m.texture ? m.texture : m_white.id);
@@ -568,8 +577,12 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     m_lit_current = sun.shadows ? m_lit_shadowed.id : m_lit.id;
-    glUseProgram(m_lit_current);
-    set_lit_uniforms(view, env, sun);
+    m_lit_plain_current = sun.shadows ? m_lit_shadowed_plain.id : m_lit_plain.id;
+    for (GLuint p : {m_lit_plain_current, m_lit_current}) {
+        glUseProgram(p);
+        set_lit_uniforms(p, view, env, sun);
+    }
+    m_lit_bound = m_lit_current;
     Sight sight;
     sight.view_proj = view.projection * view.view;
     sight.eye = view.position;
@@ -585,6 +598,7 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
     draw_particles(view, env);
     if (!m_transparent.empty()) {
         glUseProgram(m_lit_current);
+        m_lit_bound = m_lit_current;
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -604,12 +618,12 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    m_lit_bound = 0;
     draw_debug_lines(view);
     glDisable(GL_CULL_FACE);
 }
 
-void SceneRenderer::set_lit_uniforms(const View& view, const Environment& env, const Sun& sun) {
-    GLuint p = m_lit_current;
+void SceneRenderer::set_lit_uniforms(GLuint p, const View& view, const Environment& env, const Sun& sun) {
     set_mat4(p, "u_view_proj", view.projection * view.view);
     set_mat4(p, "u_light_view_proj", sun.view_proj);
     set_vec3(p, "u_to_light", sun.to_light);
@@ -659,6 +673,7 @@ void SceneRenderer::draw_sky(const View& view, const Environment& env, const Sun
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glUseProgram(m_lit_current);
+    m_lit_bound = m_lit_current;
 }
 
 void SceneRenderer::draw_particles(const View& view, const Environment& env) {

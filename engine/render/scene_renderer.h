@@ -107,7 +107,7 @@ private:
     void shadow_pass(const Sun& sun);
     void draw_view(const View& view, const Environment& env, const Sun& sun, int fb_width, int fb_height);
     void draw_sky(const View& view, const Environment& env, const Sun& sun);
-    void set_lit_uniforms(const View& view, const Environment& env, const Sun& sun);
+    void set_lit_uniforms(GLuint program, const View& view, const Environment& env, const Sun& sun);
     void draw_batch(int mesh, const Instance* instances, std::size_t count);
     /// Draws the items the sight takes in, nearest to its eye first, each in the detail its
     /// size on the screen needs.
@@ -122,8 +122,10 @@ private:
     std::map<std::string, ModelMeshes, std::less<>> m_models;
     std::map<std::string, std::vector<gl::Owned>, std::less<>> m_model_textures;
     gl::Owned m_white, m_surfaces;
-    gl::Owned m_lit, m_lit_shadowed, m_shadow, m_sky, m_particle, m_line;
-    GLuint m_lit_current = 0; ///< the lit program of the view being drawn
+    gl::Owned m_lit, m_lit_shadowed, m_lit_plain, m_lit_shadowed_plain, m_shadow, m_sky, m_particle, m_line;
+    GLuint m_lit_current = 0;       ///< the lit program of the view being drawn, for meshes with a picture
+    GLuint m_lit_plain_current = 0; ///< and for those without one
+    GLuint m_lit_bound = 0;         ///< which of the two is in use; 0 outside the lit drawing
     gl::Owned m_line_vao, m_line_buffer;
     std::vector<glm::vec3> m_line_data;
     std::array<gl::Owned, 48> m_instance_ring;

@@ -141,33 +141,50 @@ float sun_visibility(float n_dot_l) { return 1.0; }
 const float k_storey = 3.0;
 const float k_ground_storey = 4.2;
 
-// Past these distances a surface's picture is too fine to show and its layer's mean colour
-// stands in for it: reading a picture is the dearest thing a software rasteriser does here.
 const float k_ground_detail = 55.0;
 const float k_facade_detail = 110.0;
 uniform vec4 u_layer_mean[16];
 
 // The part's colour: its picture (a model's, or a surface material's) tinted by the part's
-// colour where the picture's alpha allows it.
+// colour where the picture's alpha allows it. Each picture is read once, at coordinates the
+// branches choose: a software rasteriser runs every texture() call of a shader for every
+// fragment, whichever branch the fragment takes, so reads in separate branches all cost.
 vec3 albedo(vec3 n, float distance_to_eye) {
-    if (v_surface.x < 0.0) return v_surface.y == k_vertex_colour ? v_color.rgb : texture(u_texture, v_uv).rgb * v_color.rgb;
-    vec4 t;
-    if (distance_to_eye > (v_surface.y == k_world ? k_ground_detail : k_facade_detail)) {
-        t = u_layer_mean[int(v_surface.x)];
-    } else if (v_surface.y == k_facade) {
+    vec3 at;
+    // The picture's scale, continuous across a facade's storeys so that the ground storey's
+    // edge is not a seam of the coarsest picture.
+    vec2 grad_x, grad_y;
+    if (v_surface.y == k_facade) {
         float height = v_uv.y;
-        if (v_surface.z >= 0.0 && height < k_ground_storey)
-            t = texture(u_surfaces, vec3(v_uv.x, height / k_ground_storey, v_surface.z));
+        bool shops = v_surface.z >= 0.0;
+        if (shops && height < k_ground_storey)
+            at = vec3(v_uv.x, height / k_ground_storey, v_surface.z);
         else
-            t = texture(u_surfaces, vec3(v_uv.x, (height - (v_surface.z >= 0.0 ? k_ground_storey : 0.0)) / k_storey,
-                                         v_surface.x));
-    } else if (v_surface.y == k_direct) {
-        t = texture(u_surfaces, vec3(v_uv, v_surface.x));
+            at = vec3(v_uv.x, (height - (shops ? k_ground_storey : 0.0)) / k_storey, v_surface.x);
+        vec2 across = vec2(v_uv.x, height / k_storey);
+        grad_x = dFdx(across);
+        grad_y = dFdy(across);
     } else {
-        vec3 a = abs(n);
-        vec2 uv = a.y > 0.7 ? v_world.xz : (a.x > a.z ? v_world.zy : v_world.xy);
-        t = texture(u_surfaces, vec3(uv / v_surface.z, v_surface.x));
+        vec2 uv = v_uv;
+        if (v_surface.y != k_direct) {
+            vec3 a = abs(n);
+            uv = (a.y > 0.7 ? v_world.xz : (a.x > a.z ? v_world.zy : v_world.xy)) / v_surface.z;
+        }
+        at = vec3(uv, v_surface.x);
+        grad_x = dFdx(uv);
+        grad_y = dFdy(uv);
     }
+#if PICTURES
+    vec4 picture = texture(u_texture, v_uv);
+#else
+    vec4 picture = vec4(1.0); // a mesh without a picture: what the white one would give
+#endif
+    vec4 surface = textureGrad(u_surfaces, at, grad_x, grad_y);
+    if (v_surface.x < 0.0) return v_surface.y == k_vertex_colour ? v_color.rgb : picture.rgb * v_color.rgb;
+    // Past these distances a surface's picture is too fine to show and its layer's mean colour
+    // stands in for it.
+    vec4 t = distance_to_eye > (v_surface.y == k_world ? k_ground_detail : k_facade_detail)
+                 ? u_layer_mean[int(v_surface.x)] : surface;
     return t.rgb * mix(vec3(1.0), v_color.rgb, t.a);
 }
 
@@ -325,8 +342,11 @@ const char* const lit_fragment = lit_fragment_text.c_str();
 const char* const shadow_vertex = shadow_vertex_text.c_str();
 const char* const particle_fragment = particle_fragment_text.c_str();
 
-const Program lit_program{"lit", lit_vertex, lit_fragment, "#define SHADOWS 0\n"};
-const Program lit_shadowed_program{"lit with shadows", lit_vertex, lit_fragment, "#define SHADOWS 1\n"};
+const Program lit_program{"lit", lit_vertex, lit_fragment, "#define SHADOWS 0\n#define PICTURES 1\n"};
+const Program lit_shadowed_program{"lit with shadows", lit_vertex, lit_fragment, "#define SHADOWS 1\n#define PICTURES 1\n"};
+const Program lit_plain_program{"lit without pictures", lit_vertex, lit_fragment, "#define SHADOWS 0\n#define PICTURES 0\n"};
+const Program lit_shadowed_plain_program{"lit with shadows without pictures", lit_vertex, lit_fragment,
+                                         "#define SHADOWS 1\n#define PICTURES 0\n"};
 const Program shadow_program{"shadow", shadow_vertex, shadow_fragment};
 const Program sky_program{"sky", sky_vertex, sky_fragment};
 const Program particle_program{"particle", particle_vertex, particle_fragment};
@@ -334,8 +354,9 @@ const Program line_program{"debug line", line_vertex, line_fragment};
 const Program ui_program{"interface", ui_vertex, ui_fragment};
 
 std::span<const Program* const> all_programs() {
-    static const Program* const list[] = {&lit_program,      &lit_shadowed_program, &shadow_program, &sky_program,
-                                          &particle_program, &line_program,         &ui_program};
+    static const Program* const list[] = {&lit_program,      &lit_shadowed_program, &lit_plain_program, &lit_shadowed_plain_program,
+                                          &shadow_program,   &sky_program,          &particle_program,  &line_program,
+                                          &ui_program};
     return list;
 }
 

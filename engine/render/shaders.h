@@ -37,6 +37,10 @@ struct Program {
 
 extern const Program lit_program;
 extern const Program lit_shadowed_program;
+/// The lit programs for meshes without a picture of their own: the same light and surfaces
+/// with no picture read, which a software rasteriser would pay for on every fragment.
+extern const Program lit_plain_program;
+extern const Program lit_shadowed_plain_program;
 extern const Program shadow_program;
 extern const Program sky_program;
 extern const Program particle_program;

@@ -75,7 +75,10 @@ AudioClip engine_at(const Engine& e) {
         const float sway = 1.0f + 0.06f * std::sin(tau_of_loop(k, cycles));
         for (std::size_t c = 0; c < strength.size(); ++c) {
             const float slot = (static_cast<float>(c) + offset[c]) / static_cast<float>(e.cylinders);
-            const auto at = static_cast<std::size_t>(static_cast<float>(k * cycle) + slot * static_cast<float>(cycle)) % n;
+            // The first cylinder may fire a little before the loop starts: wrap it to the end.
+            const auto fires = static_cast<long long>(static_cast<float>(k * cycle) + slot * static_cast<float>(cycle));
+            const auto loop = static_cast<long long>(n);
+            const auto at = static_cast<std::size_t>((fires % loop + loop) % loop);
             std::vector<float> p = pulse;
             for (float& x : p)
                 x *= strength[c] * sway;

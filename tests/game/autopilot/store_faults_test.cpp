@@ -49,8 +49,10 @@ protected:
         ASSERT_TRUE(StoredSettings::flush());
     }
 
+    static constexpr int k_loading_frames = 10;
+
     /// Plays easy level 1, calling `during(frame)` after each frame; returns the run and
-    /// the longest frame in wall seconds.
+    /// the longest frame of play (after the load) in wall seconds.
     game::autopilot::LevelRun play(const std::function<void(int)>& during, double& longest) {
         game::autopilot::LevelRunSettings settings;
         int frame = 0;
@@ -58,7 +60,9 @@ protected:
         longest = 0;
         settings.each_frame = [&] {
             const auto now = clock_type::now();
-            longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+            // The first frames load the scene with its models and clips (slow in a sanitizer
+            // build on a busy machine); the frames that could wait for the store come after.
+            if (frame >= k_loading_frames) longest = std::max(longest, std::chrono::duration<double>(now - last).count());
             last = now;
             during(++frame);
             if (auto* ui = engine::ui::UiSubsystem::current(); ui && ui->save_notice().showing()) m_notice_seen = true;

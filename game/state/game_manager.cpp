@@ -31,29 +31,34 @@ GameManager* GameManager::instance() {
         engine::Node* root = scene.root(i);
         if (root->is_destroy_pending()) continue;
         if (auto* gm = root->get_component_in_children<GameManager>()) {
-            s_instance = gm;
-            engine::Scene::keep_across_loads(&gm->node());
+            gm->become_instance();
             return gm;
         }
     }
     return nullptr;
 }
 
-void GameManager::on_wake() {
-    GameManager* registered = s_instance.get();
-    if (!registered || registered->is_destroy_pending()) {
-        s_instance = this;
-        engine::Scene::keep_across_loads(&node());
-    } else if (registered != this) {
-        engine::destroy(&node());
-    }
+void GameManager::become_instance() {
+    s_instance = this;
+    engine::Scene::keep_across_loads(&node());
     currentSelectedMode = 1;
     currentSelectedLevel = 1;
-    if (start_choice && s_instance.get() == this) {
+    if (start_choice) {
         currentSelectedMode = start_choice->mode;
         currentSelectedLevel = start_choice->level;
         start_choice.reset();
     }
+}
+
+void GameManager::on_wake() {
+    GameManager* registered = s_instance.get();
+    if (!registered || registered->is_destroy_pending()) {
+        become_instance();
+    } else if (registered != this) {
+        engine::destroy(&node());
+    }
+    // Otherwise a component of the same load that woke first asked for the instance and
+    // found this one: it already holds the choice.
 }
 
 void GameManager::on_start() { engine::Screen::keep_awake(); }

@@ -43,6 +43,11 @@ public:
     void on_destroy() override;
 
 private:
+    /// Registers this manager, keeps it across loads and takes the start choice (else mode 1,
+    /// level 1). Runs once, when it wakes or when someone asks for the instance before that,
+    /// so a component that wakes before it in the same load reads the same choice.
+    void become_instance();
+
     static engine::Ref<GameManager> s_instance;
 };
 

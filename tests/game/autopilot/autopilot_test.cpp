@@ -2,13 +2,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "engine/core/blueprint.h"
 #include "engine/nav/path_mover.h"
 #include "engine/nav/waypoint_path.h"
 #include "engine/physics/physics.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/stored_settings.h"
 #include "engine/core/subsystem_registry.h"
 #include "engine/core/templates.h"
@@ -22,6 +30,7 @@
 #include "game/world/chowk_signal_manager.h"
 #include "support/engine_fixture.h"
 #include "support/gameplay_fixture.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -131,6 +140,58 @@ TEST_F(LevelPlay, WinsTheFirstLevelOfEachModeDrivingLikeAPlayer) {
         EXPECT_TRUE(engine::Log::contains("autopilot: served Station")) << "mode " << c.mode;
         EXPECT_TRUE(engine::Log::contains("autopilot: served FinalStop")) << "mode " << c.mode;
         engine::Log::clear_capture();
+    }
+}
+
+TEST_F(LevelPlay, WinsWhateverTheOrderOfTheGameplaySceneRootNodes) {
+    // Components of different root nodes may start in any order: nothing may rely on the
+    // order the scene file happens to list them in. Each order here is played to the win.
+    const engine::SceneManager::Entry original = engine().scenes().build_list()[static_cast<std::size_t>(m_gameplay)];
+    std::ifstream in(original.file);
+    const json scene_file = json::parse(in);
+    const std::size_t roots = scene_file["nodes"].size();
+    ASSERT_GT(roots, 10u);
+
+    // Each order plays a level other than the first of the easy mode, from a first load (no
+    // game manager kept from before), so a value read before it is set shows.
+    struct Order {
+        std::vector<std::size_t> roots;
+        int mode, level;
+    };
+    std::vector<Order> orders;
+    std::vector<std::size_t> order(roots);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    orders.push_back({{order.rbegin(), order.rend()}, 2, 1});
+    for (unsigned seed : {7u, 2027u}) {
+        std::mt19937 random(seed);
+        std::shuffle(order.begin(), order.end(), random);
+        orders.push_back({order, 1, seed == 7u ? 2 : 3});
+    }
+
+    test::TempDir dir;
+    for (const Order& o : orders) {
+        std::string names;
+        json shuffled = scene_file;
+        shuffled["nodes"] = json::array();
+        for (std::size_t i : o.roots) {
+            shuffled["nodes"].push_back(scene_file["nodes"][i]);
+            names += scene_file["nodes"][i]["name"].get<std::string>() + " ";
+        }
+        SCOPED_TRACE("mode " + std::to_string(o.mode) + " level " + std::to_string(o.level) + ", root order: " + names);
+        const std::filesystem::path file = dir / "gameplay.json";
+        std::ofstream(file) << shuffled.dump();
+        auto list = engine().scenes().build_list();
+        list[static_cast<std::size_t>(m_gameplay)].file = file;
+        engine().scenes().set_build_list(list);
+
+        scene().clear();
+        auto run = game::autopilot::play_level(engine(), m_gameplay, o.mode, o.level, {});
+        EXPECT_EQ(run.outcome, "won") << run.reason;
+        EXPECT_GE(run.boarded, 3);
+        const std::string level = (o.mode == 1 ? "/EasyLevels/EasyLevel" : "/ChallengeLevels/ChallengeLevel") +
+                                  std::to_string(o.level);
+        engine::Node* played = scene().find_path(level);
+        EXPECT_TRUE(played && played->active_self()) << "the chosen level is the one on the road";
     }
 }
 

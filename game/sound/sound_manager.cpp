@@ -37,9 +37,7 @@ void SoundManager::on_start() {
 }
 
 void SoundManager::on_enable() {
-    DoorEvents::BusDoorEvent.add(this, [ref = engine::Ref<SoundManager>(this)](bool open) {
-        if (ref) ref->BusDoorOpenSound(open);
-    });
+    DoorEvents::BusDoorEvent.add(this, [this](bool open) { BusDoorOpenSound(open); });
 }
 
 void SoundManager::on_disable() { DoorEvents::BusDoorEvent.remove(this); }

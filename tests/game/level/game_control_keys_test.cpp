@@ -79,13 +79,14 @@ TEST_F(PanelKeysTest, UnderThePauseDialogOnlyThePauseKeyActs) {
 TEST_F(PanelKeysTest, TheDoorKeyWorksOnlyWhileTheDoorButtonIsOffered) {
     node("DoorButton")->set_active(false);
     int opened = 0;
-    game::GameControl::BusDoorEvent.add(this, [&](bool) { ++opened; });
+    const engine::Object listener;
+    game::GameControl::BusDoorEvent.add(&listener, [&](bool) { ++opened; });
     tap(SDL_SCANCODE_F);
     EXPECT_EQ(opened, 0);
     node("DoorButton")->set_active(true);
     tap(SDL_SCANCODE_F);
     EXPECT_EQ(opened, 1);
-    game::GameControl::BusDoorEvent.remove(this);
+    game::GameControl::BusDoorEvent.remove(&listener);
 }
 
 // The overlay that shows the list follows `help` (its own tests draw it).

@@ -200,7 +200,7 @@ TEST_F(GameControlTest, TheDoorCallsPassengersInThenOutAndOpensTheDoorsAtDoubleS
     GameControl& p = load_panel();
     frames(1);
     std::vector<bool> door, bus_door;
-    int owner = 0;
+    const engine::Object owner;
     GameControl::door.add(&owner, [&](bool v) { door.push_back(v); });
     GameControl::BusDoorEvent.add(&owner, [&](bool v) { bus_door.push_back(v); });
     const int door_sounds = started("door");

@@ -309,11 +309,13 @@ void Scene::unload() {
         if (!n->m_kept_across_loads) request_destroy(n);
     }
     flush_destroys();
+    m_shared.clear();
 }
 
 void Scene::clear() {
     for (std::size_t i = 0; i < m_root->child_count(); ++i) request_destroy(m_root->child(i));
     flush_destroys();
+    m_shared.clear();
 }
 
 } // namespace engine

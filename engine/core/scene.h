@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/node.h"
@@ -69,6 +71,15 @@ public:
 
     std::size_t live_component_count() const { return m_live_count; }
 
+    /// The scene's one `T`: a value its components share (the state of the level being
+    /// played, say), made on first use. It goes when the scene is unloaded or cleared, after
+    /// the nodes, so every load starts with a fresh one.
+    template <class T> T& shared() {
+        std::unique_ptr<SharedValue>& slot = m_shared[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_unique<Shared<T>>();
+        return static_cast<Shared<T>&>(*slot).value;
+    }
+
     // For Node, Component and destroy().
     void refresh_activation(Node* node);
     void component_added(Component* c);
@@ -96,7 +107,15 @@ private:
     void compact(std::size_t list, std::size_t min_size);
     template <class F> void each_live(HookPhase phase, F hook);
 
+    struct SharedValue {
+        virtual ~SharedValue() = default;
+    };
+    template <class T> struct Shared final : SharedValue {
+        T value{};
+    };
+
     std::unique_ptr<Node> m_root;
+    std::unordered_map<std::type_index, std::unique_ptr<SharedValue>> m_shared;
     /// One list per hook phase, holding only the components whose type declares that hook,
     /// so a phase costs nothing for the components that have nothing to do in it.
     std::array<HookList, hook_phase_count + 1> m_lists;

@@ -17,8 +17,8 @@
 #include "game/level/level_manager.h"
 #include "game/levels/level_content.h"
 #include "game/mission/bus_working.h"
-#include "game/state/constants.h"
 #include "game/state/game_manager.h"
+#include "game/state/level_state.h"
 
 namespace game {
 
@@ -187,7 +187,7 @@ void Guide::point_the_way(float dt) {
     engine::Node* target = goal.get();
     // Not while the passengers board or leave (the controls are put away, the door camera is on).
     const bool driving = !vehicleControls || vehicleControls->active_in_hierarchy();
-    const bool guiding = bus && target && !Constants::LevelOver && driving;
+    const bool guiding = bus && target && !level_state().LevelOver && driving;
     show(arrow, guiding);
     if (compass) show(compass, guiding);
     if (!guiding) return;
@@ -337,7 +337,8 @@ void Guide::ShowPrompt(std::string line) {
 }
 
 void Guide::watch_mission(float dt) {
-    if (!m_started && Constants::starttime) {
+    const LevelState& level = level_state();
+    if (!m_started && level.starttime) {
         m_started = true;
         m_title_left = 3.0f;
         m_start_prompt = true;
@@ -350,14 +351,14 @@ void Guide::watch_mission(float dt) {
     }
     BusWorking* mission = m_mission.get();
     const bool controls = !vehicleControls || vehicleControls->active_in_hierarchy();
-    if (mission && mission->passengerLoaded && !m_aboard_told && controls && !Constants::LevelOver) {
+    if (mission && mission->passengerLoaded && !m_aboard_told && controls && !level.LevelOver) {
         m_aboard_told = true;
         ShowPrompt("All aboard! Drive on to the final stop: follow the arrow");
     }
     // Put back at a checkpoint (it left the road): say so, or the jump looks like a fault.
     if (m_bus) {
         const glm::vec3 at = m_bus->world_position();
-        if (m_seen_bus && glm::length(at - m_last_bus) > 12.0f && Constants::starttime && !Constants::LevelOver)
+        if (m_seen_bus && glm::length(at - m_last_bus) > 12.0f && level.starttime && !level.LevelOver)
             ShowPrompt("Off the road: you are back at the last checkpoint. Keep between the kerbs");
         m_last_bus = at;
         m_seen_bus = true;
@@ -365,7 +366,7 @@ void Guide::watch_mission(float dt) {
     // Pushing against something that will not give: say how to get free.
     engine::VehicleController* vehicle = m_bus ? m_bus->get_component<engine::VehicleController>() : nullptr;
     engine::VehicleInput* input = m_bus ? m_bus->get_component<engine::VehicleInput>() : nullptr;
-    const bool pushing = vehicle && input && controls && Constants::starttime && !Constants::LevelOver &&
+    const bool pushing = vehicle && input && controls && level.starttime && !level.LevelOver &&
                          std::abs(vehicle->speed_kmh()) < 1.0f && input->throttle() > 0.5f && input->brake() == 0;
     m_pushing_for = pushing ? m_pushing_for + dt : 0.0f;
     if (m_pushing_for > 1.5f) {
@@ -376,11 +377,11 @@ void Guide::watch_mission(float dt) {
         m_prompt_left -= dt;
         if (m_prompt_left <= 0 && prompt) prompt->node().set_active(false);
     }
-    if (Constants::LevelOver && prompt && prompt->node().active_self()) prompt->node().set_active(false);
+    if (level.LevelOver && prompt && prompt->node().active_self()) prompt->node().set_active(false);
 
     // The level's name: from the moment the level is there until a little after play begins.
     if (engine::Text* t = title.get()) {
-        bool up = !Constants::LevelOver && (!m_started || m_title_left > 0);
+        bool up = !level.LevelOver && (!m_started || m_title_left > 0);
         if (up && t->text.empty() && m_level) {
             auto* content = m_level->get_component<LevelContent>();
             GameManager* gm = GameManager::instance();
@@ -407,7 +408,8 @@ void Guide::watch_fuel(float dt) {
         m_last_refills = fuel->resets();
         m_fuel_share = 1;
     }
-    if (Constants::starttime && !Constants::LevelOver) {
+    const LevelState& level = level_state();
+    if (level.starttime && !level.LevelOver) {
         if (int crossed = fuel_warning_crossed(m_fuel_share, share)) {
             ++fuel_warnings;
             m_blink_left = k_blink_seconds;

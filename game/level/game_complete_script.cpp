@@ -6,9 +6,9 @@
 #include "engine/platform/analytics.h"
 #include "game/ads/ads_manager.h"
 #include "game/level/star_row.h"
-#include "game/state/constants.h"
 #include "game/state/game_manager.h"
 #include "game/state/game_utils.h"
+#include "game/state/level_state.h"
 #include "game/state/stored_keys.h"
 #include "game/state/cash.h"
 
@@ -37,7 +37,7 @@ std::string earned_line(int reward, int earned) {
 
 void GameCompleteScript::on_start() {
     done = false;
-    LevelTally::clear();
+    level_state().tally = {};
     m_cash_at_start = engine::StoredSettings::get_int(keys::cash);
 }
 
@@ -49,7 +49,7 @@ void GameCompleteScript::freeze(engine::Node* dialog) {
 void GameCompleteScript::LevelComplete() {
     if (done) return;
     done = true;
-    Constants::LevelOver = true;
+    level_state().LevelOver = true;
     if (LevelCompDialog) LevelCompDialog->set_active(true);
 
     const Choice c = chosen();
@@ -62,7 +62,8 @@ void GameCompleteScript::LevelComplete() {
     if (panelCash) panelCash->set_text(std::to_string(total));
     if (dollarIcons)
         for (std::size_t i = 0; i < dollarIcons->child_count(); ++i) dollarIcons->child(i)->set_active(false);
-    const LevelResult run{true, LevelTally::hits, LevelTally::respawns, LevelTally::fuel_percent};
+    const LevelResult run{true, level_state().tally.hits, level_state().tally.respawns,
+                          level_state().tally.fuel_percent};
     const LevelRecord best = store_result(c.mode, c.level, run);
     engine::Log::info("result: " + std::to_string(stars_for(run, c.mode)) + " stars (knocks " + std::to_string(run.hits) +
                       ", respawns " + std::to_string(run.respawns) + ", fuel " + std::to_string(run.fuel_percent) +

@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/stored_settings.h"
 #include "game/level/game_control.h"
-#include "game/state/constants.h"
+#include "game/state/level_state.h"
 #include "game/state/stored_keys.h"
 
 namespace game {
@@ -170,7 +170,7 @@ void GameControl::SteeringWheelTurned(float value) {
 }
 
 void GameControl::choose_control_mode(engine::MobileInputMode mode) {
-    Constants::starttime = true;
+    level_state().starttime = true;
     show(controldialoge, false);
     engine::VehicleInput::set_mode(mode);
     // The wheel takes the place of the two steering buttons.

@@ -7,6 +7,7 @@
 #include "engine/platform/analytics.h"
 #include "game/ads/ads_manager.h"
 #include "game/state/game_manager.h"
+#include "game/state/level_state.h"
 #include "game/state/stored_keys.h"
 
 namespace game {
@@ -38,14 +39,14 @@ void LevelManager::on_wake() {
     GameManager* gm = GameManager::instance();
     if (!gm) {
         engine::Log::error("LevelManager: the scene has no GameManager; playing mode 1, level 1");
-        LevelNumber = 1;
+        level_state().LevelNumber = 1;
         return;
     }
     // A level the containers do not have (a damaged store, an edited command line) is
     // played as level 1, and the game state follows so the countdown and the next-level
     // button agree with what is on the road.
     gm->currentSelectedLevel = playable_level(gm->currentSelectedMode, gm->currentSelectedLevel);
-    LevelNumber = gm->currentSelectedLevel;
+    const int LevelNumber = level_state().LevelNumber = gm->currentSelectedLevel;
     // The ad manager runs from the first frame in both modes, as it does after a start
     // through the menus (the splash brings it up): a direct start of a challenge level
     // would otherwise raise it, and its consent question, only once play had begun.
@@ -58,8 +59,9 @@ void LevelManager::on_wake() {
 }
 
 void LevelManager::on_start() {
-    lastparking = {};
-    passenger = 0;
+    // The stand-alone bay handler's inputs (`passenger`, `lastparking`) are 0 and none in
+    // the fresh state of every load; only the level data sets them, whenever it starts.
+    LevelState& state = level_state();
     if (cashtext) cashtext->set_text(std::to_string(engine::StoredSettings::get_int(keys::cash)));
     if (objectivedialoge) objectivedialoge->set_active(true);
 
@@ -69,9 +71,10 @@ void LevelManager::on_start() {
         if (AdsManager* ads = AdsManager::instance()) ads->ShowNativeAd_Admob(true);
     }
     if (engine::Node* levels = levels_of(mode)) {
-        if (engine::Node* level = levels->child(static_cast<std::size_t>(LevelNumber - 1))) level->set_active(true);
+        if (engine::Node* level = levels->child(static_cast<std::size_t>(state.LevelNumber - 1)))
+            level->set_active(true);
     }
-    TotalsParking = 2;
+    state.TotalsParking = 2;
 }
 
 void Restart::ReloadScene() { engine::SceneManager::load(engine::SceneManager::active_index()); }

@@ -5,9 +5,10 @@
 
 namespace game {
 
-/// Prepares the chosen level when the gameplay scene loads: records its number, sends the
-/// level-start analytics, activates the level's objects, shows the objective dialog and
-/// the player's cash, and sets how many bay services win the level.
+/// Prepares the chosen level when the gameplay scene loads: records its number in the
+/// level's state when it wakes (before anything starts), sends the level-start analytics,
+/// activates the level's objects, shows the objective dialog and the player's cash, and sets
+/// how many bay services win the level.
 class LevelManager : public engine::Component {
     BUSWAY_COMPONENT(LevelManager)
 public:
@@ -17,15 +18,6 @@ public:
     engine::Ref<engine::Node> easyModeLevels;
     /// Child i - 1 is challenge level i.
     engine::Ref<engine::Node> challengeModeLeves;
-
-    /// The level being played (set when the component wakes).
-    static inline int LevelNumber = 0;
-    /// Bay services after which the level is won.
-    static inline int TotalsParking = 0;
-    /// Passenger count input of the stand-alone bay handler.
-    static inline int passenger = 0;
-    /// The final bay of the stand-alone bay handler and of the passengers' walk-away.
-    static inline engine::Ref<engine::Node> lastparking;
 
     void on_wake() override;
     void on_start() override;

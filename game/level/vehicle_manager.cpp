@@ -31,9 +31,8 @@ void VehicleManager::drive(engine::Node* bus) {
 
 void VehicleManager::on_start() {
     vehicleManager = this;
-    BusLinks::StopVehicle = [self = engine::Ref<VehicleManager>(this)](bool stop) {
-        if (self) self->StopVehicle(stop);
-    };
+    LevelState& state = level_state();
+    state.hold = this;
     // A stored index the bus list does not have (a damaged or edited store) drives bus 0.
     const int b = playable_bus(engine::StoredSettings::get_int(keys::vehicle));
     vehiclenum = b;
@@ -45,7 +44,7 @@ void VehicleManager::on_start() {
     engine::Node* markers = mode == 1 ? levels.get() : challengeModelevels.get();
     engine::Node* level_markers = markers ? markers->child(static_cast<std::size_t>(level - 1)) : nullptr;
     busPosition = level_markers ? level_markers->child(0) : nullptr;
-    vNo = b;
+    state.vNo = b;
 
     engine::Node* bus = selectedVehicle.get();
     if (!bus) return;
@@ -60,10 +59,6 @@ void VehicleManager::on_start() {
     if (miniMap) miniMap->SetTarget(bus);
     // The spawned bus is the one the panel's buttons drive.
     if (controls) controls->setDefaultControls(bus);
-}
-
-void VehicleManager::on_destroy() {
-    if (vehicleManager.get() == this) BusLinks::StopVehicle = nullptr;
 }
 
 void VehicleManager::NextVehicle() {

@@ -10,7 +10,6 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/image.h"
 #include "game/level/level_manager.h"
-#include "game/state/constants.h"
 #include "game/world/passenger_controller.h"
 
 namespace game {
@@ -35,7 +34,7 @@ void show(const engine::Ref<engine::Node>& node, bool on) {
 
 void BusWorking::on_start() {
     passengersTotalCount = 0;
-    passengerSittingCount = 0;
+    level_state().passengerSittingCount = 0;
     passengers = node().find_child("passengers");
     busRespawn = BusRespawn::find();
 }
@@ -135,8 +134,8 @@ void BusWorking::leave_corner(bool& flag) {
 void BusWorking::serve_bay() {
     ++taskTotal;
     engine::Node* bay = parkingobj.get();
-    if (taskTotal == LevelManager::TotalsParking) {
-        Constants::LevelOver = true;
+    if (taskTotal == level_state().TotalsParking) {
+        level_state().LevelOver = true;
         call_later("GameComplete", k_game_complete);
     } else {
         stationPassengers = bay ? bay->find_child("passengers") : nullptr;
@@ -167,10 +166,10 @@ static std::vector<PassengerController*> figures_in(engine::Node* holder) {
 }
 
 void BusWorking::select_passengers() {
-    engine::Log::info("vehicle no : " + std::to_string(BusLinks::vNo));
+    engine::Log::info("vehicle no : " + std::to_string(level_state().vNo));
     std::vector<PassengerController*> aboard = figures_in(passengers.get());
     if (aboard.empty()) {
-        engine::Node* group = stationPassengers ? stationPassengers->child(static_cast<std::size_t>(BusLinks::vNo)) : nullptr;
+        engine::Node* group = stationPassengers ? stationPassengers->child(static_cast<std::size_t>(level_state().vNo)) : nullptr;
         std::vector<PassengerController*> waiting = figures_in(group);
         engine::Log::info("station passenger : " + std::to_string(waiting.size()));
         call_group(waiting, "waiting passengers");
@@ -257,6 +256,7 @@ void BusWorking::on_trigger_exit(engine::Collider& other) {
 }
 
 void BusWorking::checkpassengerSitting() {
+    int& passengerSittingCount = level_state().passengerSittingCount;
     if (passengersTotalCount != passengerSittingCount || passengersTotalCount <= 0) return;
     passengersTotalCount = 0;
     passengerSittingCount = 0;

@@ -13,7 +13,7 @@
 #include "game/level/game_control.h"
 #include "game/mission/timeer_script.h"
 #include "game/sound/sound_manager.h"
-#include "game/state/bus_links.h"
+#include "game/state/level_state.h"
 #include "game/world/bus_respawn.h"
 
 namespace game {
@@ -85,8 +85,8 @@ public:
     bool checkPassengers = false;
     /// Boarding is over for this level.
     bool passengerLoaded = false;
-    /// Seated passengers of the current boarding (each figure adds itself as it sits).
-    static inline int& passengerSittingCount = BusLinks::passengerSittingCount;
+    // Seated passengers of the current boarding: `LevelState::passengerSittingCount`, which
+    // each figure raises as it sits.
 
     void on_start() override;
     void on_enable() override;

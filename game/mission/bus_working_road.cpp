@@ -18,6 +18,7 @@
 #include <cmath>
 #include "game/mission/canvas_point.h"
 #include "game/state/level_record.h"
+#include "game/state/level_state.h"
 #include "game/state/stored_keys.h"
 #include "game/state/cash.h"
 
@@ -70,7 +71,7 @@ void BusWorking::LevelFailDelay() {
 }
 
 void BusWorking::enter_pump(engine::Node& pump) {
-    if (BusLinks::StopVehicle) BusLinks::StopVehicle(true);
+    if (BusHold* hold = level_state().bus_hold()) hold->StopVehicle(true);
     pump.set_active(false);
     start_routine(ResetPumpParking(&pump));
     float panel_length = 0;
@@ -183,7 +184,7 @@ void BusWorking::on_collision_enter(const engine::Collision& collision) {
         // wheels pushes straight up: it is no knock).
         const float into = std::abs(glm::dot(collision.relative_velocity, collision.normal));
         if (std::abs(collision.normal.y) < 0.7f) {
-            ++LevelTally::hits;
+            ++level_state().tally.hits;
             if (camcontrol) camcontrol->ShakeCamera(std::clamp(0.05f * into, 0.08f, 0.35f));
         }
     }

@@ -4,8 +4,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/ui/slider.h"
-#include "game/level/level_manager.h"
 #include "game/state/game_manager.h"
+#include "game/state/level_state.h"
 
 namespace game {
 
@@ -16,7 +16,7 @@ void MissionWiring::on_start() {
         return;
     }
     GameManager* gm = GameManager::instance();
-    const int level = LevelManager::LevelNumber;
+    const int level = level_state().LevelNumber;
     if ((!gm || gm->currentSelectedMode == 1) && easyLevels && level >= 1) {
         engine::Node* root = easyLevels->child(static_cast<std::size_t>(level - 1));
         if (LevelFuel* fuel = root ? root->get_component<LevelFuel>() : nullptr) {

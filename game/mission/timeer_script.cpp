@@ -2,12 +2,10 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
-#include "game/level/level_manager.h"
-#include "game/state/bus_links.h"
-#include "game/state/constants.h"
 #include "game/state/decimal_text.h"
 #include "game/state/game_manager.h"
 #include "game/state/level_record.h"
+#include "game/state/level_state.h"
 
 namespace game {
 
@@ -22,7 +20,7 @@ float TimeerScript::full_supply_minutes() const {
     GameManager* gm = GameManager::instance();
     int mode = gm ? gm->currentSelectedMode : 1;
     if (mode != 1) return k_challenge_minutes;
-    int level = LevelManager::LevelNumber;
+    int level = level_state().LevelNumber;
     if (level < 1 || level > static_cast<int>(levelsMin.size())) {
         engine::Log::error("TimeerScript on " + node().path() + ": levelsMin has no entry for easy level " +
                            std::to_string(level) + " (" + std::to_string(levelsMin.size()) +
@@ -47,7 +45,7 @@ int TimeerScript::update_percentage() {
     // Single precision throughout: 1566 of 1740 shows as 90, as the player expects.
     float share = value / (min * 60.0f);
     fuelPercentage = static_cast<int>(share * 100.0f);
-    LevelTally::fuel_percent = fuelPercentage;
+    level_state().tally.fuel_percent = fuelPercentage;
     return fuelPercentage;
 }
 
@@ -56,7 +54,8 @@ engine::Routine TimeerScript::TimeRun() {
         co_await engine::wait_seconds(1);
         if (sec > 0) {
             // Before the control choice and after the final bay nothing moves.
-            if (!Constants::starttime || Constants::LevelOver) continue;
+            const LevelState& state = level_state();
+            if (!state.starttime || state.LevelOver) continue;
             sec -= 1;
             if (auto* t = seconds.get()) t->set_text(decimal_text(sec));
             if (auto* bar = timebar.get()) bar->set_value(bar->value() - 1);
@@ -109,7 +108,7 @@ engine::Routine TimeerScript::FuelBarFill() {
 
 void TimeerScript::StartFuelAgain() {
     engine::Log::info("TimeerScript: refuelled, " + decimal_text(sec) + " seconds of fuel");
-    if (BusLinks::StopVehicle) BusLinks::StopVehicle(false);
+    if (BusHold* hold = level_state().bus_hold()) hold->StopVehicle(false);
     else engine::Log::warn("TimeerScript on " + node().path() + ": no bus placement to release the bus");
     start_routine(TimeRun());
 }

@@ -4,21 +4,15 @@
 
 namespace game {
 
-/// What happened in the level being played, counted as it is driven. Cleared when the
-/// level's result script starts, so each load of the gameplay scene begins from nothing.
+/// What happened in the level being played, counted as it is driven (kept in the level's
+/// state; cleared when the level's result script starts).
 struct LevelTally {
     /// Knocks of the bus against something solid above a walking pace.
-    static inline int hits = 0;
+    int hits = 0;
     /// Times the bus was put back at a checkpoint.
-    static inline int respawns = 0;
+    int respawns = 0;
     /// The fuel gauge's percentage, as last shown.
-    static inline int fuel_percent = 100;
-
-    static void clear() {
-        hits = 0;
-        respawns = 0;
-        fuel_percent = 100;
-    }
+    int fuel_percent = 100;
 };
 
 /// One finished run of a level.

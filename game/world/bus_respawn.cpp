@@ -11,6 +11,7 @@
 #include "engine/physics/rigid_body.h"
 #include "game/state/game_manager.h"
 #include "game/state/level_record.h"
+#include "game/state/level_state.h"
 #include "game/state/stored_keys.h"
 
 namespace game {
@@ -82,7 +83,7 @@ void BusRespawn::Respawn() {
     b->set_world_position(point->world_position());
     b->set_world_rotation(heading_of(point->world_rotation()));
     engine::Log::info("BusRespawn: the bus is back at " + point->path());
-    ++LevelTally::respawns;
+    ++level_state().tally.respawns;
     cancel_call("DisableKinematicProperty");
     call_later("DisableKinematicProperty", k_hold_seconds);
 }

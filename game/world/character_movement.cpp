@@ -5,6 +5,7 @@
 #include "engine/anim/clip_player.h"
 #include "engine/core/scene.h"
 #include "engine/core/stored_settings.h"
+#include "game/state/level_state.h"
 #include "game/state/stored_keys.h"
 #include "game/world/checkparking.h"
 #include "game/state/cash.h"
@@ -39,7 +40,7 @@ void characterMovement::on_frame() {
     if (!other || !other->compare_tag("Player")) return;
 
     self.set_active(false);
-    ++checkparking::passengerloadcount;
+    ++level_state().passengerloadcount;
     if (engine::Node* effect = dollar.get())
         if (auto* clip = effect->get_component<engine::ClipPlayer>(); clip && !clip->is_playing()) clip->play();
     const int cash = add_cash(k_fare);

@@ -8,7 +8,6 @@
 namespace game {
 
 void checkSignals::on_start() {
-    StopAtSignal = false;
     if (auto* agent = get_component<engine::NavAgent>()) m_cruise = agent->speed;
     else if (auto* mover = get_component<engine::PathMover>()) m_cruise = mover->speed;
 }
@@ -22,7 +21,6 @@ void checkSignals::on_frame() {
 
 void checkSignals::CheckSig(engine::Node* obj) {
     if (!lamp_shown(obj, Aspect::Red)) return;
-    StopAtSignal = true;
     m_holding = true;
     if (auto* mover = get_component<engine::PathMover>()) mover->set_speed(0);
     start_routine(Recheck(obj));
@@ -34,7 +32,6 @@ engine::Routine checkSignals::Recheck(engine::Ref<engine::Node> pole) {
         start_routine(Recheck(pole));
         co_return;
     }
-    StopAtSignal = false;
     release();
     stop_routines();
 }

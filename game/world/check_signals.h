@@ -10,9 +10,6 @@ namespace game {
 class checkSignals : public engine::Component {
     BUSWAY_COMPONENT(checkSignals)
 public:
-    /// Raised while a car waits at a red pole. Shared by every car; nothing reads it.
-    static inline bool StopAtSignal = false;
-
     /// Asks the car to wait while `obj` (a pole) shows red; a green or yellow pole changes nothing.
     void CheckSig(engine::Node* obj);
 

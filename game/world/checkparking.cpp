@@ -6,16 +6,17 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/image.h"
-#include "game/level/level_manager.h"
 #include "game/sound/bus_sound.h"
+#include "game/state/level_state.h"
 #include "game/world/character_movement.h"
 
 namespace game {
 
 void checkparking::on_start() {
     passengerloaded = false;
-    passengerloadcount = 0;
-    parksucces = false;
+    LevelState& state = level_state();
+    state.passengerloadcount = 0;
+    state.parksucces = false;
 }
 
 bool* checkparking::corner_flag(const engine::Node& trigger) {
@@ -84,11 +85,12 @@ void checkparking::on_frame() {
             serve_bay();
         }
     }
-    if (passengerloadcount >= LevelManager::passenger && !parksucces) {
+    LevelState& state = level_state();
+    if (state.passengerloadcount >= state.passenger && !state.parksucces) {
         passengerloaded = true;
-        if (engine::Node* last = LevelManager::lastparking.get()) last->set_active(true);
+        if (engine::Node* last = state.lastparking.get()) last->set_active(true);
     }
-    if (parksucces) {
+    if (state.parksucces) {
         if (!m_calling) {
             m_calling = true;
             start_routine(CallPassengers());
@@ -123,7 +125,7 @@ void checkparking::serve_bay() {
         start_routine(CompleteLevel());
     } else {
         if (CameraController* cam = campos.get()) cam->SetDefaultCam(&node());
-        parksucces = true;
+        level_state().parksucces = true;
         done1 = true;
     }
 }
@@ -146,7 +148,7 @@ engine::Routine checkparking::CallPassengers() {
         }
         count = 0;
         co_await engine::wait_seconds(2.0);
-        parksucces = false;
+        level_state().parksucces = false;
         co_return;
     }
 }

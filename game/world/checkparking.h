@@ -11,7 +11,8 @@ namespace game {
 /// the parking bar while the bus stands in a bay's four corner triggers, calls the bay's
 /// waiting passengers, opens the final bay once enough have boarded and completes the level
 /// there. It also fails the level when the bus strikes something tagged "over" and stops
-/// traffic cars while the bus is inside their volumes.
+/// traffic cars while the bus is inside their volumes. Its shared progress (`parksucces`,
+/// `passengerloadcount`) and its level data are in the level's state.
 class checkparking : public engine::Component {
     BUSWAY_COMPONENT(checkparking)
 public:
@@ -47,11 +48,6 @@ public:
     engine::Ref<GameControl> controllers;
     /// The next waiting passenger to call, 0 to 2.
     int count = 0;
-
-    /// An ordinary bay has just been served and the bus is held while passengers are called.
-    static inline bool parksucces = false;
-    /// Passengers boarded this level; each straight-line walker adds one.
-    static inline int passengerloadcount = 0;
 
     void on_start() override;
     void on_frame() override;

@@ -1,15 +1,16 @@
 #include "game/world/level_parking_data.h"
 
 #include "engine/core/log.h"
-#include "game/level/level_manager.h"
+#include "game/state/level_state.h"
 
 namespace game {
 
 void LevelParkingData::on_start() {
     if (!lastparking)
         engine::Log::warn("LevelParkingData on " + node().path() + ": no final bay (lastparking); the level cannot end");
-    LevelManager::passenger = passenger;
-    LevelManager::lastparking = lastparking;
+    LevelState& state = level_state();
+    state.passenger = passenger;
+    state.lastparking = lastparking;
 }
 
 BUSWAY_REGISTER(LevelParkingData) {

@@ -5,8 +5,8 @@
 namespace game {
 
 /// The level data a stand-alone bay handler plays by: how many boarded passengers open the
-/// final bay, and which bay that is. It hands both to the level set-up's shared fields when
-/// the level starts (after the set-up has cleared them, when the scene has one).
+/// final bay, and which bay that is. It hands both to the level's state when it starts; they
+/// are 0 and none there until then.
 class LevelParkingData : public engine::Component {
     BUSWAY_COMPONENT(LevelParkingData)
 public:

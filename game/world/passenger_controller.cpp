@@ -2,8 +2,8 @@
 
 #include "engine/core/log.h"
 #include "engine/nav/path_mover.h"
-#include "game/state/bus_links.h"
 #include "game/state/door_events.h"
+#include "game/state/level_state.h"
 
 namespace game {
 
@@ -78,7 +78,7 @@ void PassengerController::SitNow() {
     lastindex = mover ? mover->current_index() : 0;
     node().set_local_rotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     set_bool("issit", true);
-    ++BusLinks::passengerSittingCount;
+    ++level_state().passengerSittingCount;
     if (!mover) return;
     engine::Node* parent = node().parent();
     if (engine::Node* path = mover->path.get(); parent && path) {

@@ -78,7 +78,8 @@ private:
     bool m_warned = false;
 };
 
-/// Shows the passenger set that matches the chosen bus: child vNo of its "passengers" child.
+/// Shows the passenger set that matches the chosen bus: child `vNo` (the level's state) of
+/// its "passengers" child.
 class PassengersPAthSettig : public engine::Component {
     BUSWAY_COMPONENT(PassengersPAthSettig)
 public:

@@ -3,8 +3,7 @@
 
 #include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
-#include "game/level/level_manager.h"
-#include "game/state/bus_links.h"
+#include "game/state/level_state.h"
 #include "game/world/passenger_controller.h"
 
 namespace game {
@@ -21,7 +20,7 @@ engine::Routine PassengerDropMovement::Walk() {
 }
 
 void PassengerDropMovement::step() {
-    engine::Node* bay = LevelManager::lastparking.get();
+    engine::Node* bay = level_state().lastparking.get();
     if (!bay) return;
     engine::Node* drop = bay->child(2);
     if (!drop) {
@@ -46,10 +45,11 @@ void PassengerDropMovement::step() {
 
 void PassengersPAthSettig::on_start() {
     engine::Node* sets = node().find_child("passengers");
-    engine::Node* set = sets ? sets->child(static_cast<std::size_t>(std::max(BusLinks::vNo, 0))) : nullptr;
+    const int vNo = level_state().vNo;
+    engine::Node* set = sets ? sets->child(static_cast<std::size_t>(std::max(vNo, 0))) : nullptr;
     if (!set) {
         engine::Log::warn("PassengersPAthSettig on " + node().path() + ": no passenger set for bus " +
-                          std::to_string(BusLinks::vNo));
+                          std::to_string(vNo));
         return;
     }
     set->set_active(true);

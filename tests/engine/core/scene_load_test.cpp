@@ -104,6 +104,55 @@ protected:
     test::TempDir m_assets;
 };
 
+/// A value a scene's components share, and what its last owner saw of it when destroyed.
+struct Tally {
+    int count = 0;
+};
+
+/// Counts into the scene's shared tally when it starts, and reads it when destroyed.
+class Counter : public engine::Component {
+    BUSWAY_COMPONENT(Counter)
+public:
+    static inline int seen_at_destroy = -1;
+    void on_start() override { ++Scene::current().shared<Tally>().count; }
+    void on_destroy() override { seen_at_destroy = Scene::current().shared<Tally>().count; }
+};
+
+BUSWAY_REGISTER(Counter) {}
+
+TEST_F(SceneLoad, SharedValuesLastOneLoadAndGoAfterItsNodes) {
+    write("counted", R"({"nodes": [{"name": "A", "components": [{"type": "Counter"}]},
+                                     {"name": "B", "components": [{"type": "Counter"}]}]})");
+    engine().scenes().set_build_list({{"counted", m_assets / "counted.json"}, {"depot", m_assets / "depot.json"}});
+    ASSERT_TRUE(engine().scenes().load_now(0));
+    frames(2);
+    Tally& tally = scene().shared<Tally>();
+    EXPECT_EQ(tally.count, 2);
+    EXPECT_EQ(&scene().shared<Tally>(), &tally) << "one value per type";
+
+    struct Case {
+        const char* how;
+        std::function<void()> leave;
+        int fresh; ///< the count once the next frame has run
+    } cases[] = {
+        {"a load of the same scene again", [&] { ASSERT_TRUE(engine().scenes().load_now(0)); }, 2},
+        {"a load of another scene (with a node kept across loads)", [&] { ASSERT_TRUE(engine().scenes().load_now(1)); },
+         0},
+        {"clearing the scene", [&] { scene().clear(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_TRUE(engine().scenes().load_now(0));
+        frames(1);
+        scene().shared<Tally>().count += 40;
+        Counter::seen_at_destroy = -1;
+        c.leave();
+        EXPECT_EQ(Counter::seen_at_destroy, 42) << "the leaving nodes still see the value";
+        frames(1);
+        EXPECT_EQ(scene().shared<Tally>().count, c.fresh);
+    }
+}
+
 TEST_F(SceneLoad, AKeptSingletonSurvivesAndTheNewcomerDestroysItself) {
     ASSERT_TRUE(engine().scenes().load_now(0));
     frames(1);

@@ -16,6 +16,7 @@
 #include "game/level/star_row.h"
 #include "game/state/constants.h"
 #include "game/state/level_record.h"
+#include "game/state/level_state.h"
 #include "game/state/stored_keys.h"
 #include "level_fixture.h"
 
@@ -93,7 +94,7 @@ TEST_F(GameCompleteScriptTest, CompletionPaysUnlocksAndReportsPerModeAndLevel) {
                   c.unlocked_after);
         EXPECT_EQ(Scene::find("Cash")->get_component<engine::Text>()->text, std::to_string(c.cash_after));
         EXPECT_TRUE(Scene::find("Complete")->active_self());
-        EXPECT_TRUE(game::Constants::LevelOver);
+        EXPECT_TRUE(game::level_state().LevelOver);
         EXPECT_EQ(engine::Time::scale(), 0.0f);
         EXPECT_EQ(journal_has("review request"), c.review);
         EXPECT_FALSE(Scene::find("Sound")->get_component<engine::AudioSource>()->enabled());
@@ -143,7 +144,7 @@ TEST_F(GameCompleteScriptTest, EachLoadStartsWithNoResultAndClearedSwitches) {
     engine::Time::set_scale(1);
     GameCompleteScript& again = play(1, 1);
     EXPECT_FALSE(again.done);
-    EXPECT_FALSE(game::Constants::LevelOver);
+    EXPECT_FALSE(game::level_state().LevelOver);
     again.LevelFail();
     EXPECT_TRUE(Scene::find("Fail")->active_self());
     EXPECT_EQ(engine::Log::count("level Fail"), 1);
@@ -188,10 +189,10 @@ TEST_F(GameCompleteScriptTest, CompletionShowsTheRunsStarsAndKeepsTheBest) {
         choose(1, 5);
         load(with_stars);
         frames(1);
-        EXPECT_EQ(game::LevelTally::hits, 0); // each load counts afresh
-        game::LevelTally::hits = r.hits;
-        game::LevelTally::respawns = r.respawns;
-        game::LevelTally::fuel_percent = r.fuel;
+        EXPECT_EQ(game::level_state().tally.hits, 0); // each load counts afresh
+        game::level_state().tally.hits = r.hits;
+        game::level_state().tally.respawns = r.respawns;
+        game::level_state().tally.fuel_percent = r.fuel;
         Scene::find("Result")->get_component<GameCompleteScript>()->LevelComplete();
         EXPECT_EQ(lit(), r.lit);
         EXPECT_EQ(StoredSettings::get_int(game::stars_key(1, 5)), r.stored_stars);

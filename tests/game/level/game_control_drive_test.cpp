@@ -10,6 +10,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/vehicle/vehicle_input.h"
 #include "game/state/constants.h"
+#include "game/state/level_state.h"
 #include "game/state/stored_keys.h"
 #include "panel_fixture.h"
 
@@ -184,11 +185,11 @@ TEST_F(GameControlDriveTest, ChoosingAControlModeStartsTheCountdownAndClosesTheD
                                                                        : engine::MobileInputMode::Tilt);
         GameControl& p = load_panel(nodes);
         frames(1);
-        EXPECT_FALSE(game::Constants::starttime);
+        EXPECT_FALSE(game::level_state().starttime);
         p.objectiveok();
         ASSERT_TRUE(shown("ControlMode"));
         c.choose(p);
-        EXPECT_TRUE(game::Constants::starttime);
+        EXPECT_TRUE(game::level_state().starttime);
         EXPECT_FALSE(shown("ControlMode"));
         EXPECT_EQ(VehicleInput::mode(), c.mode);
     }

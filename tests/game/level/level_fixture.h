@@ -14,9 +14,18 @@
 #include "game/ads/ads_manager.h"
 #include "game/ads/networks/sandbox.h"
 #include "game/state/game_manager.h"
+#include "game/state/level_state.h"
 #include "support/engine_fixture.h"
 
 namespace test {
+
+/// Stands in for the bus placement's hold on the bus and records each call.
+struct HoldRecorder : engine::Object, game::BusHold {
+    std::vector<bool> calls;
+    void StopVehicle(bool isStop) override { calls.push_back(isStop); }
+    /// Makes this the level's bus hold (for the scene loaded now).
+    void install() { game::level_state().hold = this; }
+};
 
 /// A gameplay scene cut down to what the level flow needs: a kept GameManager with the
 /// chosen mode and level, and a scene built from `nodes` (a JSON list of scene nodes).

@@ -5,6 +5,7 @@
 #include "engine/core/stored_settings.h"
 #include "engine/ui/text.h"
 #include "game/level/level_manager.h"
+#include "game/state/level_state.h"
 #include "game/state/stored_keys.h"
 #include "level_fixture.h"
 
@@ -68,8 +69,8 @@ TEST_F(LevelManagerTest, ActivatesTheChosenLevelAndSendsItsStartEvent) {
         frames(1);
 
         EXPECT_EQ(active_levels(), std::vector<std::string>{c.active});
-        EXPECT_EQ(LevelManager::LevelNumber, c.level);
-        EXPECT_EQ(LevelManager::TotalsParking, 2);
+        EXPECT_EQ(game::level_state().LevelNumber, c.level);
+        EXPECT_EQ(game::level_state().TotalsParking, 2);
         EXPECT_TRUE(Scene::find("Objective")->active_self());
         auto events = analytics();
         ASSERT_EQ(events.size(), 1u);

@@ -7,7 +7,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "game/level/vehicle_manager.h"
-#include "game/state/bus_links.h"
+#include "game/state/level_state.h"
 #include "game/state/stored_keys.h"
 #include "level_fixture.h"
 
@@ -84,8 +84,7 @@ TEST_F(VehicleManagerTest, PutsTheStoredBusOnTheChosenLevelsMarkerAsThePlayer) {
         EXPECT_NEAR(bus->world_position().x, c.x, 1e-3);
         EXPECT_NEAR(bus->world_position().y, 0.5f, 1e-3);
         EXPECT_NEAR(bus->local_euler_degrees().y, 90.0f, 1e-2);
-        EXPECT_EQ(VehicleManager::vNo, c.vno);
-        EXPECT_EQ(game::BusLinks::vNo, c.vno);
+        EXPECT_EQ(game::level_state().vNo, c.vno);
         EXPECT_EQ(VehicleManager::vehicleManager.get(), &vm);
     }
 }
@@ -117,15 +116,16 @@ TEST_F(VehicleManagerTest, NextVehicleWrapsAndLeavesThePreviousBusWhereItStands)
     EXPECT_NEAR(first->world_position().x, 2.0f, 1e-3);
 }
 
-TEST_F(VehicleManagerTest, StopVehicleHoldsTheBusUntilReleasedAlsoThroughTheRoadWorldsLink) {
+TEST_F(VehicleManagerTest, StopVehicleHoldsTheBusUntilReleasedAlsoThroughTheLevelsBusHold) {
     VehicleManager& vm = place(1, 1, 0);
     auto* body = vm.selectedVehicle->get_component<engine::RigidBody>();
     body->set_velocity({0, 0, -10});
     frames(5);
     ASSERT_LT(vm.selectedVehicle->world_position().z, -0.5f);
 
-    ASSERT_TRUE(game::BusLinks::StopVehicle);
-    game::BusLinks::StopVehicle(true);
+    game::BusHold* hold = game::level_state().bus_hold();
+    ASSERT_EQ(hold, static_cast<game::BusHold*>(&vm));
+    hold->StopVehicle(true);
     frames(1);
     const float held = vm.selectedVehicle->world_position().z;
     frames(30);
@@ -136,6 +136,10 @@ TEST_F(VehicleManagerTest, StopVehicleHoldsTheBusUntilReleasedAlsoThroughTheRoad
     body->set_velocity({0, 0, -10});
     frames(10);
     EXPECT_LT(vm.selectedVehicle->world_position().z, held - 1.0f);
+
+    engine::destroy(&vm.node());
+    frames(1);
+    EXPECT_EQ(game::level_state().bus_hold(), nullptr) << "no hold outlives the placement";
 }
 
 } // namespace

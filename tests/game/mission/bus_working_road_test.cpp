@@ -42,12 +42,8 @@ class Road : public test::MissionTest {
 protected:
     void SetUp() override {
         MissionTest::SetUp();
-        game::BusLinks::StopVehicle = [this](bool stop) { holds.push_back(stop); };
+        hold.install();
         build({6}, false, road());
-    }
-    void TearDown() override {
-        game::BusLinks::StopVehicle = nullptr;
-        MissionTest::TearDown();
     }
     bool active(const std::string& path) { return find(path)->active_self(); }
     std::string text(const std::string& path) { return find(path)->get_component<engine::Text>()->text; }
@@ -61,7 +57,7 @@ protected:
     /// Game seconds at scale 1.
     void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
 
-    std::vector<bool> holds;
+    test::HoldRecorder hold;
 };
 
 TEST_F(Road, APassengerHitAboveThreeFailsTheLevelOnceAfterFourTenthsOfASecond) {
@@ -127,32 +123,32 @@ TEST_F(Road, ACheckpointPaysAtOnceAndShowsTheCashAgainAsEachIconLands) {
 TEST_F(Road, ThePumpHoldsTheBusAndShowsItsVolumeAgainTenSecondsLater) {
     place({-20, 0, 40});
     frames(3);
-    EXPECT_EQ(holds, (std::vector<bool>{true}));
+    EXPECT_EQ(hold.calls, (std::vector<bool>{true}));
     EXPECT_FALSE(active("/Pump"));
     place({-20, 0, 28}); // refuelled and driven on
     seconds(9.5);
     EXPECT_FALSE(active("/Pump"));
     seconds(0.6);
     EXPECT_TRUE(active("/Pump"));
-    EXPECT_EQ(holds, (std::vector<bool>{true}));
+    EXPECT_EQ(hold.calls, (std::vector<bool>{true}));
 }
 
 TEST_F(Road, ABusStillStandingAtThePumpWhenItComesBackIsNotHeldAgainUntilItReturns) {
     place({-20, 0, 40});
     frames(3);
-    ASSERT_EQ(holds, (std::vector<bool>{true}));
+    ASSERT_EQ(hold.calls, (std::vector<bool>{true}));
     // Refuelled, released, and still standing there when the volume comes back.
     seconds(10.2);
     EXPECT_TRUE(active("/Pump"));
     seconds(20);
-    EXPECT_EQ(holds, (std::vector<bool>{true})) << "no second hold for a bus that never left";
+    EXPECT_EQ(hold.calls, (std::vector<bool>{true})) << "no second hold for a bus that never left";
     EXPECT_EQ(engine::Log::count("Trigger enter in :pumpparking"), 2) << "the return is still reported";
     // Out and back in: a new visit.
     place({-20, 0, 28});
     frames(3);
     place({-20, 0, 40});
     frames(3);
-    EXPECT_EQ(holds, (std::vector<bool>{true, true}));
+    EXPECT_EQ(hold.calls, (std::vector<bool>{true, true}));
     EXPECT_FALSE(active("/Pump"));
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
+#include "game/state/level_state.h"
 #include "game/world/passenger_controller.h"
 #include "tests/game/mission/mission_fixture.h"
 
@@ -52,7 +53,7 @@ protected:
         frames(20);
         EXPECT_EQ(mission().taskTotal, 1);
         std::vector<PassengerController*> aboard;
-        for (int i : called(static_cast<int>(game::BusLinks::vNo))) aboard.push_back(figure(game::BusLinks::vNo, i));
+        for (int i : called(static_cast<int>(game::level_state().vNo))) aboard.push_back(figure(game::level_state().vNo, i));
         for (PassengerController* p : aboard) p->node().set_world_position({0, 1, 0});
         frames(3);
         return aboard;
@@ -125,7 +126,7 @@ TEST_F(Mission, ThreeCornersFillNothingAndTheFourthServesTheBayOnTheNineteenthFr
     EXPECT_FALSE(mission().parkingcomplete);
     EXPECT_FLOAT_EQ(engine::Time::scale(), 2.0f);
     EXPECT_TRUE(door().get_bool("dooropen"));
-    EXPECT_FALSE(game::Constants::LevelOver);
+    EXPECT_FALSE(game::level_state().LevelOver);
 }
 
 TEST_F(Mission, LeavingACornerBeforeTheNineteenthFrameEmptiesTheBarAndReenteringStartsAgain) {
@@ -173,7 +174,7 @@ TEST_P(Selection, AGroupOfSixCallsThreeToFiveOfItsFirstFigures) {
 INSTANTIATE_TEST_SUITE_P(Seeds, Selection, testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
 
 TEST_F(Mission, BusTwoCallsTheThirdGroup) {
-    game::BusLinks::vNo = 2;
+    game::level_state().vNo = 2;
     build({3, 4, 3});
     park_at();
     frames(30);
@@ -227,7 +228,7 @@ TEST_F(Mission, TheDoorClosesAtTheFirstCheckFindingAllSeatedAndControlsReturnFou
     EXPECT_LE(to_close, 1.0 + 1e-6) << "the next check, at most a second later";
     EXPECT_TRUE(door().get_bool("doorclose"));
     EXPECT_FALSE(door().get_bool("dooropen"));
-    EXPECT_EQ(game::BusLinks::passengerSittingCount, 0);
+    EXPECT_EQ(game::level_state().passengerSittingCount, 0);
     EXPECT_EQ(mission().passengersTotalCount, 0);
     EXPECT_FALSE(active("/Canvas/Controls"));
 
@@ -255,7 +256,7 @@ TEST_F(Mission, TheFinalBayLetsThePassengersOffAndOpensTheCompleteDialogTenGameS
     ASSERT_TRUE(until_logged("ParkingBarFillUp"));
     const double to_dialog = game_time_until([&] { return mission().taskTotal == 2; });
     ASSERT_GE(to_dialog, 0);
-    EXPECT_TRUE(game::Constants::LevelOver);
+    EXPECT_TRUE(game::level_state().LevelOver);
     EXPECT_TRUE(Log::contains("passenger count : 3"));
     EXPECT_FALSE(active("/Complete"));
     const double to_complete = game_time_until([&] { return active("/Complete"); });

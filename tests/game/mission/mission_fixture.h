@@ -11,8 +11,7 @@
 #include "engine/ui/image.h"
 #include "game/level/level_manager.h"
 #include "game/mission/bus_working.h"
-#include "game/state/bus_links.h"
-#include "game/state/constants.h"
+#include "game/state/level_state.h"
 #include "tests/game/level/level_fixture.h"
 
 namespace test {
@@ -29,15 +28,8 @@ protected:
         LevelTest::SetUp();
         engine().add_subsystem(std::make_unique<engine::PhysicsWorld>());
         engine().add_subsystem(std::make_unique<engine::AnimationSubsystem>());
-        game::BusLinks::vNo = 0;
-        game::BusLinks::passengerSittingCount = 0;
-        game::LevelManager::TotalsParking = 2;
-    }
-    void TearDown() override {
-        game::BusLinks::vNo = 0;
-        game::BusLinks::passengerSittingCount = 0;
-        game::LevelManager::TotalsParking = 0;
-        LevelTest::TearDown();
+        // What the level set-up would have set; the cut-down scene has none.
+        game::level_state().TotalsParking = 2;
     }
 
     static nlohmann::json corner(const std::string& tag, float x, float z) {

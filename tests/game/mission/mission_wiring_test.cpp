@@ -9,8 +9,8 @@
 #include "game/level/level_manager.h"
 #include "game/mission/mission_wiring.h"
 #include "game/mission/timeer_script.h"
-#include "game/state/bus_links.h"
 #include "game/state/constants.h"
+#include "game/state/level_state.h"
 #include "tests/game/level/level_fixture.h"
 
 namespace {
@@ -47,15 +47,11 @@ protected:
     void SetUp() override {
         LevelTest::SetUp();
         engine().add_subsystem(std::make_unique<engine::AnimationSubsystem>());
-        game::BusLinks::StopVehicle = [this](bool stop) { holds.push_back(stop); };
-    }
-    void TearDown() override {
-        game::BusLinks::StopVehicle = nullptr;
-        LevelTest::TearDown();
     }
     game::TimeerScript& play(int mode, int level) {
         choose(mode, level);
-        game::LevelManager::LevelNumber = level;
+        game::level_state().LevelNumber = level;
+        hold.install();
         load(wired_scene());
         EXPECT_NE(root_named("Mission"), nullptr);
         frames(1);
@@ -64,7 +60,7 @@ protected:
     engine::Slider& bar() { return *scene().find_path("/FuelPanel/Bar")->get_component<engine::Slider>(); }
     engine::Animator& panel() { return *Scene::find("FuelPanel")->get_component<engine::Animator>(); }
 
-    std::vector<bool> holds;
+    test::HoldRecorder hold;
 };
 
 TEST_F(Wiring, PlayStartsWithAFullTankThatBurnsOnlyOnceTheControlsAreChosen) {
@@ -75,23 +71,23 @@ TEST_F(Wiring, PlayStartsWithAFullTankThatBurnsOnlyOnceTheControlsAreChosen) {
     // Easy level 2 carries its own supply; level 1 takes the table's entry.
     for (const Case& c : {Case{1, 1, 60}, Case{1, 2, 180}, Case{2, 2, 1740}}) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level);
-        game::Constants::starttime = false;
+        game::level_state().starttime = false;
         scene().clear();
         play(c.mode, c.level);
         EXPECT_FLOAT_EQ(bar().max_value, c.supply);
         frames(3 * 60);
         EXPECT_FLOAT_EQ(bar().value(), c.supply) << "nothing burns before the control choice";
-        game::Constants::starttime = true;
+        game::level_state().starttime = true;
         frames(2 * 60 + 2);
         EXPECT_FLOAT_EQ(bar().value(), c.supply - 2);
         EXPECT_FALSE(scene().find_path("/FuelPanel/Title")->active_self()) << "the closed panel keeps its texts away";
     }
-    game::Constants::starttime = false;
+    game::level_state().starttime = false;
 }
 
 TEST_F(Wiring, ThePumpRefillsOnlyAfterTheSupplyIsBackAndSurvivesThePumpComingBack) {
     game::TimeerScript& t = play(2, 1);
-    game::Constants::starttime = true;
+    game::level_state().starttime = true;
     frames(20 * 60 + 2);
     ASSERT_FLOAT_EQ(bar().value(), 1720);
 
@@ -113,15 +109,15 @@ TEST_F(Wiring, ThePumpRefillsOnlyAfterTheSupplyIsBackAndSurvivesThePumpComingBac
     EXPECT_FLOAT_EQ(bar().value(), 1740);
     EXPECT_EQ(t.fuelPercentage, 100);
     frames(60);
-    EXPECT_EQ(holds, std::vector<bool>{false}) << "released once, after the panel closed";
+    EXPECT_EQ(hold.calls, std::vector<bool>{false}) << "released once, after the panel closed";
     frames(2 * 60);
     EXPECT_FLOAT_EQ(bar().value(), 1738) << "counting again from the full supply";
-    game::Constants::starttime = false;
+    game::level_state().starttime = false;
 }
 
 TEST_F(Wiring, TheRefuellingTitleShowsOnlyWhileThePanelStandsAtLeastHalfOpen) {
     game::TimeerScript& t = play(2, 1);
-    game::Constants::starttime = true;
+    game::level_state().starttime = true;
     frames(5 * 60 + 2);
     auto title = [this] { return scene().find_path("/FuelPanel/Title")->active_self(); };
     auto height = [this] { return Scene::find("FuelPanel")->local_scale().y; };
@@ -146,7 +142,7 @@ TEST_F(Wiring, TheRefuellingTitleShowsOnlyWhileThePanelStandsAtLeastHalfOpen) {
     frames(60);
     EXPECT_EQ(panel().current_state_name(0), "Hidden");
     EXPECT_FALSE(title());
-    game::Constants::starttime = false;
+    game::level_state().starttime = false;
 }
 
 } // namespace

@@ -10,10 +10,8 @@
 #include "engine/core/time.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "game/level/level_manager.h"
 #include "game/mission/timeer_script.h"
-#include "game/state/bus_links.h"
-#include "game/state/constants.h"
+#include "game/state/level_state.h"
 #include "tests/game/level/level_fixture.h"
 
 namespace {
@@ -53,16 +51,12 @@ protected:
     void SetUp() override {
         LevelTest::SetUp();
         engine().add_subsystem(std::make_unique<engine::AnimationSubsystem>());
-        game::BusLinks::StopVehicle = [this](bool stop) { releases.push_back(stop); };
-    }
-    void TearDown() override {
-        game::BusLinks::StopVehicle = nullptr;
-        LevelTest::TearDown();
     }
     /// The gameplay scene of `mode`, `level` with the fuel started as play begins.
     TimeerScript& play(int mode, int level, const json& levels_min = json::array({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) {
         choose(mode, level);
-        game::LevelManager::LevelNumber = level;
+        game::level_state().LevelNumber = level;
+        hold.install();
         load(fuel_scene(levels_min));
         frames(1);
         TimeerScript& t = *Scene::find("Fuel")->get_component<TimeerScript>();
@@ -76,7 +70,7 @@ protected:
     /// `seconds` of game time in frames of a quarter second.
     void seconds(double s) { frames(static_cast<int>(s * 4 + 0.5), 0.25); }
 
-    std::vector<bool> releases;
+    test::HoldRecorder hold;
 };
 
 TEST_F(Countdown, TheSupplyAndItsTicksPerModeAndLevel) {
@@ -106,7 +100,7 @@ TEST_F(Countdown, TheSupplyAndItsTicksPerModeAndLevel) {
         seconds(3);
         EXPECT_FLOAT_EQ(t.sec, c.max);
         EXPECT_EQ(text("Seconds"), "");
-        game::Constants::starttime = true;
+        game::level_state().starttime = true;
         seconds(c.ticks);
         EXPECT_EQ(text("Seconds"), c.seconds_shown);
         EXPECT_EQ(text("Percent"), c.percent_shown);
@@ -124,7 +118,7 @@ TEST_F(Countdown, AnEasyLevelWithoutASupplyGetsTheChallengeSupplyAndSaysSo) {
 
 TEST_F(Countdown, TheFuelBurnsInGameTime) {
     TimeerScript& t = play(2, 1);
-    game::Constants::starttime = true;
+    game::level_state().starttime = true;
     struct Step {
         float scale;
         double real_seconds;
@@ -148,7 +142,7 @@ TEST_F(Countdown, TheFuelBurnsInGameTime) {
     float before = t.sec;
     seconds(3);
     EXPECT_FLOAT_EQ(before - t.sec, 6);
-    game::Constants::LevelOver = true;
+    game::level_state().LevelOver = true;
     before = t.sec;
     seconds(10);
     EXPECT_FLOAT_EQ(t.sec, before);
@@ -156,7 +150,7 @@ TEST_F(Countdown, TheFuelBurnsInGameTime) {
 
 TEST_F(Countdown, RunningDryFailsTheLevelOnce) {
     TimeerScript& t = play(1, 1, json::array({0.05})); // 3 seconds
-    game::Constants::starttime = true;
+    game::level_state().starttime = true;
     seconds(3);
     EXPECT_FLOAT_EQ(t.sec, 0);
     EXPECT_FALSE(Scene::current().find_path("/Fail")->active_self());
@@ -173,7 +167,7 @@ TEST_F(Countdown, RunningDryFailsTheLevelOnce) {
 
 TEST_F(Countdown, RefuellingRestoresTheSupplyRefillsTheBarAndReleasesTheBus) {
     TimeerScript& t = play(2, 3);
-    game::Constants::starttime = true;
+    game::level_state().starttime = true;
     seconds(5);
     ASSERT_FLOAT_EQ(bar().value(), 1735);
     auto* panel = Scene::find("FuelPanel")->get_component<engine::Animator>();
@@ -198,12 +192,12 @@ TEST_F(Countdown, RefuellingRestoresTheSupplyRefillsTheBarAndReleasesTheBus) {
     frames(1);
     EXPECT_FALSE(panel->get_bool("open"));
     EXPECT_TRUE(panel->get_bool("close"));
-    EXPECT_TRUE(releases.empty());
+    EXPECT_TRUE(hold.calls.empty());
     frames(3);
     EXPECT_FLOAT_EQ(bar().value(), 1740);
 
     seconds(1); // the closing state is 0.6 s long
-    EXPECT_EQ(releases, std::vector<bool>{false});
+    EXPECT_EQ(hold.calls, std::vector<bool>{false});
     seconds(1.5);
     EXPECT_FLOAT_EQ(t.sec, 1739) << "counting again from the full supply";
 }

@@ -5,6 +5,7 @@
 #include "engine/core/stored_settings.h"
 #include "game/state/constants.h"
 #include "game/state/game_manager.h"
+#include "game/state/level_state.h"
 #include "game/state/stored_keys.h"
 #include "support/engine_fixture.h"
 
@@ -134,13 +135,21 @@ TEST_F(GameManagerTest, DebugLinesFollowTheSwitch) {
 }
 
 TEST_F(GameManagerTest, EveryLevelLoadStartsWithBothSwitchesCleared) {
-    game::Constants::LevelOver = true;
-    game::Constants::starttime = true;
-    load(R"({"nodes": [{"name": "Level", "components": [{"type": "Constants"}]}]})");
-    EXPECT_TRUE(game::Constants::LevelOver) << "cleared when it starts, not when it wakes";
+    const char* level = R"({"nodes": [{"name": "Level", "components": [{"type": "Constants"}]}]})";
+    // A won level, then a restart: the new load begins with a fresh state.
+    load(level);
     frames(1);
-    EXPECT_FALSE(game::Constants::LevelOver);
-    EXPECT_FALSE(game::Constants::starttime);
+    game::level_state().LevelOver = true;
+    game::level_state().starttime = true;
+    load(level);
+    EXPECT_FALSE(game::level_state().LevelOver);
+    EXPECT_FALSE(game::level_state().starttime);
+    // Set while the scene wakes: Constants clears them when it starts.
+    game::level_state().LevelOver = true;
+    game::level_state().starttime = true;
+    frames(1);
+    EXPECT_FALSE(game::level_state().LevelOver);
+    EXPECT_FALSE(game::level_state().starttime);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "game/level/game_complete_script.h"
 #include "game/level/level_manager.h"
 #include "game/state/constants.h"
+#include "game/state/level_state.h"
 #include "game/world/character_movement.h"
 #include "game/world/checkparking.h"
 #include "game/world/parking_anim_script.h"
@@ -68,20 +69,14 @@ class Parking : public test::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        game::Constants::LevelOver = false;
         engine::StoredSettings::set_int("cash", 500);
-    }
-    void TearDown() override {
-        WorldTest::TearDown();
-        game::LevelManager::passenger = 0;
-        game::Constants::LevelOver = false;
     }
 
     /// The scene and a bus carrying the handler at z = `bus_z`; `needed` boardings open the final bay.
     game::checkparking* start(int needed, float bus_z) {
         load(parking_scene());
-        game::LevelManager::passenger = needed;
-        game::LevelManager::lastparking = at("/FinalBay");
+        game::level_state().passenger = needed;
+        game::level_state().lastparking = at("/FinalBay");
         m_bus = bus({0, 1.5f, bus_z});
         m_bus->create_child("Door")->set_tag("door");
         engine::Node* seated = m_bus->create_child("Passenger");
@@ -120,13 +115,13 @@ TEST_F(Parking, TheBarFillsOnlyInAllFourCornersAndEmptiesWhenOneIsLeft) {
     EXPECT_FLOAT_EQ(fill(), 0.0f);
     EXPECT_FALSE(h->parkingcomplete);
     EXPECT_FALSE(h->done);
-    EXPECT_FALSE(game::checkparking::parksucces);
+    EXPECT_FALSE(game::level_state().parksucces);
 }
 
 TEST_F(Parking, AServedBayCallsItsPassengersWhoEachPayThenTheFinalBayCompletesTheLevel) {
     game::checkparking* h = start(3, -29);
     frames(25); // 20 frames of filling after the corners are seen
-    ASSERT_TRUE(game::checkparking::parksucces);
+    ASSERT_TRUE(game::level_state().parksucces);
     EXPECT_FALSE(at("/Controls")->active_self());
     EXPECT_FALSE(at("/Bay/Markers")->active_self());
     EXPECT_FALSE(at("/Bay/Corners")->active_self());
@@ -143,7 +138,7 @@ TEST_F(Parking, AServedBayCallsItsPassengersWhoEachPayThenTheFinalBayCompletesTh
     for (const Step& s : steps) {
         frames(frames_for(s.seconds - t));
         t = s.seconds;
-        EXPECT_EQ(game::checkparking::passengerloadcount, s.aboard) << s.seconds;
+        EXPECT_EQ(game::level_state().passengerloadcount, s.aboard) << s.seconds;
         EXPECT_EQ(engine::StoredSettings::get_int("cash"), 500 + 1000 * s.aboard) << s.seconds;
     }
     EXPECT_FALSE(at("/Bay/passenger/P2")->active_self());
@@ -151,9 +146,9 @@ TEST_F(Parking, AServedBayCallsItsPassengersWhoEachPayThenTheFinalBayCompletesTh
 
     // The hold ends 5 s after the bay was served; control comes back.
     frames(frames_for(2.5));
-    EXPECT_TRUE(game::checkparking::parksucces);
+    EXPECT_TRUE(game::level_state().parksucces);
     frames(frames_for(0.4));
-    EXPECT_FALSE(game::checkparking::parksucces);
+    EXPECT_FALSE(game::level_state().parksucces);
     EXPECT_TRUE(at("/Controls")->active_self());
     EXPECT_FALSE(kinematic());
     EXPECT_TRUE(h->passengerloaded);
@@ -166,20 +161,20 @@ TEST_F(Parking, AServedBayCallsItsPassengersWhoEachPayThenTheFinalBayCompletesTh
     EXPECT_TRUE(at("/Bus/Passenger/Seat0")->active_self());
     EXPECT_TRUE(at("/Bus/Passenger/Seat1")->active_self());
     EXPECT_FALSE(at("/Controls")->active_self());
-    EXPECT_FALSE(game::checkparking::parksucces);
+    EXPECT_FALSE(game::level_state().parksucces);
     EXPECT_FALSE(at("/Complete")->active_self());
     EXPECT_TRUE(h->done) << "the corners are sensed again, but the bar must not refill";
     EXPECT_FALSE(h->parkingcomplete);
     EXPECT_FLOAT_EQ(fill(), 0.0f);
     frames(frames_for(1.5));
     EXPECT_TRUE(at("/Complete")->active_self());
-    EXPECT_EQ(game::checkparking::passengerloadcount, 3);
+    EXPECT_EQ(game::level_state().passengerloadcount, 3);
 }
 
 TEST_F(Parking, WithNoPassengersNeededTheFirstBayIsTheFinalOne) {
     start(0, -29);
     frames(25);
-    EXPECT_FALSE(game::checkparking::parksucces);
+    EXPECT_FALSE(game::level_state().parksucces);
     EXPECT_TRUE(at("/Bus/Passenger/Seat0")->active_self());
     EXPECT_FALSE(at("/Bay/passenger/P0")->get_component<game::characterMovement>()->enabled());
     frames(frames_for(1.6));
@@ -250,7 +245,7 @@ TEST_F(Parking, AWalkerStepsAFixedDistanceTowardTheDoorAndBoardsOnlyAtTheBus) {
     frames(120); // reaches the bus's side
     EXPECT_FALSE(figure->active_self());
     EXPECT_EQ(engine::StoredSettings::get_int("cash"), 1500);
-    EXPECT_EQ(game::checkparking::passengerloadcount, 1);
+    EXPECT_EQ(game::level_state().passengerloadcount, 1);
 }
 
 } // namespace

@@ -12,8 +12,8 @@
 #include "engine/core/time.h"
 #include "game/level/game_control.h"
 #include "game/level/level_manager.h"
-#include "game/state/bus_links.h"
 #include "game/state/door_events.h"
+#include "game/state/level_state.h"
 #include "game/world/passenger_controller.h"
 #include "world_fixture.h"
 
@@ -106,9 +106,9 @@ TEST_F(Passengers, AFigureWalksInSitsOnceAndWalksOutFromWhereTheBusStandsNow) {
     while (!p->sitAlready && guard++ < 600) frames(1);
     ASSERT_TRUE(p->sitAlready);
     EXPECT_EQ(p->lastindex, 2);
-    EXPECT_EQ(game::BusLinks::passengerSittingCount, 1);
+    EXPECT_EQ(game::level_state().passengerSittingCount, 1);
     p->SitNow();
-    EXPECT_EQ(game::BusLinks::passengerSittingCount, 1) << "a second SitNow counts nobody";
+    EXPECT_EQ(game::level_state().passengerSittingCount, 1) << "a second SitNow counts nobody";
     EXPECT_NEAR(glm::length(fig->world_position() - glm::vec3(6, 0, -2)), 0.0f, 1e-3f);
     EXPECT_FLOAT_EQ(fig->local_rotation().w, 1.0f);
     frames(90);
@@ -169,14 +169,14 @@ TEST_F(Passengers, TheSetOfTheChosenBusIsShown) {
     load(json::parse(R"([{"name": "Station", "components": [{"type": "PassengersPAthSettig"}], "children": [
         {"name": "passengers", "children": [
             {"name": "Bus0", "active": false}, {"name": "Bus1", "active": false}, {"name": "Bus2", "active": false}]}]}])"));
-    game::BusLinks::vNo = 2;
+    game::level_state().vNo = 2;
     frames(1);
     EXPECT_FALSE(at("/Station/passengers/Bus0")->active_self());
     EXPECT_FALSE(at("/Station/passengers/Bus1")->active_self());
     EXPECT_TRUE(at("/Station/passengers/Bus2")->active_self());
 
     scene().clear();
-    game::BusLinks::vNo = 5;
+    game::level_state().vNo = 5;
     load(json::parse(R"([{"name": "Station", "components": [{"type": "PassengersPAthSettig"}],
         "children": [{"name": "passengers", "children": [{"name": "Bus0", "active": false}]}]}])"));
     frames(1);
@@ -194,7 +194,7 @@ TEST_F(Passengers, ADropWalkerHeadsForTheFinalBaysDropPointOnlyOnceThereIsOne) {
     frames(30);
     EXPECT_FLOAT_EQ(w->world_position().x, 0.0f);
 
-    game::LevelManager::lastparking = at("/FinalBay");
+    game::level_state().lastparking = at("/FinalBay");
     frames(50);
     EXPECT_NEAR(w->world_position().x, 50 * 0.06f, 0.07f);
     EXPECT_NEAR(w->world_position().z, 10.0f, 1e-4f);

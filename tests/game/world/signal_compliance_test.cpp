@@ -131,26 +131,25 @@ TEST_F(RedLightWait, ACarWaitsWhileThePoleIsRedAndDrivesOnWhenItIsNot) {
 
     for (Aspect a : {Aspect::Green, Aspect::Yellow}) {
         show(pole, a);
-        game::checkSignals::StopAtSignal = false;
         lights->CheckSig(pole);
-        EXPECT_FALSE(game::checkSignals::StopAtSignal);
+        EXPECT_FALSE(lights->holding());
         EXPECT_FLOAT_EQ(mover->speed, 6);
     }
 
     show(pole, Aspect::Red);
     lights->CheckSig(pole);
-    EXPECT_TRUE(game::checkSignals::StopAtSignal);
+    EXPECT_TRUE(lights->holding());
     frames(60);
     EXPECT_FLOAT_EQ(mover->speed, 0);
     float z = at("/Car")->world_position().z;
     mover->set_speed(6); // the bus leaving the car's halt volume does not wave it through
     frames(60);
-    EXPECT_TRUE(game::checkSignals::StopAtSignal);
+    EXPECT_TRUE(lights->holding());
     EXPECT_NEAR(at("/Car")->world_position().z, z, 0.2f);
 
     show(pole, Aspect::Green);
     frames(31); // re-checked within half a second
-    EXPECT_FALSE(game::checkSignals::StopAtSignal);
+    EXPECT_FALSE(lights->holding());
     EXPECT_FLOAT_EQ(mover->speed, 6);
     frames(60);
     EXPECT_LT(at("/Car")->world_position().z, z - 2.0f);

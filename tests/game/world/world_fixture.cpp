@@ -10,8 +10,6 @@
 #include "engine/core/templates.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
-#include "game/level/level_manager.h"
-#include "game/state/bus_links.h"
 #include "game/state/door_events.h"
 
 namespace test {
@@ -24,17 +22,12 @@ void WorldTest::SetUp() {
     engine::AnimatorController::clear_cache();
     engine().add_subsystem(std::make_unique<engine::PhysicsWorld>());
     engine().add_subsystem(std::make_unique<engine::AnimationSubsystem>());
-    game::BusLinks::vNo = 0;
-    game::BusLinks::passengerSittingCount = 0;
-    game::BusLinks::StopVehicle = nullptr;
-    game::LevelManager::lastparking = nullptr;
     game::DoorEvents::door.clear();
 }
 
 void WorldTest::TearDown() {
     EngineTest::TearDown();
     game::DoorEvents::door.clear();
-    game::LevelManager::lastparking = nullptr;
     engine::Time::set_scale(1);
 }
 

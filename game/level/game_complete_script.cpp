@@ -62,8 +62,8 @@ void GameCompleteScript::LevelComplete() {
     if (panelCash) panelCash->set_text(std::to_string(total));
     if (dollarIcons)
         for (std::size_t i = 0; i < dollarIcons->child_count(); ++i) dollarIcons->child(i)->set_active(false);
-    const LevelResult run{true, level_state().tally.hits, level_state().tally.respawns,
-                          level_state().tally.fuel_percent};
+    const LevelTally& tally = level_state().tally;
+    const LevelResult run{true, tally.hits, tally.respawns, tally.fuel_percent};
     const LevelRecord best = store_result(c.mode, c.level, run);
     engine::Log::info("result: " + std::to_string(stars_for(run, c.mode)) + " stars (knocks " + std::to_string(run.hits) +
                       ", respawns " + std::to_string(run.respawns) + ", fuel " + std::to_string(run.fuel_percent) +

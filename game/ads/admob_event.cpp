@@ -20,18 +20,11 @@ void log(const std::string& line) {
     if (AdsManager* m = AdsManager::instance()) m->debug(line);
 }
 
-// A handler bound to this relay that does nothing once the relay is gone.
-template <class... Args, class Fn> auto bound(AdmobEvent* relay, Fn fn) {
-    return [self = engine::Ref<AdmobEvent>(relay), fn](Args... args) {
-        if (AdmobEvent* r = self.get()) (r->*fn)(args...);
-    };
-}
-
 // The three handlers a banner view and a medium rectangle share.
 void attach_common(AdmobEvent* relay, ads::admob::BannerView& view) {
-    view.OnAdOpening.add(relay, bound<>(relay, &AdmobEvent::HandleOnAdOpened));
-    view.OnAdClosed.add(relay, bound<>(relay, &AdmobEvent::HandleOnAdClosed));
-    view.OnAdLeavingApplication.add(relay, bound<>(relay, &AdmobEvent::HandleOnAdLeavingApplication));
+    view.OnAdOpening.add(relay, [relay] { relay->HandleOnAdOpened(); });
+    view.OnAdClosed.add(relay, [relay] { relay->HandleOnAdClosed(); });
+    view.OnAdLeavingApplication.add(relay, [relay] { relay->HandleOnAdLeavingApplication(); });
 }
 
 } // namespace
@@ -47,38 +40,38 @@ void AdmobEvent::on_destroy() {
 void AdmobEvent::RegisterAdmobBannerEvent() {
     if (!AdsManager::admob_BannerView) return;
     ads::admob::BannerView& view = *AdsManager::admob_BannerView;
-    view.OnAdLoaded.add(this, bound<>(this, &AdmobEvent::HandleOnAdLoaded));
-    view.OnAdFailedToLoad.add(this, bound<std::string>(this, &AdmobEvent::HandleOnAdFailedToLoad));
+    view.OnAdLoaded.add(this, [this] { HandleOnAdLoaded(); });
+    view.OnAdFailedToLoad.add(this, [this](const std::string& value) { HandleOnAdFailedToLoad(value); });
     attach_common(this, view);
 }
 
 void AdmobEvent::RegisterAdmob_MediumRect_BannerEvent() {
     if (!AdsManager::admob_MediumRectBannerView) return;
     ads::admob::BannerView& view = *AdsManager::admob_MediumRectBannerView;
-    view.OnAdLoaded.add(this, bound<>(this, &AdmobEvent::HandleOnAdLoaded_MediumRectBanner));
-    view.OnAdFailedToLoad.add(this, bound<std::string>(this, &AdmobEvent::HandleOnAdFailedToLoad_MediumRectBanner));
+    view.OnAdLoaded.add(this, [this] { HandleOnAdLoaded_MediumRectBanner(); });
+    view.OnAdFailedToLoad.add(this, [this](const std::string& value) { HandleOnAdFailedToLoad_MediumRectBanner(value); });
     attach_common(this, view);
 }
 
 void AdmobEvent::RegisterAdmob_InterstitialEvent() {
     if (!AdsManager::admob_Interstitial) return;
     ads::admob::InterstitialAd& ad = *AdsManager::admob_Interstitial;
-    ad.OnAdLoaded.add(this, bound<>(this, &AdmobEvent::HandleInterstitialLoaded));
-    ad.OnAdFailedToLoad.add(this, bound<std::string>(this, &AdmobEvent::HandleInterstitialFailedToLoad));
-    ad.OnAdOpening.add(this, bound<>(this, &AdmobEvent::HandleInterstitialOpened));
-    ad.OnAdClosed.add(this, bound<>(this, &AdmobEvent::HandleInterstitialClosed));
-    ad.OnAdLeavingApplication.add(this, bound<>(this, &AdmobEvent::HandleInterstitialLeftApplication));
+    ad.OnAdLoaded.add(this, [this] { HandleInterstitialLoaded(); });
+    ad.OnAdFailedToLoad.add(this, [this](const std::string& value) { HandleInterstitialFailedToLoad(value); });
+    ad.OnAdOpening.add(this, [this] { HandleInterstitialOpened(); });
+    ad.OnAdClosed.add(this, [this] { HandleInterstitialClosed(); });
+    ad.OnAdLeavingApplication.add(this, [this] { HandleInterstitialLeftApplication(); });
 }
 
 void AdmobEvent::RegisterAdmob_RewardAdEvent() {
     if (!AdsManager::admob_RewardAd) return;
     ads::admob::RewardedAd& ad = *AdsManager::admob_RewardAd;
-    ad.OnAdLoaded.add(this, bound<>(this, &AdmobEvent::HandleRewardedAdLoaded));
-    ad.OnAdFailedToLoad.add(this, bound<std::string>(this, &AdmobEvent::HandleRewardedAdFailedToLoad));
-    ad.OnAdOpening.add(this, bound<>(this, &AdmobEvent::HandleRewardedAdOpening));
-    ad.OnAdFailedToShow.add(this, bound<std::string>(this, &AdmobEvent::HandleRewardedAdFailedToShow));
-    ad.OnUserEarnedReward.add(this, bound<ads::admob::Reward>(this, &AdmobEvent::HandleUserEarnedReward));
-    ad.OnAdClosed.add(this, bound<>(this, &AdmobEvent::HandleRewardedAdClosed));
+    ad.OnAdLoaded.add(this, [this] { HandleRewardedAdLoaded(); });
+    ad.OnAdFailedToLoad.add(this, [this](const std::string& value) { HandleRewardedAdFailedToLoad(value); });
+    ad.OnAdOpening.add(this, [this] { HandleRewardedAdOpening(); });
+    ad.OnAdFailedToShow.add(this, [this](const std::string& value) { HandleRewardedAdFailedToShow(value); });
+    ad.OnUserEarnedReward.add(this, [this](const ads::admob::Reward& value) { HandleUserEarnedReward(value); });
+    ad.OnAdClosed.add(this, [this] { HandleRewardedAdClosed(); });
 }
 
 void AdmobEvent::HandleOnAdLoaded() {

@@ -134,20 +134,20 @@ void AdsManager::LoadBanner_FB() {
     adView_FBbanner = audience::sdk().CreateAdView(FB_Banner_AndroidID, audience::banner_height_50);
     audience::AdView& view = *adView_FBbanner;
     view.Register(&node());
-    view.AdViewDidLoad.add(this, guarded<>([](AdsManager& m) {
-        m.debug("Banner loaded.");
-        m.FaceBookBannerLoaded = true;
-        if (adView_FBbanner) adView_FBbanner->Show(m.FB_BannerAdViewPosition);
-    }));
-    view.AdViewDidFailWithError.add(this, guarded<std::string>([](AdsManager& m, const std::string& error) {
-        m.debug("Banner failed to load with error: " + error);
-        m.FaceBookBannerLoaded = false;
+    view.AdViewDidLoad.add(this, [this] {
+        debug("Banner loaded.");
+        FaceBookBannerLoaded = true;
+        if (adView_FBbanner) adView_FBbanner->Show(FB_BannerAdViewPosition);
+    });
+    view.AdViewDidFailWithError.add(this, [this](const std::string& error) {
+        debug("Banner failed to load with error: " + error);
+        FaceBookBannerLoaded = false;
         adView_FBbanner.reset();
-        if (m.EnableAdmob_Banner) m.RequestBanner_Admob();
-        else if (m.EnableVendra_Banner) m.start_routine(m.Show_Vendra_BannerWhenReady());
-    }));
-    view.AdViewWillLogImpression.add(this, guarded<>([](AdsManager& m) { m.debug("Banner logged impression."); }));
-    view.AdViewDidClick.add(this, guarded<>([](AdsManager& m) { m.debug("Banner clicked."); }));
+        if (EnableAdmob_Banner) RequestBanner_Admob();
+        else if (EnableVendra_Banner) start_routine(Show_Vendra_BannerWhenReady());
+    });
+    view.AdViewWillLogImpression.add(this, [this] { debug("Banner logged impression."); });
+    view.AdViewDidClick.add(this, [this] { debug("Banner clicked."); });
     view.LoadAd();
 }
 
@@ -193,10 +193,8 @@ void AdsManager::RequestNativeAd() {
     if (!Enable_AdmobAdNetwork || !Enable_AdmobAdNetwork_NativeAd) return;
     debug("Request Native Admob At Adsmanager");
     adLoader = admob::sdk().CreateAdLoader(admob_unit(admob_Native_AndroidId, admob::test_units::native));
-    adLoader->OnUnifiedNativeAdLoaded.add(this, guarded<std::shared_ptr<admob::NativeAd>>(
-                                                    [](AdsManager& m, std::shared_ptr<admob::NativeAd> ad) {
-                                                        m.HandleOnUnifiedNativeAdLoaded(std::move(ad));
-                                                    }));
+    adLoader->OnUnifiedNativeAdLoaded.add(
+        this, [this](std::shared_ptr<admob::NativeAd> ad) { HandleOnUnifiedNativeAdLoaded(std::move(ad)); });
     adLoader->LoadAd(AdRequestBuild());
 }
 

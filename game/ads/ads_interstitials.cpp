@@ -97,29 +97,29 @@ void AdsManager::LoadInterstitial_FB() {
     interstitialAd_FB = audience::sdk().CreateInterstitialAd(FB_Interstitial_AndroidID);
     audience::InterstitialAd& ad = *interstitialAd_FB;
     ad.Register(&node());
-    ad.InterstitialAdDidLoad.add(this, guarded<>([](AdsManager& m) {
-        m.debug("Interstitial ad loaded.");
-        m.isLoaded_Interstitial_FB = true;
-        m.didClose = false;
-    }));
-    ad.InterstitialAdDidFailWithError.add(this, guarded<std::string>([](AdsManager& m, const std::string& error) {
-        m.debug("Interstitial ad failed to load with error: " + error);
-    }));
+    ad.InterstitialAdDidLoad.add(this, [this] {
+        debug("Interstitial ad loaded.");
+        isLoaded_Interstitial_FB = true;
+        didClose = false;
+    });
+    ad.InterstitialAdDidFailWithError.add(this, [this](const std::string& error) {
+        debug("Interstitial ad failed to load with error: " + error);
+    });
     ad.InterstitialAdWillLogImpression.add(this,
-                                           guarded<>([](AdsManager& m) { m.debug("Interstitial ad logged impression."); }));
-    ad.InterstitialAdDidClick.add(this, guarded<>([](AdsManager& m) { m.debug("Interstitial ad clicked."); }));
-    ad.InterstitialAdDidClose.add(this, guarded<>([](AdsManager& m) {
-        m.debug("Interstitial ad did close.");
-        m.didClose = true;
+                                           [this] { debug("Interstitial ad logged impression."); });
+    ad.InterstitialAdDidClick.add(this, [this] { debug("Interstitial ad clicked."); });
+    ad.InterstitialAdDidClose.add(this, [this] {
+        debug("Interstitial ad did close.");
+        didClose = true;
         if (interstitialAd_FB) interstitialAd_FB->Dispose();
-        m.LoadInterstitial_FB();
-    }));
-    ad.InterstitialAdActivityDestroyed.add(this, guarded<>([](AdsManager& m) {
-        if (!m.didClose) {
-            m.debug("Interstitial activity destroyed without being closed first.");
-            m.debug("Game should resume.");
+        LoadInterstitial_FB();
+    });
+    ad.InterstitialAdActivityDestroyed.add(this, [this] {
+        if (!didClose) {
+            debug("Interstitial activity destroyed without being closed first.");
+            debug("Game should resume.");
         }
-    }));
+    });
     ad.LoadAd();
 }
 

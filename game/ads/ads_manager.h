@@ -205,13 +205,6 @@ private:
     std::optional<AdNetworkPriorities> show_first_rewarded();
     void put_native_ad_on_panel();
 
-    /// Wraps a notification handler so it does nothing once this manager is gone.
-    template <class... Args, class Fn> auto guarded(Fn fn) {
-        return [self = engine::Ref<AdsManager>(this), fn = std::move(fn)](Args... args) {
-            if (AdsManager* m = self.get()) fn(*m, args...);
-        };
-    }
-
     static inline std::shared_ptr<ads::audience::InterstitialAd> interstitialAd_FB;
     static inline std::shared_ptr<ads::audience::AdView> adView_FBbanner;
     static inline std::shared_ptr<ads::audience::RewardedVideoAd> rewardedVideoAd_FB;

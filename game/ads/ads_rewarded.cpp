@@ -144,38 +144,38 @@ void AdsManager::LoadRewardedVideo_FB() {
     rewardedVideoAd_FB = audience::sdk().CreateRewardedVideoAd(FB_RewardedVideo_AndroidID);
     audience::RewardedVideoAd& ad = *rewardedVideoAd_FB;
     ad.Register(&node());
-    ad.RewardedVideoAdDidLoad.add(this, guarded<>([](AdsManager& m) {
-        m.debug("RewardedVideo ad loaded.");
-        m.isLoaded_RewardAd_FB = true;
-        m.didClose_Reward = false;
+    ad.RewardedVideoAdDidLoad.add(this, [this] {
+        debug("RewardedVideo ad loaded.");
+        isLoaded_RewardAd_FB = true;
+        didClose_Reward = false;
         const bool valid = rewardedVideoAd_FB && rewardedVideoAd_FB->IsValid();
-        m.debug(std::string("Ad loaded and is ") + (valid ? "valid" : "invalid") + ". Click show to present!");
-    }));
-    ad.RewardedVideoAdDidFailWithError.add(this, guarded<std::string>([](AdsManager& m, const std::string& error) {
-        m.debug("RewardedVideo ad failed to load with error: " + error);
-        m.debug("RewardedVideo ad failed to load. Check console for details.");
-    }));
+        debug(std::string("Ad loaded and is ") + (valid ? "valid" : "invalid") + ". Click show to present!");
+    });
+    ad.RewardedVideoAdDidFailWithError.add(this, [this](const std::string& error) {
+        debug("RewardedVideo ad failed to load with error: " + error);
+        debug("RewardedVideo ad failed to load. Check console for details.");
+    });
     ad.RewardedVideoAdWillLogImpression.add(this,
-                                            guarded<>([](AdsManager& m) { m.debug("RewardedVideo ad logged impression."); }));
-    ad.RewardedVideoAdDidClick.add(this, guarded<>([](AdsManager& m) { m.debug("RewardedVideo ad clicked."); }));
-    ad.RewardedVideoAdDidSucceed.add(this, guarded<>([](AdsManager& m) {
-        m.debug("Rewarded video ad validated by server");
-        m.RewardNotified(AdNetworkPriorities::facebook);
-    }));
-    ad.RewardedVideoAdDidFail.add(this, guarded<>([](AdsManager& m) {
-        m.debug("Rewarded video ad not validated, or no response from server");
-    }));
-    ad.RewardedVideoAdDidClose.add(this, guarded<>([](AdsManager& m) {
-        m.debug("Rewarded video ad did close.");
-        m.didClose_Reward = true;
+                                            [this] { debug("RewardedVideo ad logged impression."); });
+    ad.RewardedVideoAdDidClick.add(this, [this] { debug("RewardedVideo ad clicked."); });
+    ad.RewardedVideoAdDidSucceed.add(this, [this] {
+        debug("Rewarded video ad validated by server");
+        RewardNotified(AdNetworkPriorities::facebook);
+    });
+    ad.RewardedVideoAdDidFail.add(this, [this] {
+        debug("Rewarded video ad not validated, or no response from server");
+    });
+    ad.RewardedVideoAdDidClose.add(this, [this] {
+        debug("Rewarded video ad did close.");
+        didClose_Reward = true;
         if (rewardedVideoAd_FB) rewardedVideoAd_FB->Dispose();
-    }));
-    ad.RewardedVideoAdActivityDestroyed.add(this, guarded<>([](AdsManager& m) {
-        if (!m.didClose_Reward) {
-            m.debug("Rewarded video activity destroyed without being closed first.");
-            m.debug("Game should resume. User should not get a reward.");
+    });
+    ad.RewardedVideoAdActivityDestroyed.add(this, [this] {
+        if (!didClose_Reward) {
+            debug("Rewarded video activity destroyed without being closed first.");
+            debug("Game should resume. User should not get a reward.");
         }
-    }));
+    });
     ad.LoadAd();
 }
 

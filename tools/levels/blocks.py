@@ -6,6 +6,7 @@ the blocks and skyline behind it."""
 import math
 import random
 
+import pieces as road_pieces
 from course import LANE, Course, forward, right
 
 ARM = 50.0            # side roads run this far from a junction's centre
@@ -97,6 +98,9 @@ class LevelBuilder:
                     pieces.append(node("Road%d" % n, p, h, "Road", scale=[1, 1, r1(piece)]))
                 # The outside of a bend (left of a right turn) is open ground: nothing stands there.
                 self.exclude(seg.s0 - 5, seg.s1 + 5, seg.turn)
+            elif seg.kind == "piece":
+                n += 1
+                pieces.extend(seg.piece.build(self, n))
         return {"name": "Roads", "children": pieces}
 
     def junctions(self):
@@ -197,15 +201,22 @@ class LevelBuilder:
         pts, s = [], 8.0
         end = d["final"]
         while s < end - 1e-6:
-            pts.append(s)
             seg = self.course.segment_at(s)
+            if seg.kind == "piece":  # its own way through, from where the road before ends
+                way = seg.piece.route(self)[:-1]
+                joined = pts and not isinstance(pts[-1], tuple) and abs(pts[-1] - seg.s0) < 0.5
+                pts += way[1:] if joined else way
+                s = seg.s1 + 1e-4
+                continue
+            pts.append(s)
             if seg.kind == "curve":
                 step = min(ROUTE_STEP, (seg.radius + seg.turn * LANE) * math.radians(CURVE_STEP_DEG))
             else:
                 step = ROUTE_STEP
             nxt = s + step
             # Points on every bay's centre and at the ends of curves.
-            for mark in [d["station"]] + [x for g in self.course.curves() for x in (g.s0, g.s1)]:
+            for mark in [d["station"]] + [x for g in self.course.curves() + road_pieces.segments(self.course)
+                                          for x in (g.s0, g.s1)]:
                 if s + 0.5 < mark < nxt - 0.5:
                     nxt = mark
             s = nxt
@@ -214,7 +225,7 @@ class LevelBuilder:
             raise ValueError("route misses the station")
         children = []
         for i, s in enumerate(pts):
-            p, _ = self.at(s, LANE)
+            p = s if isinstance(s, tuple) else self.at(s, LANE)[0]
             children.append(node("P%d" % i, p))
         return {"name": "Route", "components": [{"type": "WaypointPath"}], "children": children}
 
@@ -332,6 +343,7 @@ class LevelBuilder:
             for k in range(-14, 15):
                 d = k * 4.0
                 self.road_points.append((p[0] + r[0] * d, p[2] + r[1] * d))
+        self.road_points += [q for piece in road_pieces.of(c) for q in piece.clear_points(self)]
         out, n = [], 0
         kinds = ("facade_flats", "facade_brick", "facade_office", "facade_flats")
         palette = ((0.91, 0.86, 0.77), (0.66, 0.76, 0.79), (0.85, 0.79, 0.64), (0.95, 0.94, 0.9), (0.7, 0.7, 0.68))
@@ -359,6 +371,7 @@ class LevelBuilder:
 
     def build(self):
         d = self.d
+        road_pieces.check_clear(self, d)
         road = self.road()
         bays, shelters = self.bays()
         junctions, traffic, arm_zones = self.junctions()

@@ -105,8 +105,6 @@ class LevelBuilder:
 
     def junctions(self):
         out, traffic, zones = [], [], []
-        cars = self.d.get("cars", 2)
-        speed = self.d.get("car_speed", 6.0)
         for j, seg in enumerate(self.course.junctions(), 1):
             centre = seg.s0 + 5
             p, h = self.at(centre)
@@ -139,18 +137,25 @@ class LevelBuilder:
             # Cars go round each side road: out along one lane, about at its end, back along
             # the other and about again short of the crossing, so they keep off the bus's way.
             loops = [self.loop(p, h, side * 12.0, side * (5 + ARM - 4)) for side in sides]
-            for c in range(cars):
-                loop = loops[c % len(loops)]
-                k = ((c // len(loops)) * len(loop)) // max(1, (cars + len(loops) - 1) // len(loops))
-                pts = loop[k:] + loop[:k]
-                name = "J%dCar%d" % (j, c + 1)
-                traffic.append({"name": name + "Path", "components": [{"type": "WaypointPath", "loop": True}],
-                                "children": [node("P%d" % i, q) for i, q in enumerate(pts)]})
-                traffic.append(node(name, pts[0], 0, "TrafficCar", overrides={
-                    "#PathMover": {"path": "/Traffic/%sPath" % name, "speed": speed},
-                    "#NavAgent": {"speed": speed},
-                    "Body/Chassis#MeshRenderer": car_look(j * 7 + c)}))
+            traffic += self.cars_on(loops, "J%d" % j, "Traffic", j * 7)
         return out, traffic, zones
+
+    def cars_on(self, loops, prefix, folder, look):
+        """The level's traffic cars spread round `loops`, each on a looped path of its own
+        (named prefix + "Car<n>" and "...Path", the paths to be placed under `folder`)."""
+        out, cars, speed = [], self.d.get("cars", 2), self.d.get("car_speed", 6.0)
+        for c in range(cars):
+            loop = loops[c % len(loops)]
+            k = ((c // len(loops)) * len(loop)) // max(1, (cars + len(loops) - 1) // len(loops))
+            pts = loop[k:] + loop[:k]
+            name = "%sCar%d" % (prefix, c + 1)
+            out.append({"name": name + "Path", "components": [{"type": "WaypointPath", "loop": True}],
+                        "children": [node("P%d" % i, q) for i, q in enumerate(pts)]})
+            out.append(node(name, pts[0], 0, "TrafficCar", overrides={
+                "#PathMover": {"path": "/%s/%sPath" % (folder, name), "speed": speed},
+                "#NavAgent": {"speed": speed},
+                "Body/Chassis#MeshRenderer": car_look(look + c)}))
+        return out
 
     def loop(self, p, h, a, b):
         """Points round a side road from `a` to `b` metres along it (right of the course is +,

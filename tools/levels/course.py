@@ -31,6 +31,8 @@ class Segment:
 
     def pose(self, s):
         t = s - self.s0
+        if self.kind == "piece":
+            return self.piece.pose(s)
         if self.kind != "curve":
             f = forward(self.h0)
             return (self.p0[0] + f[0] * t, self.p0[1] + f[1] * t), self.h0

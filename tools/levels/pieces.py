@@ -11,13 +11,15 @@ Words of the course language:
 - "B<length>": a bridge over a river: ramps up either side and a deck over the water.
 - "N<length>": a narrow one-way street in the old town, cars parked along both kerbs and
   the houses close.
+- "XL", "TL": a crossroads, or a T-junction at the end of the road, where the course turns
+  left: signals, a left-turn arrow on the lane in, traffic on the side roads it leaves.
 
 Local coordinates of a piece: `u` metres to the right of the course, `v` metres along it
 from the piece's middle."""
 
 import math
 
-from course import LANE
+from course import LANE, forward, right
 from town_templates import mesh
 
 RING_LANE = 14.0          # the radius the bus keeps round a roundabout's island
@@ -70,6 +72,12 @@ class Piece:
 
     def height(self, s):
         return 0.0
+
+    def pose(self, s):
+        """The course's centre line through the piece; most run straight on."""
+        f, seg = forward(self.seg.h0), self.seg
+        t = s - seg.s0
+        return (seg.p0[0] + f[0] * t, seg.p0[1] + f[1] * t), seg.h0
 
     def route(self, b):
         """The bus's way through, as world points from the piece's start to its end (both included)."""
@@ -416,12 +424,111 @@ def street_sign(name, p, heading, color, face):
                           "components": [_mesh("cylinder", (0.28, 0.3, 0.32, 1))]}] + plate}
 
 
+class TurnJunction(Piece):
+    """A signal junction where the course turns left: in from -v, out along -u. `tee`: the
+    road ahead ends there (a T-junction of the road across); else a crossroads."""
+
+    REACH = 30.0       # from the piece's start to the junction's centre, and on to its end
+    TURN = 14.0        # the radius the bus turns on
+
+    def __init__(self, tee):
+        super().__init__(2 * self.REACH)
+        self.tee = tee
+        self.word = "TL" if tee else "XL"
+
+    def centre(self):
+        f, seg = forward(self.seg.h0), self.seg
+        return (seg.p0[0] + f[0] * self.REACH, seg.p0[1] + f[1] * self.REACH)
+
+    def local(self, u, v):
+        c, f, r = self.centre(), forward(self.seg.h0), right(self.seg.h0)
+        return (c[0] + r[0] * u + f[0] * v, 0.0, c[1] + r[1] * u + f[1] * v)
+
+    def pose(self, s):
+        t = s - self.seg.s0
+        if t <= self.REACH:
+            return super().pose(s)
+        p = self.local(-(t - self.REACH), 0.0)
+        return (p[0], p[2]), self.seg.h0 + 90
+
+    def world(self, b, u, v, y=0.0):
+        p = self.local(u, v)
+        return (p[0], y, p[2]), self.seg.h0
+
+    def route(self, b):
+        r, k = self.TURN, self.TURN - LANE   # the turn's centre is at (-k, -k)
+        pts = [(LANE, -self.REACH + 10.0 * i) for i in range(int((self.REACH - k) // 10) + 1)]
+        steps = 10
+        for i in range(steps + 1):
+            a = math.pi / 2 * i / steps
+            pts.append((-k + r * math.cos(a), -k + r * math.sin(a)))
+        u = -k - 10.0
+        while u > -self.REACH:
+            pts.append((u, LANE))
+            u -= 10.0
+        pts.append((-self.REACH, LANE))
+        return [self.local(u, v) for u, v in pts]
+
+    def build(self, b, number):
+        name = "Turn%d" % number
+        h = self.seg.h0
+        c = self.local(0, 0)
+        kids = []
+        timing = b.d.get("lights", {})
+        over = {"overrides": {"#ChowkSignalManager": timing}} if timing else {}
+        if self.tee:
+            # The road across runs along u; the bus comes up the side road.
+            kids.append(dict({"template": "JunctionThreeWay", "name": name, "position": [r2(c[0]), 0, r2(c[2])],
+                              "rotation": [0, r2(h - 90), 0]}, **over))
+            kids.append({"template": "CrossingCornersT", "name": name + "Corners", "position": [r2(c[0]), 0, r2(c[2])],
+                         "rotation": [0, r2(h - 90), 0]})
+        else:
+            kids.append(dict({"template": "JunctionFourWay", "name": name, "position": [r2(c[0]), 0, r2(c[2])],
+                              "rotation": [0, r2(h), 0]}, **over))
+            kids.append({"template": "CrossingCorners", "name": name + "Corners", "position": [r2(c[0]), 0, r2(c[2])],
+                         "rotation": [0, r2(h), 0]})
+        half = (self.REACH - 5) / 2
+        roads = [("In", 0, -(5 + half), 0, self.REACH - 5), ("Out", -(5 + half), 0, 90, self.REACH - 5)]
+        side = [("Right", 5 + 25, 0, -90)] + ([] if self.tee else [("Ahead", 0, 5 + 25, 0)])
+        roads += [(n, u, v, turn, 50.0) for n, u, v, turn in side]
+        for arm, u, v, turn, length in roads:
+            p = self.local(u, v)
+            kids.append({"template": "Road", "name": name + arm, "position": [r2(p[0]), 0, r2(p[2])],
+                         "rotation": [0, r2(h + turn), 0], "scale": [1, 1, r2(length)]})
+        traffic = []
+        for arm, u, v, turn in side:
+            du, dv = (1.0, 0.0) if arm == "Right" else (0.0, 1.0)
+            p = self.local(du * 58, dv * 58)
+            kids.append({"template": "BusRespawn", "name": name + arm + "End", "position": [r2(p[0]), 0, r2(p[2])],
+                         "rotation": [0, r2(h + turn), 0], "scale": [1.6, 1, 1]})
+            traffic.append(b.loop(c, h + turn + 90, 12.0, 51.0))
+        # The lane in is for turning left: arrows painted on it.
+        for k, v in enumerate((-24.0, -14.0)):
+            p = self.local(LANE, v)
+            arrow = [_box("Shaft", (0, 0.026, 0.6), (0.22, 0.02, 2.4), (0.93, 0.93, 0.88, 1), shadows=False),
+                     _box("Bend", (-0.45, 0.026, -0.6), (1.1, 0.02, 0.22), (0.93, 0.93, 0.88, 1), shadows=False),
+                     _box("Head", (-1.0, 0.026, -0.6), (0.25, 0.02, 0.6), (0.93, 0.93, 0.88, 1), shadows=False)]
+            kids.append({"name": "%sArrow%d" % (name, k + 1), "position": [r2(p[0]), 0, r2(p[2])],
+                         "rotation": [0, r2(h), 0], "children": arrow})
+        kids += b.cars_on(traffic, name, "Roads/" + name, number * 5)
+        b.exclude(self.seg.s0 - 4, self.seg.s1 + 4)
+        return [{"name": name, "children": kids}]
+
+    def clear_points(self, b):
+        out = [self.local(k * 4.0, 0) for k in range(0, 16)]
+        if not self.tee:
+            out += [self.local(0, k * 4.0) for k in range(0, 16)]
+        return [(p[0], p[2]) for p in out]
+
+
 def make(word):
     """The piece a course word names, or None when it names none."""
     text = word[0] if isinstance(word, tuple) else word
     kind, rest = text[:1], text[1:]
     if text == "O":
         return Roundabout()
+    if text in ("XL", "TL"):
+        return TurnJunction(text == "TL")
     args = [float(x) for x in rest.split(":")] if rest else []
     if kind == "H" and len(args) == 2:
         return Hill(*args)

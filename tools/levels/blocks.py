@@ -199,7 +199,7 @@ class LevelBuilder:
             stop.append(self.place("StopSign%d" % i, "BusStopSign", s + 7.0, LANE + 2.95, 90))
             stop.append(self.place("Shelter%d" % i, "BusShelter", s - 6.2, LANE + 3.9, 180))
             self.exclude(s - 18, s + 10, 1)
-        return {"name": "Bays", "children": [station, final]}, stop
+        return {"name": "Bays", "children": [station, final]}, stop + road_pieces.station_cars(self)
 
     def route(self):
         d = self.d
@@ -220,8 +220,8 @@ class LevelBuilder:
                 step = ROUTE_STEP
             nxt = s + step
             # Points on every bay's centre and at the ends of curves.
-            for mark in [d["station"]] + [x for g in self.course.curves() + road_pieces.segments(self.course)
-                                          for x in (g.s0, g.s1)]:
+            for mark in [d["station"]] + road_pieces.route_marks(self) + [
+                    x for g in self.course.curves() + road_pieces.segments(self.course) for x in (g.s0, g.s1)]:
                 if s + 0.5 < mark < nxt - 0.5:
                     nxt = mark
             s = nxt
@@ -230,7 +230,7 @@ class LevelBuilder:
             raise ValueError("route misses the station")
         children = []
         for i, s in enumerate(pts):
-            p = s if isinstance(s, tuple) else self.at(s, LANE)[0]
+            p = s if isinstance(s, tuple) else self.at(s, LANE - road_pieces.route_shift(self, s))[0]
             children.append(node("P%d" % i, p))
         return {"name": "Route", "components": [{"type": "WaypointPath"}], "children": children}
 

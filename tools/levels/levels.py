@@ -104,7 +104,7 @@ CHALLENGE = [
          obstacles=[200, 535, 660], parked=[80, 320, 620], water_arm=(1, -1), cars=4),
     dict(title="Switchback", course="S200 X4 S100 L28:120 H80:2.5 R28:120 S80 X4 S150", station=120, final=690,
          checkpoints=[60, 250, 320, 520, 630], pump=500, rain=[(340, 420)], hurdles=[250, 600],
-         obstacles=[150, 530, 650], parked=[70, 230, 600], water_arm=(1, 1), cars=4),
+         obstacles=[200, 530, 650], parked=[40, 230, 600], station_between_cars=True, water_arm=(1, 1), cars=4),
     dict(title="Night Market", course="S160 X4 S80 R30:90 S80 X4 S80 L30:90 S4 N72 S4 X4 S80 R30:90 S120", station=100,
          final=790, checkpoints=[60, 190, 320, 420, 470, 620, 740], pump=400, rain=[(145, 220), (580, 650)],
          hurdles=[300, 610], obstacles=[180, 410, 760], parked=[80, 300, 590, 720], water_arm=(2, 1), cars=4),

@@ -14,6 +14,9 @@ Words of the course language:
 - "XL", "TL": a crossroads, or a T-junction at the end of the road, where the course turns
   left: signals, a left-turn arrow on the lane in, traffic on the side roads it leaves.
 
+A description's "station_between_cars" parks a car in the lane behind the station bay and
+one ahead of it (see station_cars); the route pulls out past them and swings into the gap.
+
 Local coordinates of a piece: `u` metres to the right of the course, `v` metres along it
 from the piece's middle."""
 
@@ -519,6 +522,50 @@ class TurnJunction(Piece):
         if not self.tee:
             out += [self.local(0, k * 4.0) for k in range(0, 16)]
         return [(p[0], p[2]) for p in out]
+
+
+# A challenge station between parked cars: the bus pulls out past the car behind the bay,
+# swings into the gap and, leaving, pulls out round the car ahead of it. Distances from the
+# bay's centre along the course: where each swing begins and ends, and the cars' places.
+GAP_SHIFT = 3.0
+GAP_SWINGS = ((-54.0, -38.0, 1), (-25.0, -9.0, -1), (3.0, 19.0, 1), (33.0, 47.0, -1))
+GAP_CARS = (-34.0, 24.0)
+
+
+def route_shift(b, s):
+    """How far left of the bus's lane the route runs at `s`."""
+    if not b.d.get("station_between_cars"):
+        return 0.0
+    t, out = s - b.d["station"], 0.0
+    for a, c, way in GAP_SWINGS:
+        if t >= c:
+            out += way * GAP_SHIFT
+        elif t > a:
+            out += way * GAP_SHIFT * smooth((t - a) / (c - a))
+    return out
+
+
+def route_marks(b):
+    """Extra route points where the route swings, 2 m apart."""
+    if not b.d.get("station_between_cars"):
+        return []
+    s0 = b.d["station"]
+    return [s0 + a + 2.0 * k for a, c, _ in GAP_SWINGS for k in range(int((c - a) / 2) + 1)]
+
+
+def station_cars(b):
+    """The cars parked in the lane behind and ahead of the station bay."""
+    from blocks import car_look
+    if not b.d.get("station_between_cars"):
+        return []
+    out = []
+    for k, t in enumerate(GAP_CARS, 1):
+        (x, _, z), h = b.at(b.d["station"] + t, LANE)
+        look = car_look(40 + k)
+        out.append({"name": "StationCar%d" % k, "position": [r2(x), 0, r2(z)], "rotation": [0, r2(h), 0],
+                    "components": [_solid((1.8, 1.3, 4.2), (0, 0.85, 0))],
+                    "children": [{"name": "Chassis", "components": [_mesh(look["mesh"], look["color"])]}]})
+    return out
 
 
 def make(word):

@@ -207,7 +207,7 @@ class LevelBuilder:
         end = d["final"]
         while s < end - 1e-6:
             seg = self.course.segment_at(s)
-            if seg.kind == "piece":  # its own way through, from where the road before ends
+            if seg.kind == "piece" and not seg.piece.plain:  # its own way, from where the road before ends
                 way = seg.piece.route(self)[:-1]
                 joined = pts and not isinstance(pts[-1], tuple) and abs(pts[-1] - seg.s0) < 0.5
                 pts += way[1:] if joined else way

@@ -11,6 +11,8 @@ Words of the course language:
 - "B<length>": a bridge over a river: ramps up either side and a deck over the water.
 - "N<length>": a narrow one-way street in the old town, cars parked along both kerbs and
   the houses close.
+- "P<length>": a car park with marked bays off the right-hand pavement.
+- "U<length>": the bus's lane kept for buses, painted red.
 - "XL", "TL": a crossroads, or a T-junction at the end of the road, where the course turns
   left: signals, a left-turn arrow on the lane in, traffic on the side roads it leaves.
 
@@ -60,6 +62,7 @@ def _box(name, pos, size, color, material=None, solid=False, shadows=True, rotat
 
 class Piece:
     word = ""
+    plain = False  # True: the bus keeps its lane through it, as on a straight
 
     def __init__(self, length):
         self.length = float(length)
@@ -352,7 +355,6 @@ class NarrowStreet(Piece):
     PAVE = 2.5
 
     def build(self, b, number):
-        from blocks import car_look
         name = "OldTown%d" % number
         p, h = b.at(self.mid(), LANE)
         kids = [{"template": "NarrowStreet", "name": name + "Street", "position": [r2(p[0]), 0, r2(p[2])],
@@ -371,11 +373,8 @@ class NarrowStreet(Piece):
                 n += 1
                 if rng.random() < 0.8:
                     q, hh = b.at(self.seg.s0 + t + 3, lane_u)
-                    look = car_look(number * 11 + n)
-                    kids.append({"name": "%sCar%d" % (name, n), "position": [r2(q[0]), 0, r2(q[2])],
-                                 "rotation": [0, r2(hh + (180 if rng.random() < 0.5 else 0)), 0],
-                                 "components": [_solid((1.8, 1.3, 4.2), (0, 0.85, 0))],
-                                 "children": [{"name": "Chassis", "components": [_mesh(look["mesh"], look["color"])]}]})
+                    kids.append(parked_car("%sCar%d" % (name, n), q, hh + (180 if rng.random() < 0.5 else 0),
+                                           number * 11 + n))
                 t += 6
             q, hh = b.at(self.seg.s0 + t, lane_u)
             kids.append(_box("%sBayLine%d" % (name, len(kids)), (q[0], 0.026, q[2]), (self.PARKING, 0.02, 0.12),
@@ -418,6 +417,13 @@ def street_sign(name, p, heading, color, face):
               "components": [_mesh("cylinder", color, emissive=tuple(c * 0.4 for c in color[:3]))]}]
     if face == "bar":
         plate.append(_box("Bar", (0, 2.5, 0.04), (0.5, 0.12, 0.02), (1, 1, 1, 1)))
+    elif face in ("parking", "bus"):
+        plate = [_box("Plate", (0, 2.5, 0), (0.7, 0.7, 0.05), color)]
+        if face == "parking":  # a white P
+            plate += [_box("Stem", (-0.1, 2.5, 0.035), (0.08, 0.46, 0.02), (1, 1, 1, 1)),
+                      _box("Bowl", (0.04, 2.64, 0.035), (0.28, 0.2, 0.02), (1, 1, 1, 1))]
+        else:  # a white bus from the side
+            plate += [_box("Body", (0, 2.5, 0.035), (0.5, 0.22, 0.02), (1, 1, 1, 1))]
     else:
         plate += [_box("Arrow", (0, 2.45, 0.04), (0.1, 0.4, 0.02), (1, 1, 1, 1)),
                   _box("Head", (0, 2.67, 0.04), (0.3, 0.1, 0.02), (1, 1, 1, 1))]
@@ -555,17 +561,138 @@ def route_marks(b):
 
 def station_cars(b):
     """The cars parked in the lane behind and ahead of the station bay."""
-    from blocks import car_look
     if not b.d.get("station_between_cars"):
         return []
     out = []
     for k, t in enumerate(GAP_CARS, 1):
-        (x, _, z), h = b.at(b.d["station"] + t, LANE)
-        look = car_look(40 + k)
-        out.append({"name": "StationCar%d" % k, "position": [r2(x), 0, r2(z)], "rotation": [0, r2(h), 0],
-                    "components": [_solid((1.8, 1.3, 4.2), (0, 0.85, 0))],
-                    "children": [{"name": "Chassis", "components": [_mesh(look["mesh"], look["color"])]}]})
+        p, h = b.at(b.d["station"] + t, LANE)
+        out.append(parked_car("StationCar%d" % k, p, h, 40 + k))
     return out
+
+
+class Straight(Piece):
+    """A straight stretch of the ordinary road with something of its own beside or on it."""
+
+    plain = True
+
+    def road(self, b, name):
+        p, h = b.at(self.mid())
+        return {"template": "Road", "name": name + "Road", "position": [r2(p[0]), 0, r2(p[2])],
+                "rotation": [0, r2(h), 0], "scale": [1, 1, r2(self.length)]}
+
+
+class CarPark(Straight):
+    """A car park off the right-hand pavement: two rows of marked bays either side of an
+    aisle, most of them taken, a way in across the pavement and a sign."""
+
+    word = "P"
+    NEAR, DEPTH = 10.2, 26.0     # from the course's centre line to the car park's edges
+
+    def build(self, b, number):
+        name = "CarPark%d" % number
+        h = b.at(self.mid())[1]
+        white = (0.93, 0.93, 0.88, 1)
+        def at(s, u, y):
+            (x, _, z), _ = b.at(s, u)
+            return (x, y, z)
+        far = self.NEAR + self.DEPTH
+        kids = [self.road(b, name),
+                _box(name + "Surface", at(self.mid(), (self.NEAR + far) / 2, 0.01), (self.DEPTH, 0.02, self.length - 2),
+                     (1, 1, 1, 1), "asphalt", shadows=False, rotation=[0, r2(h), 0]),
+                _box(name + "Way", at(self.seg.s0 + 6, 7.5, 0.07), (5.8, 0.13, 6.0), (1, 1, 1, 1), "asphalt",
+                     shadows=False, rotation=[0, r2(h), 0])]
+        kids[1]["tag"] = "road"
+        rng, n = b.rng, 0
+        rows = ((self.NEAR + 0.5, self.NEAR + 5.5), (far - 5.5, far - 0.5))
+        for r, (u0, u1) in enumerate(rows):
+            s = self.seg.s0 + 14
+            while s + 2.5 < self.seg.s1 - 2:
+                kids.append(_box("%sLine%d_%d" % (name, r, int(s)), at(s, (u0 + u1) / 2, 0.026), (5.0, 0.02, 0.12), white,
+                                 shadows=False, rotation=[0, r2(h), 0]))
+                if rng.random() < 0.75:
+                    n += 1
+                    kids.append(parked_car("%sCar%d" % (name, n), at(s + 1.25, (u0 + u1) / 2, 0),
+                                           h + (90 if (r + n) % 2 else -90), number * 13 + n))
+                s += 2.5
+        kids.append(street_sign(name + "Sign", at(self.seg.s0 + 11, 5.6, 0), h, (0.1, 0.3, 0.75, 1), "parking"))
+        for k, s in enumerate((self.seg.s0 + 12, self.seg.s1 - 8)):
+            p = at(s, (self.NEAR + far) / 2, 0)
+            kids.append({"template": "StreetLight", "name": "%sLight%d" % (name, k + 1), "position": [r2(p[0]), 0, r2(p[2])],
+                         "rotation": [0, r2(h), 0]})
+        b.exclude(self.seg.s0 - 2, self.seg.s1 + 2, 1)
+        return [{"name": name, "children": kids}]
+
+    def clear_points(self, b):
+        out = []
+        for k in range(int(self.length // 6) + 1):
+            for u in (self.NEAR + 6, self.NEAR + self.DEPTH / 2, self.NEAR + self.DEPTH - 2):
+                p = b.at(self.seg.s0 + 6 * k, u)[0]
+                out.append((p[0], p[2]))
+        return out
+
+
+class BusLane(Straight):
+    """The bus's lane kept for buses: painted red, a solid line beside it, the word on the
+    road and a blue sign at the start."""
+
+    word = "U"
+
+    def build(self, b, number):
+        name = "BusLane%d" % number
+        p, h = b.at(self.mid(), LANE + 0.1)
+        kids = [self.road(b, name),
+                _box(name + "Paint", (p[0], 0.022, p[2]), (3.6, 0.004, self.length - 1), (0.62, 0.16, 0.12, 1),
+                     shadows=False, rotation=[0, r2(h), 0]),
+                _box(name + "Line", b.at(self.mid(), 0.45, 0.026)[0], (0.25, 0.02, self.length - 1),
+                     (0.93, 0.93, 0.88, 1), shadows=False, rotation=[0, r2(h), 0])]
+        s = self.seg.s0 + 8
+        while s < self.seg.s1 - 6:
+            q = b.at(s, LANE)[0]
+            kids.append({"name": "%sWord%d" % (name, int(s)), "position": [r2(q[0]), 0, r2(q[2])],
+                         "rotation": [0, r2(h), 0], "children": bus_word()})
+            s += 40
+        kids.append(street_sign(name + "Sign", b.at(self.seg.s0 + 3, LANE + 3.3)[0], h, (0.1, 0.3, 0.75, 1), "bus"))
+        return [{"name": name, "children": kids}]
+
+
+def bus_word():
+    """BUS painted along the lane, read from the driver's seat: letters of white bars."""
+    white = (0.95, 0.95, 0.92, 1)
+    bars = []
+    def bar(x, z, w, d):
+        bars.append(_box("Bar%d" % len(bars), (x, 0.03, z), (w, 0.01, d), white, shadows=False))
+    # Letters a metre wide and 2.4 m long; read in the way of travel, B nearest.
+    for k, letter in enumerate("BUS"):
+        z0 = 3.6 - k * 3.2   # the letter's near end
+        if letter == "B":
+            bar(-0.45, z0 - 1.2, 0.15, 2.4)
+            for z in (z0, z0 - 1.2, z0 - 2.4):
+                bar(0, z, 0.9, 0.15)
+            bar(0.45, z0 - 0.6, 0.15, 1.2)
+            bar(0.45, z0 - 1.8, 0.15, 1.2)
+        elif letter == "U":
+            bar(-0.45, z0 - 1.2, 0.15, 2.4)
+            bar(0.45, z0 - 1.2, 0.15, 2.4)
+            bar(0, z0, 0.9, 0.15)
+        else:
+            for z in (z0, z0 - 1.2, z0 - 2.4):
+                bar(0, z, 0.9, 0.15)
+            bar(0.45, z0 - 0.6, 0.15, 1.2)
+            bar(-0.45, z0 - 1.8, 0.15, 1.2)
+    return bars
+
+
+def _look(number):
+    from blocks import car_look
+    return car_look(number)
+
+
+def parked_car(name, p, heading, number):
+    """A car that stays where it is parked: solid, with no body of its own to push."""
+    look = _look(number)
+    return {"name": name, "position": [r2(p[0]), 0, r2(p[2])], "rotation": [0, r2(heading), 0],
+            "components": [_solid((1.8, 1.3, 4.2), (0, 0.85, 0))],
+            "children": [{"name": "Chassis", "components": [_mesh(look["mesh"], look["color"])]}]}
 
 
 def make(word):
@@ -577,6 +704,10 @@ def make(word):
     if text in ("XL", "TL"):
         return TurnJunction(text == "TL")
     args = [float(x) for x in rest.split(":")] if rest else []
+    if kind == "P" and len(args) == 1:
+        return CarPark(*args)
+    if kind == "U" and len(args) == 1:
+        return BusLane(*args)
     if kind == "H" and len(args) == 2:
         return Hill(*args)
     if kind == "B" and len(args) == 1:
@@ -603,6 +734,9 @@ def check_clear(b, d):
         things += [("a %s entry" % key, s) for s in d.get(key, ())]
     for piece in of(b.course):
         for what, s in things:
+            # A straight piece is ordinary road, but for the pump's place beside a car park.
+            if isinstance(piece, Straight) and not (isinstance(piece, CarPark) and what == "the pump"):
+                continue
             if piece.seg.s0 - 12 <= s <= piece.seg.s1 + 12:
                 raise ValueError("%s: %s at s = %.0f lies on or beside the %s from %.0f to %.0f" %
                                  (d["name"], what, s, type(piece).__name__, piece.seg.s0, piece.seg.s1))

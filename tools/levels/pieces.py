@@ -641,9 +641,10 @@ class BusLane(Straight):
         name = "BusLane%d" % number
         p, h = b.at(self.mid(), LANE + 0.1)
         kids = [self.road(b, name),
-                _box(name + "Paint", (p[0], 0.022, p[2]), (3.6, 0.004, self.length - 1), (0.62, 0.16, 0.12, 1),
+                # Over the asphalt and under the lines, each a clear centimetre apart.
+                _box(name + "Paint", (p[0], 0.025, p[2]), (3.6, 0.012, self.length - 1), (0.62, 0.16, 0.12, 1),
                      shadows=False, rotation=[0, r2(h), 0]),
-                _box(name + "Line", b.at(self.mid(), 0.45, 0.026)[0], (0.25, 0.02, self.length - 1),
+                _box(name + "Line", b.at(self.mid(), 0.45, 0.04)[0], (0.25, 0.012, self.length - 1),
                      (0.93, 0.93, 0.88, 1), shadows=False, rotation=[0, r2(h), 0])]
         s = self.seg.s0 + 8
         while s < self.seg.s1 - 6:
@@ -660,7 +661,7 @@ def bus_word():
     white = (0.95, 0.95, 0.92, 1)
     bars = []
     def bar(x, z, w, d):
-        bars.append(_box("Bar%d" % len(bars), (x, 0.03, z), (w, 0.01, d), white, shadows=False))
+        bars.append(_box("Bar%d" % len(bars), (x, 0.04, z), (w, 0.012, d), white, shadows=False))
     # Letters a metre wide and 2.4 m long; read in the way of travel, B nearest.
     for k, letter in enumerate("BUS"):
         z0 = 3.6 - k * 3.2   # the letter's near end

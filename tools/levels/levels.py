@@ -53,8 +53,8 @@ EASY = [
          extra=FIRST_PUMP + [
              {"template": "Water", "name": "Water", "position": [2.2, 0, -250], "scale": [16, 1, 16]},
              {"template": "BusRespawn", "name": "RespawnZone", "position": [0, 0, 48]}]),
-    dict(title="Harbour Road", course="S180 X4 S70 L40:90 S130", station=90, final=390,
-         checkpoints=[60, 200, 320], rain=[(250, 300)], parked=[40, 120, 340]),
+    dict(title="Harbour Road", course="S180 X4 S70 L40:90 S10 B84 S90", station=90, final=420,
+         checkpoints=[60, 200, 400], rain=[(250, 300)], parked=[40, 120, 410]),
     dict(title="Park Lane", course="S140 R50:45 S60 X3 S60 L50:45 S15 O S110", station=70, final=470,
          checkpoints=[40, 240, 420], hurdles=[250], water_arm=(1, 1), parked=[180, 440]),
     dict(title="Mill Street", course="S100 X4 S120 R45:90 S50 XL S110", station=150, final=430,

@@ -200,11 +200,8 @@ class Roundabout(Piece):
         return [{"name": name, "children": kids}]
 
     def clear_points(self, b):
-        out = []
-        for k in range(-16, 17):
-            for u, v in ((k * 4.0, 0.0),):
-                out.append(self.world(b, u, v)[0])
-        return [(p[0], p[2]) for p in out]
+        # The side roads, out to their ends.
+        return [(p[0], p[2]) for p in (self.world(b, k * 4.0, 0)[0] for k in range(-16, 17))]
 
 
 def roundabout_sign(name, p, heading):

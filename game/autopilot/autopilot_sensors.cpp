@@ -49,8 +49,12 @@ namespace autopilot {
 
 Sight look_ahead(const RoutePlan& route, const engine::Node& bus, float along, float half_length, float speed,
                  bool patient_with_traffic) {
-    // Bumper height: under a stop line's top, over the road and the kerbs.
-    const float height = bus.world_position().y + 0.6f;
+    // Bumper height at the front: under a stop line's top, over the road and the kerbs.
+    // On a slope the rays tilt with the bus, so they run along the road and not into it.
+    const glm::vec3 nose = bus.forward();
+    const float flat_nose = std::max(glm::length(glm::vec2(nose.x, nose.z)), 0.1f);
+    const float slope = nose.y / flat_nose;
+    const float height = bus.world_position().y + slope * half_length + 0.6f;
     const float look = std::clamp(speed * speed / (2.0f * k_sensed_decel) + 12.0f, 14.0f, 50.0f);
     // The rays start inside the front, so the bus's own box is not hit; gaps count from the nose.
     constexpr float inset = 0.4f;
@@ -75,7 +79,9 @@ Sight look_ahead(const RoutePlan& route, const engine::Node& bus, float along, f
         const glm::vec2 side{-u.y, u.x};
         for (float offset : {0.0f, -k_side, k_side}) {
             glm::vec2 o = a + side * offset;
-            auto hits = engine::Physics::raycast_all({o.x, height, o.y}, {u.x, 0, u.y}, len, true);
+            const glm::vec3 way = glm::normalize(glm::vec3(u.x, slope, u.y));
+            const float y = height + slope * run;
+            auto hits = engine::Physics::raycast_all({o.x, y, o.y}, way, len * glm::length(glm::vec3(u.x, slope, u.y)), true);
             for (const engine::RaycastHit& hit : hits) {
                 engine::Node* node = hit.node.get();
                 engine::Collider* collider = hit.collider.get();
@@ -96,9 +102,12 @@ Sight look_ahead(const RoutePlan& route, const engine::Node& bus, float along, f
                         // while the bus eases in, and the car stands until it has passed.
                         keep = k_gap_traffic_volume;
                     }
-                } else if (hit.normal.y < 0.6f && !node->compare_tag("passenger") &&
-                           !node->compare_tag("inbuspassenger")) {
-                    // Solid and standing up (not the road, a ramp or a kerb's top).
+                } else if (hit.normal.y >= 0.6f) {
+                    // The road itself rising ahead (a ramp, a hill): the ray goes into the
+                    // ground there, and the faces it meets inside are no obstacles.
+                    break;
+                } else if (!node->compare_tag("passenger") && !node->compare_tag("inbuspassenger")) {
+                    // Solid and standing up.
                     keep = k_gap_solid;
                 }
                 if (keep < 0) continue;

@@ -40,6 +40,7 @@ public:
             check_bays(*bays);
         }
         check_route(bays);
+        check_roads(bays);
         check_respawn();
         check_paths(m_root);
         return std::move(m_problems);
@@ -338,11 +339,128 @@ private:
         }
     }
 
+    // The road a bus may drive on: the asphalt of every road piece (tag "road"), and of the
+    // one-way ones (tag "oneway", driven along their -Z only). Each is a unit box scaled to
+    // its size, so a point is on it when its local x and z lie within half a unit.
+    struct RoadPiece {
+        const engine::Node* node;
+        bool one_way;
+    };
+
+    static bool over(const engine::Node& piece, const glm::vec3& p) {
+        const glm::vec3 local = piece.inverse_transform_point(p);
+        constexpr float edge = 0.5f + 1e-3f;
+        return std::abs(local.x) <= edge && std::abs(local.z) <= edge;
+    }
+
+    const RoadPiece* road_under(const glm::vec3& p) const {
+        // Where a one-way piece lies over another, its way holds.
+        const RoadPiece* found = nullptr;
+        for (const RoadPiece& r : m_roads) {
+            if (!over(*r.node, p)) continue;
+            if (r.one_way) return &r;
+            found = &r;
+        }
+        return found;
+    }
+
+    void check_roads(const engine::Node* bays) {
+        const engine::Node* route = m_root.find_child("Route");
+        walk(m_root, [&](const engine::Node& n) {
+            if (n.compare_tag("road") || n.compare_tag("oneway")) m_roads.push_back({&n, n.compare_tag("oneway")});
+        });
+        if (m_roads.empty()) {
+            problem(m_root, "has no road (asphalt tagged \"road\" or \"oneway\") for the bus to drive on");
+            return;
+        }
+        if (!route || route->child_count() < 2 || route->child_count() > k_route_max_points) return;
+        std::vector<glm::vec3> pts;
+        for (std::size_t i = 0; i < route->child_count(); ++i) pts.push_back(route->child(i)->world_position());
+        // The bays in route order, with the route point each is reached at: a one-way piece
+        // driven the wrong way names the bay beyond it.
+        auto bay_after = [&](std::size_t i) -> const engine::Node* {
+            if (!bays) return nullptr;
+            for (std::size_t b = 0; b < bays->child_count(); ++b) {
+                const glm::vec2 c = flat(bays->child(b)->world_position());
+                for (std::size_t k = i; k < pts.size(); ++k)
+                    if (glm::length(flat(pts[k]) - c) <= k_route_bay_reach + 10.0f) return bays->child(b);
+            }
+            return nullptr;
+        };
+        bool off = false;
+        const engine::Node* against = nullptr;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            // Each point and the middle of the stretch to the next; one problem per run off the road.
+            for (int half = 0; half < (i + 1 < pts.size() ? 2 : 1); ++half) {
+                const glm::vec3 p = half ? 0.5f * (pts[i] + pts[i + 1]) : pts[i];
+                const RoadPiece* road = road_under(p);
+                if (!road && !off) {
+                    problem(*route->child(i), fmt(half ? "the route leaves the road after this point, at (%.1f, %.1f): "
+                                                         "no road piece under it"
+                                                       : "the route leaves the road here, at (%.1f, %.1f): no road piece "
+                                                         "under it",
+                                                  p.x, p.z));
+                }
+                off = !road;
+                if (!road || !road->one_way || i + 1 >= pts.size()) continue;
+                const glm::vec2 way = flat(pts[i + 1] - pts[i]);
+                const glm::vec2 allowed = flat(road->node->forward());
+                if (glm::length(way) < 1e-3f || glm::dot(way, allowed) >= 0.0f) {
+                    against = nullptr;
+                    continue;
+                }
+                if (against == road->node) continue;
+                against = road->node;
+                const engine::Node* beyond = bay_after(i + 1);
+                std::string what = "the route drives the wrong way through the one-way " + where(*road->node);
+                what += beyond ? ": " + where(*beyond) + " lies behind it, and no bus may reach it that way"
+                               : " (it runs along its -Z only)";
+                problem(*route->child(i), what);
+            }
+        }
+        if (bays) {
+            for (std::size_t b = 0; b < bays->child_count(); ++b) check_bay_reach(*bays->child(b));
+        }
+    }
+
+    // A bay a bus cannot stand in: off the road, or with something solid inside its corners.
+    void check_bay_reach(const engine::Node& bay) {
+        if (!road_under(bay.world_position())) {
+            problem(bay, "the bay stands off the road: no bus can reach it");
+            return;
+        }
+        if (bay.child_count() < 2) return;  // reported with the bay's parts
+        glm::vec3 corner[4];
+        const engine::Node& holder = *bay.child(1);
+        for (int k = 0; k < 4; ++k) {
+            const engine::Node* found = nullptr;
+            for (std::size_t i = 0; i < holder.child_count() && !found; ++i)
+                if (holder.child(i)->compare_tag("park" + std::to_string(k + 1))) found = holder.child(i);
+            if (!found) return;
+            corner[k] = found->world_position();
+        }
+        if (m_solids.empty() && m_huge_solids.empty()) gather_solids(m_root, false);
+        // Points over the space between the corners (1 and 2 at one end, 3 and 4 at the other).
+        for (int a = 0; a <= 4; ++a) {
+            for (int c = 0; c <= 2; ++c) {
+                const float s = 0.1f + 0.2f * a, w = 0.15f + 0.35f * c;
+                glm::vec3 p = glm::mix(glm::mix(corner[0], corner[1], w), glm::mix(corner[2], corner[3], w), s);
+                p.y = bay.world_position().y;
+                std::string which;
+                if (inside_solid(p, which)) {
+                    problem(bay, "the bay is blocked by " + which + ": no bus fits in it");
+                    return;
+                }
+            }
+        }
+    }
+
     const engine::Node& m_root;
     const LevelCheckInput& m_in;
     std::vector<LevelProblem> m_problems;
     std::map<Cell, std::vector<Solid>> m_solids;
     std::vector<Solid> m_huge_solids;
+    std::vector<RoadPiece> m_roads;
 };
 
 } // namespace

@@ -6,6 +6,7 @@ the blocks and skyline behind it."""
 import math
 import random
 
+import pieces as road_pieces
 from course import LANE, Course, forward, right
 
 ARM = 50.0            # side roads run this far from a junction's centre
@@ -97,12 +98,13 @@ class LevelBuilder:
                     pieces.append(node("Road%d" % n, p, h, "Road", scale=[1, 1, r1(piece)]))
                 # The outside of a bend (left of a right turn) is open ground: nothing stands there.
                 self.exclude(seg.s0 - 5, seg.s1 + 5, seg.turn)
+            elif seg.kind == "piece":
+                n += 1
+                pieces.extend(seg.piece.build(self, n))
         return {"name": "Roads", "children": pieces}
 
     def junctions(self):
         out, traffic, zones = [], [], []
-        cars = self.d.get("cars", 2)
-        speed = self.d.get("car_speed", 6.0)
         for j, seg in enumerate(self.course.junctions(), 1):
             centre = seg.s0 + 5
             p, h = self.at(centre)
@@ -135,18 +137,25 @@ class LevelBuilder:
             # Cars go round each side road: out along one lane, about at its end, back along
             # the other and about again short of the crossing, so they keep off the bus's way.
             loops = [self.loop(p, h, side * 12.0, side * (5 + ARM - 4)) for side in sides]
-            for c in range(cars):
-                loop = loops[c % len(loops)]
-                k = ((c // len(loops)) * len(loop)) // max(1, (cars + len(loops) - 1) // len(loops))
-                pts = loop[k:] + loop[:k]
-                name = "J%dCar%d" % (j, c + 1)
-                traffic.append({"name": name + "Path", "components": [{"type": "WaypointPath", "loop": True}],
-                                "children": [node("P%d" % i, q) for i, q in enumerate(pts)]})
-                traffic.append(node(name, pts[0], 0, "TrafficCar", overrides={
-                    "#PathMover": {"path": "/Traffic/%sPath" % name, "speed": speed},
-                    "#NavAgent": {"speed": speed},
-                    "Body/Chassis#MeshRenderer": car_look(j * 7 + c)}))
+            traffic += self.cars_on(loops, "J%d" % j, "Traffic", j * 7)
         return out, traffic, zones
+
+    def cars_on(self, loops, prefix, folder, look):
+        """The level's traffic cars spread round `loops`, each on a looped path of its own
+        (named prefix + "Car<n>" and "...Path", the paths to be placed under `folder`)."""
+        out, cars, speed = [], self.d.get("cars", 2), self.d.get("car_speed", 6.0)
+        for c in range(cars):
+            loop = loops[c % len(loops)]
+            k = ((c // len(loops)) * len(loop)) // max(1, (cars + len(loops) - 1) // len(loops))
+            pts = loop[k:] + loop[:k]
+            name = "%sCar%d" % (prefix, c + 1)
+            out.append({"name": name + "Path", "components": [{"type": "WaypointPath", "loop": True}],
+                        "children": [node("P%d" % i, q) for i, q in enumerate(pts)]})
+            out.append(node(name, pts[0], 0, "TrafficCar", overrides={
+                "#PathMover": {"path": "/%s/%sPath" % (folder, name), "speed": speed},
+                "#NavAgent": {"speed": speed},
+                "Body/Chassis#MeshRenderer": car_look(look + c)}))
+        return out
 
     def loop(self, p, h, a, b):
         """Points round a side road from `a` to `b` metres along it (right of the course is +,
@@ -190,22 +199,29 @@ class LevelBuilder:
             stop.append(self.place("StopSign%d" % i, "BusStopSign", s + 7.0, LANE + 2.95, 90))
             stop.append(self.place("Shelter%d" % i, "BusShelter", s - 6.2, LANE + 3.9, 180))
             self.exclude(s - 18, s + 10, 1)
-        return {"name": "Bays", "children": [station, final]}, stop
+        return {"name": "Bays", "children": [station, final]}, stop + road_pieces.station_cars(self)
 
     def route(self):
         d = self.d
         pts, s = [], 8.0
         end = d["final"]
         while s < end - 1e-6:
-            pts.append(s)
             seg = self.course.segment_at(s)
+            if seg.kind == "piece" and not seg.piece.plain:  # its own way, from where the road before ends
+                way = seg.piece.route(self)[:-1]
+                joined = pts and not isinstance(pts[-1], tuple) and abs(pts[-1] - seg.s0) < 0.5
+                pts += way[1:] if joined else way
+                s = seg.s1 + 1e-4
+                continue
+            pts.append(s)
             if seg.kind == "curve":
                 step = min(ROUTE_STEP, (seg.radius + seg.turn * LANE) * math.radians(CURVE_STEP_DEG))
             else:
                 step = ROUTE_STEP
             nxt = s + step
             # Points on every bay's centre and at the ends of curves.
-            for mark in [d["station"]] + [x for g in self.course.curves() for x in (g.s0, g.s1)]:
+            for mark in [d["station"]] + road_pieces.route_marks(self) + [
+                    x for g in self.course.curves() + road_pieces.segments(self.course) for x in (g.s0, g.s1)]:
                 if s + 0.5 < mark < nxt - 0.5:
                     nxt = mark
             s = nxt
@@ -214,7 +230,7 @@ class LevelBuilder:
             raise ValueError("route misses the station")
         children = []
         for i, s in enumerate(pts):
-            p, _ = self.at(s, LANE)
+            p = s if isinstance(s, tuple) else self.at(s, LANE - road_pieces.route_shift(self, s))[0]
             children.append(node("P%d" % i, p))
         return {"name": "Route", "components": [{"type": "WaypointPath"}], "children": children}
 
@@ -332,6 +348,7 @@ class LevelBuilder:
             for k in range(-14, 15):
                 d = k * 4.0
                 self.road_points.append((p[0] + r[0] * d, p[2] + r[1] * d))
+        self.road_points += [q for piece in road_pieces.of(c) for q in piece.clear_points(self)]
         out, n = [], 0
         kinds = ("facade_flats", "facade_brick", "facade_office", "facade_flats")
         palette = ((0.91, 0.86, 0.77), (0.66, 0.76, 0.79), (0.85, 0.79, 0.64), (0.95, 0.94, 0.9), (0.7, 0.7, 0.68))
@@ -359,6 +376,7 @@ class LevelBuilder:
 
     def build(self):
         d = self.d
+        road_pieces.check_clear(self, d)
         road = self.road()
         bays, shelters = self.bays()
         junctions, traffic, arm_zones = self.junctions()

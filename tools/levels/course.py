@@ -31,6 +31,8 @@ class Segment:
 
     def pose(self, s):
         t = s - self.s0
+        if self.kind == "piece":
+            return self.piece.pose(s)
         if self.kind != "curve":
             f = forward(self.h0)
             return (self.p0[0] + f[0] * t, self.p0[1] + f[1] * t), self.h0
@@ -43,7 +45,8 @@ class Segment:
 
 class Course:
     """`ops`: ("S", length), ("L"|"R", radius, degrees), ("X4",) or ("X3",) for a junction
-    with four approaches, or three (the side road to the right). `behind` metres of road lie
+    with four approaches, or three (the side road to the right), or a piece of pieces.py
+    ("O", "H200:6", ...), which runs straight through. `behind` metres of road lie
     behind the start (s = 0), where the course begins."""
 
     def __init__(self, ops, behind=30.0, origin=(0.0, 0.0), heading=0.0):
@@ -59,7 +62,12 @@ class Course:
             elif kind in ("X4", "X3"):
                 seg = Segment("junction", s, 10.0, p, h, junction=kind)
             else:
-                raise ValueError("unknown course step %r" % (op,))
+                from pieces import make  # roundabouts, hills, bridges, narrow streets
+                piece = make(kind)
+                if piece is None:
+                    raise ValueError("unknown course step %r" % (op,))
+                seg = Segment("piece", s, piece.length, p, h)
+                seg.piece, piece.seg = piece, seg
             self.segments.append(seg)
             s = seg.s1
             p, h = seg.pose(s)

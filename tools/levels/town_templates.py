@@ -59,7 +59,7 @@ def road():
     flat = lambda c: [mesh("box", c, shadows=False)]
     pave_x = ROAD_HALF + 0.3 + PAVEMENT_WIDTH / 2
     return {"name": "Road", "children": [
-        part("Asphalt", (0, 0.01, 0), (2 * ROAD_HALF, 0.02, 1), surface("asphalt")),
+        dict(part("Asphalt", (0, 0.01, 0), (2 * ROAD_HALF, 0.02, 1), surface("asphalt")), tag="road"),
         part("CentreLine", (0, 0.025, 0), (0.16, 0.02, 1), flat(MARKING)),
         part("EdgeLeft", (-ROAD_HALF + 0.35, 0.025, 0), (0.12, 0.02, 1), flat(MARKING)),
         part("EdgeRight", (ROAD_HALF - 0.35, 0.025, 0), (0.12, 0.02, 1), flat(MARKING)),
@@ -164,9 +164,9 @@ TEMPLATES = {"Road": road, "CrossingCorners": lambda: crossing_corners(False),
              "BusShelter": bus_shelter, "BusStopSign": bus_stop_sign, "BusStopMarkings": lambda: bus_stop_markings(24.0)}
 
 
-def write(check=False):
+def write(check=False, templates=None):
     stale = []
-    for name, build in TEMPLATES.items():
+    for name, build in (templates or TEMPLATES).items():
         path = ROOT / "assets" / "templates" / (name + ".json")
         text = json.dumps(build(), indent=1) + "\n"
         if check:

@@ -52,6 +52,28 @@ json pole(const std::string& lit, float yaw = 0, glm::vec3 at = {3, 0, -20}) {
             {"children", {lamp("Red"), lamp("Yellow"), lamp("Green"), line}}};
 }
 
+/// The road climbing ahead as a hill is built: slabs along -Z, each tilted to its part of
+/// the climb and solid from its road surface down into the ground.
+json climb(float from_z) {
+    const float rises[][2] = {{0.0f, 0.4f}, {0.4f, 1.5f}, {1.5f, 2.6f}};
+    json out = json::array();
+    for (int i = 0; i < 3; ++i) {
+        const float y0 = rises[i][0], y1 = rises[i][1], mid = from_z - 10.0f * i - 5.0f;
+        const float depth = 0.5f * (y0 + y1) + 1.0f, pitch = glm::degrees(std::atan2(y1 - y0, 10.0f));
+        json slab = {{"name", "Slab"}, {"rotation", {pitch, 0, 0}},
+                     {"components", {{{"type", "BoxCollider"}, {"center", {0, -depth / 2, 0}},
+                                      {"size", {10, depth, std::hypot(10.0f, y1 - y0) + 0.04f}}}}}};
+        out.push_back({{"name", "Ramp" + std::to_string(i + 1)}, {"position", {0, 0.5f * (y0 + y1), mid}},
+                       {"children", {slab}}});
+    }
+    return out;
+}
+
+json with(json things, const json& more) {
+    for (const auto& m : more) things.push_back(m);
+    return things;
+}
+
 class LookAhead : public test::EngineTest {
 protected:
     void SetUp() override {
@@ -98,6 +120,10 @@ TEST_F(LookAhead, StopsForWhatIsInTheWayAndNotForWhatIsNot) {
         {"a traffic car's volume", json::array({box("Car", {0, 1, -20}, {3, 2, 6}, true, "trafic")}), 10, true, "Car", 12.2f},
         {"a traffic car's volume after waiting long", json::array({box("Car", {0, 1, -20}, {3, 2, 6}, true, "trafic")}), 0, false, "", 0},
         {"a checkpoint's volume", json::array({box("Point", {0, 1, -20}, {8, 4, 1}, true, "CheckPoint")}), 10, true, "", 0},
+        // The road rising ahead is no obstacle, nor are the slabs' faces inside the hill.
+        {"a climb ahead", climb(-8), 10, true, "", 0},
+        {"a crate at the foot of a climb", with(climb(-8), json::array({box("Crate", {0, 1.3f, -12}, {2, 2, 2})})), 10,
+         true, "Crate", 6.2f},
     };
     for (const Case& c : cases) {
         engine::Log::clear_capture();

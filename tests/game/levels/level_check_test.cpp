@@ -101,6 +101,23 @@ TEST_F(LevelCheck, EachBreakIsReportedOnItsNode) {
          "needs a navigation agent"},
         {"traffic car without a path", [](json& l) { at(l, "Car")["components"][2].erase("path"); }, "/Car",
          "has no path"},
+        {"route off the road", [](json& l) { at(l, "Street")["position"] = {0, 0, -80}; at(l, "Street")["scale"][2] = 130; },
+         "/Route/P0", "the route leaves the road here"},
+        {"no road at all", [](json& l) { at(l, "Street")["tag"] = "Untagged"; }, "/", "has no road"},
+        {"final bay beyond the road's end", [](json& l) { at(l, "Street")["position"] = {0, 0, -65}; at(l, "Street")["scale"][2] = 120; },
+         "/Bays/FinalStop", "the bay stands off the road"},
+        {"a car parked in the station",
+         [](json& l) {
+             l["nodes"].push_back({{"name", "ParkedCar"}, {"position", {2.2, 0, -73}},
+                                   {"components", {{{"type", "BoxCollider"}, {"center", {0, 0.85, 0}}, {"size", {1.8, 1.3, 4.2}}}}}});
+         },
+         "/Bays/Station", "the bay is blocked by /ParkedCar"},
+        {"station behind a one-way street driven the wrong way",
+         [](json& l) {
+             l["nodes"].push_back({{"name", "OneWay"}, {"tag", "oneway"}, {"position", {2.2, 0, -45}},
+                                   {"rotation", {0, 180, 0}}, {"scale", {7, 0.02, 16}}});
+         },
+         "/Route/P3", "the route drives the wrong way through the one-way /OneWay: /Bays/Station lies behind it"},
         {"pump stop far from any pump", [](json& l) { l["nodes"].push_back({{"name", "PumpStop"}, {"position", {9, 0, -30}}}); },
          "/PumpStop", "no pump bay"},
     };
@@ -123,6 +140,17 @@ TEST_F(LevelCheck, AStationNeedsAGroupForEveryBus) {
               "fixture.json: node /Bays/Station/passengers: holds 2 passenger groups for 4 buses (one group per bus, in bus order)");
     // Three figures are enough; the selection then takes all three.
     EXPECT_TRUE(check(test::sound_level(4, 3), 4).empty());
+}
+
+// One-way pieces driven their way, and a road made of pieces that overlap, hold no problem.
+TEST_F(LevelCheck, OneWayPiecesDrivenTheirWayAreRoad) {
+    json level = test::sound_level();
+    at(level, "Street")["scale"][2] = 60; // -40 to -100; pieces before and after it
+    level["nodes"].push_back({{"name", "Near"}, {"tag", "road"}, {"position", {0, 0, -20}}, {"scale", {9, 0.02, 42}}});
+    level["nodes"].push_back({{"name", "Far"}, {"tag", "road"}, {"position", {0, 0, -120}}, {"scale", {9, 0.02, 42}}});
+    level["nodes"].push_back({{"name", "OneWay"}, {"tag", "oneway"}, {"position", {2.2, 0, -45}}, {"scale", {7, 0.02, 16}}});
+    auto problems = check(level);
+    EXPECT_TRUE(problems.empty()) << all(problems);
 }
 
 // Parked vehicles stand on their own bodies and traffic moves: neither blocks the route.

@@ -79,11 +79,11 @@ TEST_F(LevelContentTest, TheFileIsBuiltUnderTheRootWhenTheLevelIsActivated) {
     ASSERT_TRUE(mover && mover->path);
     EXPECT_EQ(mover->path.get(), level.find_child("CarLoop"));
     EXPECT_EQ(errors(), 0);
-    EXPECT_TRUE(engine::Log::contains("level: assets/levels/t/01.json built under /Level1 (7 nodes, 0 problems)"));
+    EXPECT_TRUE(engine::Log::contains("level: assets/levels/t/01.json built under /Level1 (8 nodes, 0 problems)"));
     // A second activation builds nothing more.
     level.set_active(false);
     level.set_active(true);
-    EXPECT_EQ(level.child_count(), 8u);
+    EXPECT_EQ(level.child_count(), 9u);
 }
 
 TEST_F(LevelContentTest, ProblemsAreLoggedAndTheLevelStillPlays) {

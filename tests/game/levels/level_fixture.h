@@ -10,7 +10,8 @@ using nlohmann::json;
 
 /// A small sound level without templates: a station with `groups` passenger groups of
 /// `figures` walkers, a final bay 60 m on, a straight route through both centres, a
-/// checkpoint, a respawn zone, a building beside the road and a traffic car on a loop.
+/// checkpoint, a respawn zone, a building beside the road, a traffic car on a loop and the
+/// street's asphalt under it all.
 /// Cases break one thing in it at a time.
 inline json sound_level(int groups = 2, int figures = 3) {
     auto trigger = [](json size) { return json{{"type", "BoxCollider"}, {"is_trigger", true}, {"size", size}}; };
@@ -62,7 +63,8 @@ inline json sound_level(int groups = 2, int figures = 3) {
          {"components", {{{"type", "BoxCollider"}, {"center", {0, 0.5, 0}}, {"size", {1, 1, 1}}}}}},
         {{"name", "CarLoop"}, {"components", {{{"type", "WaypointPath"}, {"loop", true}}}}, {"children", loop}},
         {{"name", "Car"}, {"tag", "trafic"}, {"position", {-30, 0, -40}},
-         {"components", {trigger({3.4, 2, 6.5}), {{"type", "NavAgent"}}, {{"type", "PathMover"}, {"path", "/CarLoop"}}}}}};
+         {"components", {trigger({3.4, 2, 6.5}), {{"type", "NavAgent"}}, {{"type", "PathMover"}, {"path", "/CarLoop"}}}}},
+        {{"name", "Street"}, {"tag", "road"}, {"position", {0, 0, -70}}, {"scale", {9, 0.02, 150}}}};
     return {{"title", "Test Street"}, {"start", {{"position", {2.2, 0.3, 0}}, {"heading", 0}}}, {"nodes", nodes}};
 }
 

@@ -16,7 +16,7 @@ public:
     /// Child i - 1 is easy level i.
     engine::Ref<engine::Node> easyModeLevels;
     /// Child i - 1 is challenge level i.
-    engine::Ref<engine::Node> challengeModeLeves;
+    engine::Ref<engine::Node> challengeModeLevels;
 
     /// The level being played (set when the component wakes).
     static inline int LevelNumber = 0;

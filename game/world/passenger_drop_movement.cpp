@@ -1,11 +1,11 @@
+#include "game/world/passenger_drop_movement.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "game/level/level_manager.h"
-#include "game/state/bus_links.h"
-#include "game/world/passenger_controller.h"
 
 namespace game {
 
@@ -44,18 +44,6 @@ void PassengerDropMovement::step() {
     else node().set_world_position(here + to / d * k_step);
 }
 
-void PassengersPAthSettig::on_start() {
-    engine::Node* sets = node().find_child("passengers");
-    engine::Node* set = sets ? sets->child(static_cast<std::size_t>(std::max(BusLinks::vNo, 0))) : nullptr;
-    if (!set) {
-        engine::Log::warn("PassengersPAthSettig on " + node().path() + ": no passenger set for bus " +
-                          std::to_string(BusLinks::vNo));
-        return;
-    }
-    set->set_active(true);
-}
-
 BUSWAY_REGISTER(PassengerDropMovement) {}
-BUSWAY_REGISTER(PassengersPAthSettig) {}
 
 } // namespace game

@@ -11,7 +11,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/level/level_manager.h"
-#include "game/mission/timeer_script.h"
+#include "game/mission/timer_script.h"
 #include "game/state/bus_links.h"
 #include "game/state/constants.h"
 #include "tests/game/level/level_fixture.h"

@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/platform/analytics.h"
 #include "engine/platform/url_opener.h"
 #include "game/ads/ads_manager.h"
+#include "game/ads/networks/analytics.h"
 #include "game/ads/networks/review.h"
 
 namespace game {
@@ -35,11 +35,11 @@ void AdsManager::InAppReview() {
 }
 
 void AdsManager::VendraAnalytics_levelStart(int levelnum) {
-    engine::Analytics::level_start("level_start", {{"level_index", static_cast<std::int32_t>(levelnum)}});
+    ads::analytics::level_start("level_start", {{"level_index", static_cast<std::int32_t>(levelnum)}});
 }
 
 void AdsManager::VendraAnalytics_levelComplete(int levelnum) {
-    engine::Analytics::level_complete("level_complete", {{"level_index", static_cast<std::int32_t>(levelnum)}});
+    ads::analytics::level_complete("level_complete", {{"level_index", static_cast<std::int32_t>(levelnum)}});
 }
 
 engine::Routine AdsManager::DestroyAllAds() {

@@ -5,11 +5,11 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/templates.h"
 #include "engine/platform/platform_info.h"
+#include "game/ads/consent.h"
 #include "game/ads/networks/applovin.h"
 #include "game/ads/networks/chartboost.h"
 #include "game/ads/networks/vendra.h"
 #include "game/ads/vendra_ads_event_listener.h"
-#include "game/ads/consent.h"
 
 namespace game {
 
@@ -143,12 +143,15 @@ void AdsManager::on_wake() {
         engine::Node* holder = engine::Scene::find("VendraAdsEventListener");
         vendraAdEventListener = holder ? holder->get_component<VendraAdsEventListener>() : nullptr;
         if (!vendraAdEventListener)
-            engine::Log::error("AdsManager: the Vendra network is on but no object \"VendraAdsEventListener\" "
-                               "with its listener is in the scene");
+            engine::Log::error(
+                "AdsManager: the Vendra network is on but no object \"VendraAdsEventListener\" "
+                "with its listener is in the scene");
     }
 }
 
-void AdsManager::on_enable() { debug("Adsmanager Enabled"); }
+void AdsManager::on_enable() {
+    debug("Adsmanager Enabled");
+}
 
 void AdsManager::on_start() {
     debug("Adsmanager Started");
@@ -159,7 +162,9 @@ void AdsManager::on_start() {
     InitAllAds();
 }
 
-void AdsManager::on_frame() { m_banners.frame(); }
+void AdsManager::on_frame() {
+    m_banners.frame();
+}
 
 void AdsManager::on_destroy() {
     if (Instance.get() == this) Instance.reset();

@@ -58,8 +58,10 @@ public:
 
     // ---- Shared slots: the latest ad object of each kind, reached by the relays --------
     static inline std::shared_ptr<ads::admob::BannerView>& admob_BannerView = ads::Slots::admob_banner;
-    static inline std::shared_ptr<ads::admob::BannerView>& admob_MediumRectBannerView = ads::Slots::admob_medium_rect;
-    static inline std::shared_ptr<ads::admob::InterstitialAd>& admob_Interstitial = ads::Slots::admob_interstitial;
+    static inline std::shared_ptr<ads::admob::BannerView>& admob_MediumRectBannerView =
+        ads::Slots::admob_medium_rect;
+    static inline std::shared_ptr<ads::admob::InterstitialAd>& admob_Interstitial =
+        ads::Slots::admob_interstitial;
     static inline std::shared_ptr<ads::admob::RewardedAd>& admob_RewardAd = ads::Slots::admob_rewarded;
 
     /// The registered manager. With none, one is made from the stored template

@@ -41,9 +41,12 @@ void set_widget(engine::Node* node, std::string_view type, const char* field, co
 void Banners::initialise() {
     const AdSettings& s = m_ctx.settings();
     m_ctx.debug("InitializeBanner At Adsmanager");
-    if (s.EnableFaceBook_Banner) load_audience();
-    else if (s.EnableAdmob_Banner) request_admob();
-    else if (s.EnableVendra_Banner) m_ctx.host().start_routine(vendra_when_ready());
+    if (s.EnableFaceBook_Banner)
+        load_audience();
+    else if (s.EnableAdmob_Banner)
+        request_admob();
+    else if (s.EnableVendra_Banner)
+        m_ctx.host().start_routine(vendra_when_ready());
     if (s.EnableAdmob_MediumRectBanner) request_admob_medium_rect();
 }
 
@@ -56,9 +59,12 @@ engine::Routine Banners::show_after(float delay) {
     co_await engine::wait_seconds(delay);
     const AdSettings& s = m_ctx.settings();
     m_ctx.debug("ShowBanner At Adsmanager");
-    if (s.EnableFaceBook_Banner) show_audience(true);
-    else if (s.EnableAdmob_Banner) show_admob();
-    else if (s.EnableVendra_Banner) show_vendra(true);
+    if (s.EnableFaceBook_Banner)
+        show_audience(true);
+    else if (s.EnableAdmob_Banner)
+        show_admob();
+    else if (s.EnableVendra_Banner)
+        show_vendra(true);
 }
 
 void Banners::hide() {
@@ -92,7 +98,8 @@ void Banners::request_admob_medium_rect() {
     m_ctx.debug("Request MediumRectBanner Admob At Adsmanager");
     const std::string unit = s.admob_unit(s.Admob_MediumRectBanner_Android_Id, admob::test_units::banner);
     if (Slots::admob_medium_rect) Slots::admob_medium_rect->Destroy();
-    Slots::admob_medium_rect = admob::sdk().CreateBannerView(unit, medium_rect_size, s.Admob_MediumRectBannerPosition);
+    Slots::admob_medium_rect =
+        admob::sdk().CreateBannerView(unit, medium_rect_size, s.Admob_MediumRectBannerPosition);
     const admob::AdRequest request = m_ctx.admob_request();
     if (AdmobEvent* relay = AdmobEvent::instance.get()) relay->RegisterAdmob_MediumRect_BannerEvent();
     Slots::admob_medium_rect->LoadAd(request);
@@ -143,10 +150,13 @@ void Banners::load_audience() {
         m_ctx.debug("Banner failed to load with error: " + error);
         audience_loaded = false;
         Slots::audience_banner.reset();
-        if (m_ctx.settings().EnableAdmob_Banner) request_admob();
-        else if (m_ctx.settings().EnableVendra_Banner) m_ctx.host().start_routine(vendra_when_ready());
+        if (m_ctx.settings().EnableAdmob_Banner)
+            request_admob();
+        else if (m_ctx.settings().EnableVendra_Banner)
+            m_ctx.host().start_routine(vendra_when_ready());
     }));
-    view.AdViewWillLogImpression.add(this, ctx.guarded<>([this] { m_ctx.debug("Banner logged impression."); }));
+    view.AdViewWillLogImpression.add(this,
+                                     ctx.guarded<>([this] { m_ctx.debug("Banner logged impression."); }));
     view.AdViewDidClick.add(this, ctx.guarded<>([this] { m_ctx.debug("Banner clicked."); }));
     view.LoadAd();
 }
@@ -154,8 +164,10 @@ void Banners::load_audience() {
 void Banners::show_audience(bool show) {
     if (!m_ctx.settings().Enable_FaceBookAdNetwork) return;
     m_ctx.debug("Loading Banner At Adsmanager");
-    if (show) load_audience();
-    else if (Slots::audience_banner && !Slots::audience_banner->IsDisposed()) Slots::audience_banner->Dispose();
+    if (show)
+        load_audience();
+    else if (Slots::audience_banner && !Slots::audience_banner->IsDisposed())
+        Slots::audience_banner->Dispose();
 }
 
 // ---- Vendra banner -----------------------------------------------------------------------------
@@ -166,8 +178,10 @@ void Banners::show_vendra(bool show) {
     m_ctx.debug("Show_VendraBanner At Adsmanager");
     const bool loaded = vendra::sdk().Banner_isLoaded();
     if (show) {
-        if (loaded) vendra::sdk().Banner_Show(s.Vendra_Android_Banner_PlacementId);
-        else m_ctx.host().start_routine(vendra_when_ready());
+        if (loaded)
+            vendra::sdk().Banner_Show(s.Vendra_Android_Banner_PlacementId);
+        else
+            m_ctx.host().start_routine(vendra_when_ready());
     } else if (loaded) {
         vendra::sdk().Banner_Hide(false);
     }
@@ -194,7 +208,8 @@ void Banners::request_native() {
     const AdSettings& s = m_ctx.settings();
     if (!s.Enable_AdmobAdNetwork || !s.Enable_AdmobAdNetwork_NativeAd) return;
     m_ctx.debug("Request Native Admob At Adsmanager");
-    native_loader = admob::sdk().CreateAdLoader(s.admob_unit(s.admob_Native_AndroidId, admob::test_units::native));
+    native_loader =
+        admob::sdk().CreateAdLoader(s.admob_unit(s.admob_Native_AndroidId, admob::test_units::native));
     // The notification does no widget work: it keeps the ad for the frame step.
     native_loader->OnUnifiedNativeAdLoaded.add(
         this, m_ctx.guarded<std::shared_ptr<admob::NativeAd>>([this](std::shared_ptr<admob::NativeAd> ad) {

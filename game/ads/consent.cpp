@@ -10,7 +10,9 @@
 
 namespace game::ads {
 
-int Consent::answer() { return engine::StoredSettings::get_int(keys::gdpr_policy, -1); }
+int Consent::answer() {
+    return engine::StoredSettings::get_int(keys::gdpr_policy, -1);
+}
 
 bool Consent::known() {
     const int a = answer();
@@ -18,7 +20,8 @@ bool Consent::known() {
 }
 
 void Consent::note_first_run() {
-    if (!engine::StoredSettings::has_key(keys::gdpr_policy)) engine::StoredSettings::set_int(keys::gdpr_policy, -1);
+    if (!engine::StoredSettings::has_key(keys::gdpr_policy))
+        engine::StoredSettings::set_int(keys::gdpr_policy, -1);
 }
 
 void Consent::record(bool agree, const AdSettings& settings) {
@@ -27,7 +30,8 @@ void Consent::record(bool agree, const AdSettings& settings) {
         chartboost::Sdk& cb = chartboost::sdk();
         cb.AddDataUseConsent(agree ? chartboost::DataUseConsent::GdprBehavioral
                                    : chartboost::DataUseConsent::GdprNonBehavioral);
-        cb.AddDataUseConsent(agree ? chartboost::DataUseConsent::CcpaOptInSale : chartboost::DataUseConsent::CcpaOptOutSale);
+        cb.AddDataUseConsent(agree ? chartboost::DataUseConsent::CcpaOptInSale
+                                   : chartboost::DataUseConsent::CcpaOptOutSale);
     }
     const std::string consent = agree ? "true" : "false";
     if (settings.Enable_ApplovinAdNetwork) applovin::sdk().SetHasUserConsent(consent);

@@ -9,19 +9,31 @@ namespace game::ads {
 
 void Interstitials::show_priority(AdNetworkPriorities first) {
     switch (first) {
-    case AdNetworkPriorities::Admob: show_admob(); break;
-    case AdNetworkPriorities::Vendra: show_vendra(); break;
-    case AdNetworkPriorities::chartboost: show_chartboost(); break;
-    case AdNetworkPriorities::facebook: show_audience(); break;
-    case AdNetworkPriorities::applovin: show_applovin(); break;
+    case AdNetworkPriorities::Admob:
+        show_admob();
+        break;
+    case AdNetworkPriorities::Vendra:
+        show_vendra();
+        break;
+    case AdNetworkPriorities::chartboost:
+        show_chartboost();
+        break;
+    case AdNetworkPriorities::facebook:
+        show_audience();
+        break;
+    case AdNetworkPriorities::applovin:
+        show_applovin();
+        break;
     }
 }
 
 void Interstitials::show_admob() {
     if (!m_ctx.settings().Enable_AdmobAdNetwork) return;
     m_ctx.debug("ShowInterstitial_Admob At Adsmanager");
-    if (Slots::admob_interstitial && Slots::admob_interstitial->IsLoaded()) Slots::admob_interstitial->Show();
-    else show_applovin();
+    if (Slots::admob_interstitial && Slots::admob_interstitial->IsLoaded())
+        Slots::admob_interstitial->Show();
+    else
+        show_applovin();
     request_admob();
 }
 
@@ -53,8 +65,10 @@ void Interstitials::show_vendra() {
     const AdSettings& s = m_ctx.settings();
     if (!s.Enable_VendraAdNetwork) return;
     m_ctx.debug("Show Vendra Ad At Adsmanager");
-    if (vendra::sdk().IsReady(s.Vendra_Android_Video_PlacementId)) vendra::sdk().Show(s.Vendra_Android_Video_PlacementId);
-    else show_applovin();
+    if (vendra::sdk().IsReady(s.Vendra_Android_Video_PlacementId))
+        vendra::sdk().Show(s.Vendra_Android_Video_PlacementId);
+    else
+        show_applovin();
 }
 
 void Interstitials::show_audience() {
@@ -72,8 +86,8 @@ void Interstitials::request_admob() {
     const AdSettings& s = m_ctx.settings();
     if (!s.Enable_AdmobAdNetwork) return;
     m_ctx.debug("Request Interstitial At Adsmanager");
-    Slots::admob_interstitial =
-        admob::sdk().CreateInterstitialAd(s.admob_unit(s.admob_Interstitial_AndroidId, admob::test_units::interstitial));
+    Slots::admob_interstitial = admob::sdk().CreateInterstitialAd(
+        s.admob_unit(s.admob_Interstitial_AndroidId, admob::test_units::interstitial));
     const admob::AdRequest request = m_ctx.admob_request();
     if (AdmobEvent* relay = AdmobEvent::instance.get()) relay->RegisterAdmob_InterstitialEvent();
     Slots::admob_interstitial->LoadAd(request);
@@ -95,7 +109,8 @@ void Interstitials::load_audience() {
     ad.InterstitialAdDidFailWithError.add(this, ctx.guarded<std::string>([this](const std::string& error) {
         m_ctx.debug("Interstitial ad failed to load with error: " + error);
     }));
-    ad.InterstitialAdWillLogImpression.add(this, ctx.guarded<>([this] { m_ctx.debug("Interstitial ad logged impression."); }));
+    ad.InterstitialAdWillLogImpression.add(
+        this, ctx.guarded<>([this] { m_ctx.debug("Interstitial ad logged impression."); }));
     ad.InterstitialAdDidClick.add(this, ctx.guarded<>([this] { m_ctx.debug("Interstitial ad clicked."); }));
     ad.InterstitialAdDidClose.add(this, ctx.guarded<>([this] {
         m_ctx.debug("Interstitial ad did close.");

@@ -40,8 +40,10 @@ void RewardedVideos::show_applovin() {
 void RewardedVideos::show_admob() {
     if (!m_ctx.settings().Enable_AdmobAdNetwork) return;
     m_ctx.debug("ShowAdmob_RewardAd At Adsmanager");
-    if (Slots::admob_rewarded && Slots::admob_rewarded->IsLoaded()) Slots::admob_rewarded->Show();
-    else request_admob();
+    if (Slots::admob_rewarded && Slots::admob_rewarded->IsLoaded())
+        Slots::admob_rewarded->Show();
+    else
+        request_admob();
 }
 
 void RewardedVideos::show_vendra() {
@@ -118,7 +120,8 @@ void RewardedVideos::request_admob() {
     const AdSettings& s = m_ctx.settings();
     if (!s.Enable_AdmobAdNetwork) return;
     m_ctx.debug("Request_Admob_RewardAdVideo At Adsmanager");
-    Slots::admob_rewarded = admob::sdk().CreateRewardedAd(s.admob_unit(s.admob_Rewarded_AndroidId, admob::test_units::rewarded));
+    Slots::admob_rewarded =
+        admob::sdk().CreateRewardedAd(s.admob_unit(s.admob_Rewarded_AndroidId, admob::test_units::rewarded));
     const admob::AdRequest request = m_ctx.admob_request();
     if (AdmobEvent* relay = AdmobEvent::instance.get()) relay->RegisterAdmob_RewardAdEvent();
     Slots::admob_rewarded->LoadAd(request);
@@ -144,13 +147,15 @@ void RewardedVideos::load_audience() {
         audience_loaded = true;
         audience_closed = false;
         const bool valid = Slots::audience_rewarded && Slots::audience_rewarded->IsValid();
-        m_ctx.debug(std::string("Ad loaded and is ") + (valid ? "valid" : "invalid") + ". Click show to present!");
+        m_ctx.debug(std::string("Ad loaded and is ") + (valid ? "valid" : "invalid") +
+                    ". Click show to present!");
     }));
     ad.RewardedVideoAdDidFailWithError.add(this, ctx.guarded<std::string>([this](const std::string& error) {
         m_ctx.debug("RewardedVideo ad failed to load with error: " + error);
         m_ctx.debug("RewardedVideo ad failed to load. Check console for details.");
     }));
-    ad.RewardedVideoAdWillLogImpression.add(this, ctx.guarded<>([this] { m_ctx.debug("RewardedVideo ad logged impression."); }));
+    ad.RewardedVideoAdWillLogImpression.add(
+        this, ctx.guarded<>([this] { m_ctx.debug("RewardedVideo ad logged impression."); }));
     ad.RewardedVideoAdDidClick.add(this, ctx.guarded<>([this] { m_ctx.debug("RewardedVideo ad clicked."); }));
     ad.RewardedVideoAdDidSucceed.add(this, ctx.guarded<>([this] {
         m_ctx.debug("Rewarded video ad validated by server");

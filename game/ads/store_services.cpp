@@ -21,9 +21,15 @@ void open_link(const std::string& link) {
 
 } // namespace
 
-void StoreServices::rate_us() const { open_link(m_ctx.settings().rateUsLink_Android); }
-void StoreServices::more_apps() const { open_link(m_ctx.settings().moreAppsLink_Android); }
-void StoreServices::privacy_policy() const { open_link(m_ctx.settings().PrivacyPloicyURL_Android); }
+void StoreServices::rate_us() const {
+    open_link(m_ctx.settings().rateUsLink_Android);
+}
+void StoreServices::more_apps() const {
+    open_link(m_ctx.settings().moreAppsLink_Android);
+}
+void StoreServices::privacy_policy() const {
+    open_link(m_ctx.settings().PrivacyPloicyURL_Android);
+}
 
 void StoreServices::in_app_review() const {
     std::shared_ptr<review::ReviewManager> reviews = review::create_manager();

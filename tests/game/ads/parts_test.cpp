@@ -50,13 +50,14 @@ struct InterstitialCase {
 
 TEST_F(AdPartAlone, InterstitialsShowTheFirstReadyNetworkOfTheChain) {
     const InterstitialCase cases[] = {
-        {"AdMob ready", AdNetworkPriorities::Admob, [](auto& i) { i.request_admob(); }, nullptr, Network::Admob},
+        {"AdMob ready", AdNetworkPriorities::Admob, [](auto& i) { i.request_admob(); }, nullptr,
+         Network::Admob},
         {"AdMob switched off after loading", AdNetworkPriorities::Admob, [](auto& i) { i.request_admob(); },
          [](AdSettings& s) { s.Enable_AdmobAdNetwork = false; }, std::nullopt},
         {"Chartboost empty passes to Vendra", AdNetworkPriorities::chartboost,
          [](auto&) { game::ads::vendra::sdk().Initialize("", false); }, nullptr, Network::Vendra},
-        {"AppLovin empty passes to Audience Network", AdNetworkPriorities::applovin, [](auto& i) { i.load_audience(); },
-         nullptr, Network::Audience},
+        {"AppLovin empty passes to Audience Network", AdNetworkPriorities::applovin,
+         [](auto& i) { i.load_audience(); }, nullptr, Network::Audience},
         {"nothing anywhere", AdNetworkPriorities::Admob, [](auto&) {}, nullptr, std::nullopt},
     };
     for (const InterstitialCase& c : cases) {
@@ -110,11 +111,17 @@ TEST_F(AdPartAlone, ConsentIsStoredSentToTheNetworksThatAreOnAndReadByAdmobReque
         test::Lines sent;
         const char* npa;
     } cases[] = {
-        {"agreed", true, true,
-         {"chartboost consent gdpr behavioral", "chartboost consent ccpa opt-in sale", "applovin consent true",
-          "vendra metadata gdpr consent=true"},
+        {"agreed",
+         true,
+         true,
+         {"chartboost consent gdpr behavioral", "chartboost consent ccpa opt-in sale",
+          "applovin consent true", "vendra metadata gdpr consent=true"},
          "0"},
-        {"declined, Chartboost off", false, false, {"applovin consent false", "vendra metadata gdpr consent=false"}, "1"},
+        {"declined, Chartboost off",
+         false,
+         false,
+         {"applovin consent false", "vendra metadata gdpr consent=false"},
+         "1"},
     };
     AdContext ctx = context();
     EXPECT_EQ(ctx.admob_request().extras.at("npa"), "1") << "no answer yet counts as a no";

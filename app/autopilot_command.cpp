@@ -167,7 +167,7 @@ private:
 };
 
 [[maybe_unused]] const bool watch_registered = engine::SubsystemRegistry::add(
-    "autopilot", 650, [](engine::Engine&, const engine::RunMode&) -> std::unique_ptr<engine::Subsystem> {
+    "autopilot", engine::SubsystemOrder::AfterFrame, [](engine::Engine&, const engine::RunMode&) -> std::unique_ptr<engine::Subsystem> {
         if (!g_choice.autopilot) return nullptr;
         engine::StoredSettings::set_int(game::keys::vehicle, g_choice.bus);
         decline_consent_in_own_folder();

@@ -20,7 +20,7 @@ void AnimationSubsystem::render() {
 
 namespace {
 [[maybe_unused]] const bool registered = SubsystemRegistry::add(
-    "anim", 300, [](Engine&, const RunMode&) { return std::make_unique<AnimationSubsystem>(); });
+    "anim", SubsystemOrder::Animation, [](Engine&, const RunMode&) { return std::make_unique<AnimationSubsystem>(); });
 }
 
 } // namespace engine

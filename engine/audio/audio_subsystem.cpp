@@ -37,7 +37,7 @@ void AudioSubsystem::input() {
 namespace {
 
 [[maybe_unused]] const bool registered = SubsystemRegistry::add(
-    "audio", 400, [](Engine&, const RunMode& mode) { return std::make_unique<AudioSubsystem>(mode); });
+    "audio", SubsystemOrder::Audio, [](Engine&, const RunMode& mode) { return std::make_unique<AudioSubsystem>(mode); });
 
 } // namespace
 

@@ -147,7 +147,7 @@ public:
             if (scene) {
                 read_scene(doc, label, bp);
             } else {
-                *bp.m_root = read_node(doc, label, "", 0);
+                *bp.m_root = read_node(doc, label, "", 0, true);
             }
             bp.m_root->starts_file = true;
             std::vector<const Blueprint::NodePart*> roots;
@@ -164,8 +164,14 @@ private:
     void read_scene(const json& doc, const std::string& file, Blueprint& bp) {
         if (!doc.is_object()) throw LoadError{file + ": a scene file holds an object with \"nodes\""};
         for (auto& [key, value] : doc.items()) {
-            if (key != "name" && key != "nodes" && key != "environment")
-                throw LoadError{file + ": unknown key \"" + key + "\" (a scene has name, nodes, environment)"};
+            if (key != "name" && key != "nodes" && key != "environment" && key != "generated_by")
+                throw LoadError{file + ": unknown key \"" + key +
+                                "\" (a scene has name, nodes, environment, generated_by)"};
+        }
+        if (doc.contains("generated_by")) {
+            if (!doc["generated_by"].is_string())
+                throw LoadError{file + ": \"generated_by\": expected the name of the tool that wrote the file"};
+            bp.m_root->generated_by = doc["generated_by"].get<std::string>();
         }
         if (!doc.contains("nodes") || !doc["nodes"].is_array())
             throw LoadError{file + ": \"nodes\" must be a list of nodes"};
@@ -210,8 +216,14 @@ private:
         return true;
     }
 
+    static std::string read_generated_by(const json& value, const std::string& file, const std::string& where) {
+        if (!value.is_string()) fail(file, where, "\"generated_by\": expected the name of the tool that wrote the file");
+        return value.get<std::string>();
+    }
+
+    // `file_root`: the node is a template file's own root, where the file may name its tool.
     Blueprint::NodePart read_node(const json& n, const std::string& file, const std::string& parent_where,
-                                  int depth) {
+                                  int depth, bool file_root = false) {
         if (!n.is_object()) fail(file, parent_where, "a node must be an object, found " + detail::describe_json(n));
         if (++m_nodes > max_nodes_per_load)
             fail(file, short_path(parent_where), "the load would make more than " +
@@ -250,6 +262,8 @@ private:
             } else if (key == "children") {
                 if (!value.is_array()) fail(file, where, "\"children\": expected a list");
                 for (const json& c : value) part.children.push_back(read_node(c, file, where, depth));
+            } else if (key == "generated_by" && file_root) {
+                part.generated_by = read_generated_by(value, file, where);
             } else {
                 fail(file, where, "unknown key \"" + key + "\"");
             }
@@ -296,7 +310,7 @@ private:
 
         const json& doc = template_json(name, found.path, file, where);
         std::string template_file = found.path.string();
-        Blueprint::NodePart part = read_node(doc, template_file, "", depth + 1);
+        Blueprint::NodePart part = read_node(doc, template_file, "", depth + 1, true);
         part.starts_file = true;
         if (!n.contains("name") || !n["name"].is_string()) where = parent_where + "/" + part.name;
 

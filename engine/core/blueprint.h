@@ -16,6 +16,8 @@
 // root: in a scene "/Canvas/Pause", in a template "/" is the template's own root node.
 // A reference given in an override belongs to the file holding the instance, so it
 // starts from that file's root.
+// A file written by a tool names it at its top level: "generated_by": "tools/...py" (kept,
+// never acted on; edit the tool, not the file).
 
 #include <filesystem>
 #include <map>
@@ -62,6 +64,9 @@ public:
         /// The root of the file whose references this node's fields use.
         const NodePart* reference_root = nullptr;
         bool starts_file = false; ///< the root of a scene file or of a template instance
+        /// At a file's root: the tool that wrote the file ("generated_by"), empty for a
+        /// file made by hand.
+        std::string generated_by;
         std::string file;         ///< the file it came from, for errors
         std::string where;        ///< its path in that file, for errors
     };
@@ -70,6 +75,8 @@ public:
     /// for a template, the template's node.
     const NodePart& root() const { return *m_root; }
     const nlohmann::json& environment() const { return m_environment; }
+    /// The tool that wrote the file, from its "generated_by" field; empty when made by hand.
+    const std::string& generated_by() const { return m_root->generated_by; }
 
     /// Builds the nodes, detached from any scene. For a scene blueprint these are the root
     /// nodes; for a template, one node.

@@ -11,7 +11,7 @@ namespace {
 
 struct Entry {
     std::string name;
-    int order;
+    SubsystemOrder order;
     SubsystemRegistry::Factory factory;
 };
 
@@ -22,7 +22,7 @@ std::vector<Entry>& entries() {
 
 } // namespace
 
-bool SubsystemRegistry::add(std::string name, int order, Factory factory) {
+bool SubsystemRegistry::add(std::string name, SubsystemOrder order, Factory factory) {
     entries().push_back({std::move(name), order, std::move(factory)});
     return true;
 }

@@ -22,6 +22,25 @@ struct RunMode {
     bool resolution_guard = false;
 };
 
+/// Where each subsystem takes its turn in every frame phase, lower first. This is the one list
+/// of that order: a subsystem registers under its own entry here, never under a bare number.
+enum class SubsystemOrder : int {
+    /// Runs what other threads and earlier frames posted to the main thread.
+    MainThreadQueue = 50,
+    /// A program's own subsystem that must see each frame before input is read.
+    BeforeInput = 60,
+    Input = 100,
+    Physics = 200,
+    Animation = 300,
+    Audio = 400,
+    /// Canvases: they route pointers in the input phase and draw over the scene in the
+    /// present phase, before the renderer shows the frame.
+    Interface = 450,
+    Render = 500,
+    /// A program's own subsystem that looks at the frame once everything else is done.
+    AfterFrame = 650,
+};
+
 /// The subsystems each module brings (physics, input, audio, rendering, ...). A module
 /// registers a factory from a static initialiser; the program installs them all, in
 /// order, into its engine. Tests install only what they need, by hand.
@@ -29,9 +48,9 @@ class SubsystemRegistry {
 public:
     using Factory = std::function<std::unique_ptr<Subsystem>(Engine&, const RunMode&)>;
 
-    /// Order: lower runs first in each frame phase (input 100, physics 200, animation 300,
-    /// audio 400, rendering 500, interface 600). A factory may return nullptr.
-    static bool add(std::string name, int order, Factory factory);
+    /// Registers a factory at its place in the frame (SubsystemOrder). A factory may
+    /// return nullptr.
+    static bool add(std::string name, SubsystemOrder order, Factory factory);
     /// Creates and adds every registered subsystem to `engine`.
     static void install(Engine& engine, const RunMode& mode);
     /// True when a module registered a subsystem of that name.

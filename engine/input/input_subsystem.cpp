@@ -53,7 +53,7 @@ ScriptRunner::Check key_check(const char* key) {
 }
 
 [[maybe_unused]] const bool registered = [] {
-    SubsystemRegistry::add("input", 100,
+    SubsystemRegistry::add("input", SubsystemOrder::Input,
                            [](Engine&, const RunMode&) { return std::make_unique<InputSubsystem>(); });
     ScriptRunner::add_kind("key_down", key_step("key_down", &Input::press_key), key_check("key_down"));
     ScriptRunner::add_kind("key_up", key_step("key_up", &Input::release_key), key_check("key_up"));

@@ -32,7 +32,7 @@ float largest(float a, float b) {
 
 /// The endless ground, with a bounding box of 50 km each way instead of Bullet's 1e18:
 /// boxes that big turn the broadphase's tree arithmetic to infinities, and with them its
-/// rebuilds and its balance. Nothing in a level comes near the edge.
+/// rebuilds and its balance. Nothing in a scene comes near the edge.
 class GroundPlaneShape : public btStaticPlaneShape {
 public:
     GroundPlaneShape() : btStaticPlaneShape(btVector3(0, 1, 0), 0) {}

@@ -132,7 +132,7 @@ namespace {
 PhysicsWorld* g_world = nullptr;
 
 [[maybe_unused]] const bool registered =
-    SubsystemRegistry::add("physics", 200, [](Engine&, const RunMode&) -> std::unique_ptr<Subsystem> {
+    SubsystemRegistry::add("physics", SubsystemOrder::Physics, [](Engine&, const RunMode&) -> std::unique_ptr<Subsystem> {
         return std::make_unique<PhysicsWorld>();
     });
 

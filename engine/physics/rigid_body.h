@@ -16,7 +16,7 @@ struct BodySettings {
     /// Slows the body by `drag` times its velocity per second.
     float drag = 0.0f;
     float angular_drag = 0.05f;
-    /// Where the mass sits, in the node's space (a bus keeps it low so it does not tip).
+    /// Where the mass sits, in the node's space (a tall vehicle keeps it low so it does not tip).
     glm::vec3 center_of_mass{0.0f};
     // Freeze constraints: a frozen axis neither moves nor turns, whatever the forces.
     bool freeze_position_x = false;

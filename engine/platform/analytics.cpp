@@ -19,7 +19,7 @@ bool append(nlohmann::json line) {
     std::optional<std::filesystem::path> path = Analytics::file();
     if (!path) return false;
     line["time"] = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    // Names and data may come from outside (a level file, a network): bytes that are not
+    // Names and data may come from outside (a content file, a network): bytes that are not
     // UTF-8 are replaced rather than letting the encoder throw into the frame loop.
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::ofstream out(*path, std::ios::app);
@@ -46,16 +46,15 @@ std::optional<std::filesystem::path> Analytics::file() {
     return std::nullopt;
 }
 
-bool Analytics::level_start(const std::string& level_name, const nlohmann::json& data) {
-    return append({{"event", "level_start"}, {"level", level_name}, {"data", checked_data(data)}});
-}
-
-bool Analytics::level_complete(const std::string& level_name, const nlohmann::json& data) {
-    return append({{"event", "level_complete"}, {"level", level_name}, {"data", checked_data(data)}});
+bool Analytics::event(const std::string& kind, const nlohmann::json& fields, const nlohmann::json& data) {
+    nlohmann::json line = fields.is_object() ? fields : nlohmann::json::object();
+    line["event"] = kind;
+    line["data"] = checked_data(data);
+    return append(std::move(line));
 }
 
 bool Analytics::custom_event(const std::string& name, const nlohmann::json& data) {
-    return append({{"event", "custom"}, {"name", name}, {"data", checked_data(data)}});
+    return event("custom", {{"name", name}}, data);
 }
 
 } // namespace engine

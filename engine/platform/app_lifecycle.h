@@ -8,7 +8,7 @@ namespace engine {
 
 /// The app's life on a phone: the system sends it to the background (the home button, a
 /// call, the screen locking) and may bring it back later, or end it there without asking.
-/// Going to the background tells every listener (a running level pauses) and then flushes
+/// Going to the background tells every listener (a game in play pauses) and then flushes
 /// the stored settings; coming back tells them again. A desktop window losing the focus is
 /// not the background: the game keeps running behind other windows.
 class AppLifecycle {

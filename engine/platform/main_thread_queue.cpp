@@ -51,7 +51,7 @@ public:
 };
 
 [[maybe_unused]] const bool registered = SubsystemRegistry::add(
-    "main_thread_queue", 50, [](Engine&, const RunMode&) { return std::make_unique<QueuePump>(); });
+    "main_thread_queue", SubsystemOrder::MainThreadQueue, [](Engine&, const RunMode&) { return std::make_unique<QueuePump>(); });
 
 } // namespace
 

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-/// A top-down map view that follows a target (the bus) and draws into a render texture
+/// A top-down map view that follows a target (the player's vehicle) and draws into a render texture
 /// ("minimap") that the interface shows. The node itself is moved above the target after
 /// the frame's movement, so it can be looked at like any camera.
 class Minimap : public Component, public LiveList<Minimap> {

@@ -20,7 +20,7 @@ struct ModelSection {
 
 /// A named piece of a model: one top-level node of the file with everything under it, in
 /// that node's own frame (its own place in the file is left out, so a part sits at the node
-/// that draws it). A bus's body, a wheel and a door are parts of one bus model.
+/// that draws it). A vehicle's body, a wheel and a door are parts of one vehicle model.
 struct ModelPart {
     std::string name;
     std::vector<ModelSection> sections;

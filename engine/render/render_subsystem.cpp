@@ -204,7 +204,7 @@ bool RenderSubsystem::save_last_frame(const std::filesystem::path& file, std::st
 
 namespace {
 
-const bool registered = SubsystemRegistry::add("render", 500, [](Engine&, const RunMode& mode) -> std::unique_ptr<Subsystem> {
+const bool registered = SubsystemRegistry::add("render", SubsystemOrder::Render, [](Engine&, const RunMode& mode) -> std::unique_ptr<Subsystem> {
     auto r = std::make_unique<RenderSubsystem>(mode);
     if (!mode.headless && !r->has_window()) Log::error("render: " + r->error());
     return r;

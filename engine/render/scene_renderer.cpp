@@ -70,7 +70,7 @@ constexpr int k_unit_surfaces = 2;
 // Mipmapped and repeating: pictures stay calm as they shrink into the distance. A pixel blends
 // the four texels around it in the nearest level, near and far alike: one filter on both sides
 // of the magnification edge is cheaper on a software rasteriser than nearest texels when
-// shrunk and blended ones when grown, and it looks smoother (measured on the busiest level).
+// shrunk and blended ones when grown, and it looks smoother (measured on the busiest scene).
 void mipmapped_sampling(GLenum target) {
     glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -589,7 +589,7 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
     // A projection's [1][1] is 1 / tan(half the field of view), or 1 / half the height seen.
     sight.perspective = view.projection[3][3] == 0.0f;
     sight.pixels_per_metre = view.projection[1][1] * 0.5f * static_cast<float>(h);
-    // Models first (the bus, cars and trees mostly stand nearest), then the primitives with the
+    // Models first (vehicles and trees mostly stand nearest), then the primitives with the
     // ground plane late: what is drawn later is mostly hidden and the depth test skips it.
     const std::size_t primitives = 2 * mesh_kind_count;
     for (std::size_t k = primitives; k < m_opaque.size(); ++k) draw_visible(static_cast<int>(k), m_opaque[k], sight);

@@ -28,8 +28,8 @@ template <> struct FieldCodec<ui::SliderDirection> : ui::NamedEnumCodec<ui::Slid
 
 namespace engine::ui {
 
-/// A value between two bounds that the player drags (tilt sensitivity) or the game sets
-/// (the fuel bar). The value always lies within the bounds (rounded with whole numbers);
+/// A value between two bounds that the player drags (a setting) or the game sets (a gauge).
+/// The value always lies within the bounds (rounded with whole numbers);
 /// each change raises `on_value_changed`, whose float operations receive the new value.
 /// The fill rectangle stretches from the start to the value and the handle sits at it:
 /// the slider sets their anchors, so lay them out with their anchors only.

@@ -74,7 +74,7 @@ void SteeringWheel::on_frame() {
 void SteeringWheel::on_disable() {
     Selectable::on_disable();
     m_gripped = false;
-    // A hidden wheel must not hold the bus in a turn.
+    // A hidden wheel must not hold what it steers in a turn.
     turn_to(0.0f);
 }
 

@@ -108,7 +108,7 @@ void UiSubsystem::feed_pointers() {
 namespace {
 
 [[maybe_unused]] const bool registered = SubsystemRegistry::add(
-    "ui", 450, [](Engine&, const RunMode& mode) { return std::make_unique<UiSubsystem>(mode); });
+    "ui", SubsystemOrder::Interface, [](Engine&, const RunMode& mode) { return std::make_unique<UiSubsystem>(mode); });
 
 } // namespace
 

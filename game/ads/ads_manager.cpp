@@ -1,18 +1,15 @@
 #include "game/ads/ads_manager.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
-#include "engine/core/stored_settings.h"
 #include "engine/core/templates.h"
 #include "engine/platform/platform_info.h"
+#include "game/ads/consent.h"
 #include "game/ads/networks/applovin.h"
 #include "game/ads/networks/chartboost.h"
+#include "game/ads/networks/vendra.h"
 #include "game/ads/vendra_ads_event_listener.h"
-#include "game/state/stored_keys.h"
 
 namespace game {
 
@@ -124,42 +121,8 @@ AdsManager* AdsManager::instance() {
 }
 
 void AdsManager::reset_shared_slots() {
-    admob_BannerView.reset();
-    admob_MediumRectBannerView.reset();
-    admob_Interstitial.reset();
-    admob_RewardAd.reset();
-    interstitialAd_FB.reset();
-    adView_FBbanner.reset();
-    rewardedVideoAd_FB.reset();
+    ads::Slots::reset();
     Instance.reset();
-}
-
-void AdsManager::debug(std::string_view line) const {
-    if (debugLogEnable) engine::Log::info(without_identifiers(line));
-}
-
-void AdsManager::debug_warn(std::string_view line) const {
-    if (debugLogEnable) engine::Log::warn(without_identifiers(line));
-}
-
-std::string AdsManager::without_identifiers(std::string_view line) const {
-    // The Vendra placement names are the dashboard's fixed words, not credentials.
-    std::vector<const std::string*> ids = {&admob_Android_appId,       &AdmobBanner_Android_Id,
-                                           &Admob_MediumRectBanner_Android_Id, &admob_Interstitial_AndroidId,
-                                           &admob_Rewarded_AndroidId,  &admob_Native_AndroidId,
-                                           &chartboost_Android_Appid,  &chartboost_Android_App_Signature,
-                                           &VendraAd_AndroidId,        &FB_Banner_AndroidID,
-                                           &FB_Interstitial_AndroidID, &FB_RewardedVideo_AndroidID,
-                                           &applovinAndroidKey};
-    // Longest first, so an id that contains another is replaced whole. Very short values
-    // are no real identifier and would only garble the line.
-    std::erase_if(ids, [](const std::string* id) { return id->size() < 4; });
-    std::sort(ids.begin(), ids.end(), [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
-    std::string out(line);
-    for (const std::string* id : ids) {
-        for (std::size_t at = out.find(*id); at != std::string::npos; at = out.find(*id, at + 4)) out.replace(at, id->size(), "<id>");
-    }
-    return out;
 }
 
 // ---- Life cycle -------------------------------------------------------------------------
@@ -174,27 +137,33 @@ void AdsManager::on_wake() {
     } else if (registered != this) {
         engine::destroy(&node());
     }
-    if (!engine::StoredSettings::has_key(keys::gdpr_policy)) engine::StoredSettings::set_int(keys::gdpr_policy, -1);
-    if (engine::StoredSettings::get_int(keys::gdpr_policy) == -1 && GDPRDialoge) GDPRDialoge->set_active(true);
+    ads::Consent::note_first_run();
+    if (ads::Consent::answer() == -1 && GDPRDialoge) GDPRDialoge->set_active(true);
     if (Enable_VendraAdNetwork) {
         engine::Node* holder = engine::Scene::find("VendraAdsEventListener");
         vendraAdEventListener = holder ? holder->get_component<VendraAdsEventListener>() : nullptr;
         if (!vendraAdEventListener)
-            engine::Log::error("AdsManager: the Vendra network is on but no object \"VendraAdsEventListener\" "
-                               "with its listener is in the scene");
+            engine::Log::error(
+                "AdsManager: the Vendra network is on but no object \"VendraAdsEventListener\" "
+                "with its listener is in the scene");
     }
 }
 
-void AdsManager::on_enable() { debug("Adsmanager Enabled"); }
+void AdsManager::on_enable() {
+    debug("Adsmanager Enabled");
+}
 
 void AdsManager::on_start() {
     debug("Adsmanager Started");
-    const int answer = engine::StoredSettings::get_int(keys::gdpr_policy, -1);
-    if (answer == 0 || answer == 1) {
+    if (ads::Consent::known()) {
         if (GDPRDialoge) GDPRDialoge->set_active(false);
         schedule_after_consent();
     }
     InitAllAds();
+}
+
+void AdsManager::on_frame() {
+    m_banners.frame();
 }
 
 void AdsManager::on_destroy() {
@@ -209,21 +178,7 @@ void AdsManager::schedule_after_consent() {
 // ---- Consent -----------------------------------------------------------------------------
 
 void AdsManager::SetGDPRActivation(bool isAgree) {
-    engine::StoredSettings::set_int(keys::gdpr_policy, isAgree ? 1 : 0);
-    if (Enable_ChartboostAdNetwork) {
-        chartboost::Sdk& cb = chartboost::sdk();
-        cb.AddDataUseConsent(isAgree ? chartboost::DataUseConsent::GdprBehavioral
-                                     : chartboost::DataUseConsent::GdprNonBehavioral);
-        cb.AddDataUseConsent(isAgree ? chartboost::DataUseConsent::CcpaOptInSale
-                                     : chartboost::DataUseConsent::CcpaOptOutSale);
-    }
-    const std::string consent = isAgree ? "true" : "false";
-    if (Enable_ApplovinAdNetwork) applovin::sdk().SetHasUserConsent(consent);
-    if (Enable_VendraAdNetwork) {
-        vendra::MetaData gdpr{"gdpr", {}};
-        gdpr.Set("consent", consent);
-        vendra::sdk().SetMetaData(gdpr);
-    }
+    ads::Consent::record(isAgree, *this);
     if (GDPRDialoge) GDPRDialoge->set_active(false);
     schedule_after_consent();
 }
@@ -239,6 +194,8 @@ void AdsManager::SceneLoad() {
 // ---- Start-up of the networks --------------------------------------------------------------
 
 void AdsManager::InitAllAds() {
+    // The order is the networks' start-up order; each step returns at once when its
+    // network is off, reading the flag at the moment of the call.
     const bool device = engine::Platform::on_device();
     debug("Initialization of All ads");
     if (Enable_AdmobAdNetwork) {
@@ -255,8 +212,8 @@ void AdsManager::InitAllAds() {
         chartboost::sdk().CacheInterstitial(chartboost::location_default);
         chartboost::sdk().SetAutoCacheAds(true);
     }
-    RequestInterstitial_Admob();
-    RequestNativeAd();
+    m_interstitials.request_admob();
+    m_banners.request_native();
     if (Enable_ApplovinAdNetwork && device) {
         debug("InitApplovin Interstitial At Adsmanager");
         applovin::Sdk& al = applovin::sdk();
@@ -264,37 +221,32 @@ void AdsManager::InitAllAds() {
         al.SetUnityAdListener("ApplovinCustomEvents");
         al.PreloadInterstitial();
     }
-    if (device) LoadInterstitial_FB();
+    if (device) m_interstitials.load_audience();
     if (Enable_VendraAdNetwork) {
-        if (VendraAdsEventListener* l = vendraAdEventListener.get())
-            vendra::sdk().AddListener(l, l->id());
-        InitVendraAd();
+        if (VendraAdsEventListener* l = vendraAdEventListener.get()) vendra::sdk().AddListener(l, l->id());
+        m_rewarded.init_vendra();
     }
     if (RewardedVideoActive) {
-        if (device) LoadRewardedVideo_FB();
-        InitApplovinRewardedVideo();
-        Request_Admob_RewardAdVideo();
+        if (device) m_rewarded.load_audience();
+        m_rewarded.start_applovin();
+        m_rewarded.request_admob();
     }
 }
 
-void AdsManager::InitVendraAd() {
-    if (!Enable_VendraAdNetwork) return;
-    debug("InitVendraAd At AdsManager");
-    vendra::sdk().Initialize(VendraAd_AndroidId, TestAdsEnable);
+// ---- Flows that need the front ----------------------------------------------------------------
+
+void AdsManager::Show_Priority_InterStitialAd(AdNetworkPriorities priorityNetwork) {
+    m_interstitials.show_priority(priorityNetwork);
 }
 
-// ---- AdMob requests -------------------------------------------------------------------------
-
-admob::AdRequest AdsManager::consent_request() const {
-    admob::AdRequest request;
-    request.extras["npa"] = engine::StoredSettings::get_int(keys::gdpr_policy, -1) == 1 ? "0" : "1";
-    return request;
+void AdsManager::Show_Priority_InterStitialAd_Index(int priorityNetwork) {
+    if (priorityNetwork < 0 || priorityNetwork > 4) return;
+    Show_Priority_InterStitialAd(static_cast<AdNetworkPriorities>(priorityNetwork));
 }
 
-admob::AdRequest AdsManager::AdRequestBuild() const { return {}; }
-
-std::string AdsManager::admob_unit(const std::string& configured, const char* test_unit) const {
-    return TestAdsEnable ? std::string(test_unit) : configured;
+void AdsManager::ShowRewardedVideo() {
+    debug("ShowRewardedVideo At Adsmanager");
+    m_rewarded.show_first();
 }
 
 } // namespace game

@@ -4,99 +4,65 @@
 // and the store links. One manager lives for the whole run (it is kept across scene
 // loads); the rest of the game reaches it through AdsManager::instance().
 //
-// Its operations are spread over a few files by flow: ads_manager.cpp (life cycle,
-// consent, start-up of the networks), ads_interstitials.cpp, ads_rewarded.cpp,
-// ads_banners.cpp (banners and the native ad) and ads_services.cpp (links, review,
-// analytics, tear-down).
+// The manager is a thin front: it holds the configuration (ad_settings.h), runs the life
+// cycle, the consent dialog and the start-up of the networks, and hands every flow to the
+// part that does that one job:
+//   consent.h          the stored answer and the signals sent with it
+//   interstitials.h    interstitials and the network priority chains
+//   rewarded_videos.h  rewarded videos and the cash they pay
+//   banners.h          banners and the native ad panel
+//   store_services.h   store links, the review prompt, analytics, the tear-down
+// Each part works from an AdContext (ad_context.h) and can be built and tested alone.
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "engine/core/component.h"
+#include "game/ads/ad_context.h"
 #include "game/ads/ad_network_priorities.h"
-#include "game/ads/networks/admob.h"
-#include "game/ads/networks/audience.h"
-#include "game/ads/networks/vendra.h"
+#include "game/ads/ad_settings.h"
+#include "game/ads/banners.h"
+#include "game/ads/interstitials.h"
+#include "game/ads/rewarded_videos.h"
+#include "game/ads/store_services.h"
 
 namespace game {
 
 class VendraAdsEventListener;
 
-class AdsManager : public engine::Component {
+class AdsManager : public engine::Component, public ads::AdSettings {
     BUSWAY_COMPONENT(AdsManager)
-public:
-    // ---- Settings (scene or template fields), in declaration order -------------------
-    float sceneLoadDelayTime = 3;
-    ads::audience::AdPosition FB_BannerAdViewPosition = ads::audience::AdPosition::Top;
-    ads::admob::AdPosition Admob_BannerPosition = ads::admob::AdPosition::Top;
-    ads::admob::AdPosition Admob_MediumRectBannerPosition = ads::admob::AdPosition::Top;
-    ads::vendra::BannerPosition vendra_BannerPosition = ads::vendra::BannerPosition::TopCenter;
-    bool Enable_FaceBookAdNetwork = true;
-    bool Enable_AdmobAdNetwork = true;
-    bool Enable_AdmobAdNetwork_NativeAd = true;
-    bool Enable_VendraAdNetwork = true;
-    bool Enable_ApplovinAdNetwork = true;
-    bool Enable_ChartboostAdNetwork = true;
-    bool EnableFaceBook_Banner = true;
-    bool EnableAdmob_Banner = true;
-    bool EnableAdmob_MediumRectBanner = true;
-    bool EnableVendra_Banner = true;
-    /// Run-time banner state (not saved): which banners have loaded.
-    bool FaceBookBannerLoaded = false;
-    bool AdmobBannerLoaded = false;
-    bool VendraBannerLoaded = false;
-    std::string admob_Android_appId;
-    std::string AdmobBanner_Android_Id;
-    std::string Admob_MediumRectBanner_Android_Id;
-    std::string admob_Interstitial_AndroidId;
-    std::string admob_Rewarded_AndroidId;
-    std::string admob_Native_AndroidId;
-    std::string chartboost_Android_Appid;
-    std::string chartboost_Android_App_Signature;
-    std::string VendraAd_AndroidId;
-    std::string Vendra_Android_Banner_PlacementId = "Banner";
-    std::string Vendra_Android_Video_PlacementId = "video";
-    std::string Vendra_Android_RewardVideo_PlacementId = "rewardedVideo";
-    std::string FB_Banner_AndroidID;
-    std::string FB_Interstitial_AndroidID;
-    std::string FB_RewardedVideo_AndroidID;
-    /// The AppLovin SDK key. It belongs in the build's configuration, never in the source
-    /// or the log; nothing in the manager reads it.
-    std::string applovinAndroidKey;
-    /// Empty means no link: nothing is opened.
-    std::string rateUsLink_Android;
-    std::string moreAppsLink_Android;
-    std::string PrivacyPloicyURL_Android = "https://busway.example.com/privacy-policy.html";
-    engine::Ref<engine::Node> GDPRDialoge;
-    bool RewardedVideoActive = false;
-    bool TestAdsEnable = false;
-    bool debugLogEnable = false;
+private:
+    // The parts come first: the run-time state below refers into them.
+    ads::AdContext m_context{*this, *this};
+    ads::Interstitials m_interstitials{m_context};
+    ads::RewardedVideos m_rewarded{m_context};
+    ads::Banners m_banners{m_context};
+    ads::StoreServices m_services{m_context};
 
-    // ---- Run-time state ----------------------------------------------------------------
-    std::shared_ptr<ads::admob::NativeAd> adNative;
-    bool nativeLoaded = false;
+public:
+    // ---- Run-time state, kept by the parts -------------------------------------------------
+    /// Which banners have loaded (the relays set the AdMob and Vendra ones).
+    bool& FaceBookBannerLoaded = m_banners.audience_loaded;
+    bool& AdmobBannerLoaded = m_banners.admob_loaded;
+    bool& VendraBannerLoaded = m_banners.vendra_loaded;
+    std::shared_ptr<ads::admob::NativeAd>& adNative = m_banners.native;
+    bool& nativeLoaded = m_banners.native_waiting;
+    std::shared_ptr<ads::admob::AdLoader>& adLoader = m_banners.native_loader;
+    bool& isLoaded_Interstitial_FB = m_interstitials.audience_loaded;
+    bool& didClose = m_interstitials.audience_closed;
+    bool& isLoaded_RewardAd_FB = m_rewarded.audience_loaded;
+    bool& didClose_Reward = m_rewarded.audience_closed;
     engine::Ref<VendraAdsEventListener> vendraAdEventListener;
-    bool isLoaded_Interstitial_FB = false;
-    bool didClose = false;
-    bool isLoaded_RewardAd_FB = false;
-    bool didClose_Reward = false;
-    std::shared_ptr<ads::admob::AdLoader> adLoader;
-    /// The native-ad panel and its widgets, set in the scene: icon and ad-choices images,
-    /// headline, call-to-action and advertiser texts.
-    engine::Ref<engine::Node> adNativePanel;
-    engine::Ref<engine::Node> adIcon;
-    engine::Ref<engine::Node> adChoices;
-    engine::Ref<engine::Node> adHeadline;
-    engine::Ref<engine::Node> adCallToAction;
-    engine::Ref<engine::Node> adAdvertiser;
 
     // ---- Shared slots: the latest ad object of each kind, reached by the relays --------
-    static inline std::shared_ptr<ads::admob::BannerView> admob_BannerView;
-    static inline std::shared_ptr<ads::admob::BannerView> admob_MediumRectBannerView;
-    static inline std::shared_ptr<ads::admob::InterstitialAd> admob_Interstitial;
-    static inline std::shared_ptr<ads::admob::RewardedAd> admob_RewardAd;
+    static inline std::shared_ptr<ads::admob::BannerView>& admob_BannerView = ads::Slots::admob_banner;
+    static inline std::shared_ptr<ads::admob::BannerView>& admob_MediumRectBannerView =
+        ads::Slots::admob_medium_rect;
+    static inline std::shared_ptr<ads::admob::InterstitialAd>& admob_Interstitial =
+        ads::Slots::admob_interstitial;
+    static inline std::shared_ptr<ads::admob::RewardedAd>& admob_RewardAd = ads::Slots::admob_rewarded;
 
     /// The registered manager. With none, one is made from the stored template
     /// "Adsmanager" and kept across loads. Logs one line on every access.
@@ -113,111 +79,71 @@ public:
     void InitAllAds();
     void SceneLoad();
 
-    // ---- Interstitials -------------------------------------------------------------------
+    // ---- Interstitials (interstitials.h) ---------------------------------------------------
     /// Shows an interstitial, asking `priorityNetwork` first and falling back along its chain.
     void Show_Priority_InterStitialAd(AdNetworkPriorities priorityNetwork);
     /// The same with the network's number, as scene bindings pass it; other numbers do nothing.
     void Show_Priority_InterStitialAd_Index(int priorityNetwork);
-    void ShowInterstitial_Admob();
-    void ShowAppLovin();
-    void ShowChartBoost();
-    void ShowVendraAd();
-    void ShowInterstitial_FB();
-    void LoadInterstitial_FB();
+    void ShowInterstitial_Admob() { m_interstitials.show_admob(); }
+    void ShowAppLovin() { m_interstitials.show_applovin(); }
+    void ShowChartBoost() { m_interstitials.show_chartboost(); }
+    void ShowVendraAd() { m_interstitials.show_vendra(); }
+    void ShowInterstitial_FB() { m_interstitials.show_audience(); }
+    void LoadInterstitial_FB() { m_interstitials.load_audience(); }
 
-    // ---- Rewarded videos -----------------------------------------------------------------
-    bool CheckRewardedVideoIsAvailable();
+    // ---- Rewarded videos (rewarded_videos.h) -----------------------------------------------
+    bool CheckRewardedVideoIsAvailable() { return m_rewarded.available(); }
     void ShowRewardedVideo();
     /// Shows the first ready rewarded video and pays `amount` into the stored cash only
     /// when its network reports the reward. False when no video was ready.
-    bool ShowRewardedVideoForCash(int amount);
-    bool Check_ApplovinRewardedVideo();
-    bool Check_Admob_RewardAd();
-    bool Check_Vendra_RewardAd();
-    bool Check_FB_RewardedVideo();
-    void ShowApplovinRewardedVideo();
-    void ShowAdmob_RewardAd();
-    void ShowVendra_RewardAd();
-    void Show_FB_RewardedVideo();
-    void InitVendraAd();
-    void LoadRewardedVideo_FB();
+    bool ShowRewardedVideoForCash(int amount) { return m_rewarded.show_for_cash(amount); }
+    bool Check_ApplovinRewardedVideo() { return m_rewarded.applovin_ready(); }
+    bool Check_Admob_RewardAd() { return m_rewarded.admob_ready(); }
+    bool Check_Vendra_RewardAd() { return m_rewarded.vendra_ready(); }
+    bool Check_FB_RewardedVideo() { return m_rewarded.audience_ready(); }
+    void ShowApplovinRewardedVideo() { m_rewarded.show_applovin(); }
+    void ShowAdmob_RewardAd() { m_rewarded.show_admob(); }
+    void ShowVendra_RewardAd() { m_rewarded.show_vendra(); }
+    void Show_FB_RewardedVideo() { m_rewarded.show_audience(); }
+    void InitVendraAd() { m_rewarded.init_vendra(); }
+    void LoadRewardedVideo_FB() { m_rewarded.load_audience(); }
     /// Told by the relays when a network reports that the player earned a reward.
-    void RewardNotified(AdNetworkPriorities network);
+    void RewardNotified(AdNetworkPriorities network) { m_rewarded.reward_notified(network); }
 
-    // ---- Banners and the native ad -----------------------------------------------------------
-    void ShowBanner(float delay);
-    void HideBanner();
-    void InitializeBanner();
-    void ShowNativeAd_Admob(bool isShow);
-    void ShowAdmob_Banner();
-    void ShowAdmob_MediumRectBanner();
-    void HideAdmob_MediumRectBanner();
-    void LoadBanner_FB();
-    void Show_Banner_FB(bool isShow);
+    // ---- Banners and the native ad (banners.h) -----------------------------------------------
+    void ShowBanner(float delay) { m_banners.show(delay); }
+    void HideBanner() { m_banners.hide(); }
+    void InitializeBanner() { m_banners.initialise(); }
+    void ShowNativeAd_Admob(bool isShow) { m_banners.show_native(isShow); }
+    void ShowAdmob_Banner() { m_banners.show_admob(); }
+    void ShowAdmob_MediumRectBanner() { m_banners.show_admob_medium_rect(); }
+    void HideAdmob_MediumRectBanner() { m_banners.hide_admob_medium_rect(); }
+    void LoadBanner_FB() { m_banners.load_audience(); }
+    void Show_Banner_FB(bool isShow) { m_banners.show_audience(isShow); }
     /// Waits for the Vendra banner placement and shows it when no other banner has loaded.
     /// Runs on whichever component starts it.
-    engine::Routine Show_Vendra_BannerWhenReady();
+    engine::Routine Show_Vendra_BannerWhenReady() { return m_banners.vendra_when_ready(); }
 
-    // ---- Store links, review, analytics, tear-down ---------------------------------------
-    void RateUs();
-    void MoreApps();
-    void PrivacyPolicy();
-    void InAppReview();
-    void VendraAnalytics_levelStart(int levelnum);
-    void VendraAnalytics_levelComplete(int levelnum);
-    engine::Routine DestroyAllAds();
-
+    using NativePanelContent = ads::Banners::NativePanelContent;
     /// What the native ad panel shows now (empty until an ad has been put on it).
-    struct NativePanelContent {
-        std::string icon, ad_choices, headline, call_to_action, advertiser;
-    };
-    const NativePanelContent& native_panel_content() const { return m_native_content; }
+    const NativePanelContent& native_panel_content() const { return m_banners.native_content; }
+
+    // ---- Store links, review, analytics, tear-down (store_services.h) -------------------------
+    void RateUs() { m_services.rate_us(); }
+    void MoreApps() { m_services.more_apps(); }
+    void PrivacyPolicy() { m_services.privacy_policy(); }
+    void InAppReview() { m_services.in_app_review(); }
+    void VendraAnalytics_levelStart(int levelnum) { m_services.level_start(levelnum); }
+    void VendraAnalytics_levelComplete(int levelnum) { m_services.level_complete(levelnum); }
+    engine::Routine DestroyAllAds() { return m_services.destroy_all_ads(); }
 
     /// Empties the shared slots (a new run in tests; the registered manager is forgotten).
     static void reset_shared_slots();
 
-    /// The manager's log line, written when debugLogEnable is on.
-    void debug(std::string_view line) const;
-    void debug_warn(std::string_view line) const;
-    /// `line` with every configured ad unit id, app id, signature and key replaced by
-    /// "<id>": a network's message may echo them, and they never reach the log.
-    std::string without_identifiers(std::string_view line) const;
-
 private:
-    void RequestInterstitial_Admob();
-    void InitApplovinRewardedVideo();
-    void Request_Admob_RewardAdVideo();
-    void RequestBanner_Admob();
-    void Request_MediumRectBanner_Admob();
-    void HideAdmob_Banner();
-    void Show_VendraBanner(bool isShow);
-    engine::Routine ShowBanner_Delay(float delay);
-    void RequestNativeAd();
-    ads::admob::AdRequest AdRequestBuild() const;
-    void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<ads::admob::NativeAd> ad);
-
-    /// An AdMob request carrying "npa" from the stored consent answer.
-    ads::admob::AdRequest consent_request() const;
-    /// The configured AdMob unit, or AdMob's published test unit in test mode.
-    std::string admob_unit(const std::string& configured, const char* test_unit) const;
     void schedule_after_consent();
-    /// Shows the first ready rewarded video in the show order; which network, if any.
-    std::optional<AdNetworkPriorities> show_first_rewarded();
-    void put_native_ad_on_panel();
 
-    static inline std::shared_ptr<ads::audience::InterstitialAd> interstitialAd_FB;
-    static inline std::shared_ptr<ads::audience::AdView> adView_FBbanner;
-    static inline std::shared_ptr<ads::audience::RewardedVideoAd> rewardedVideoAd_FB;
     static inline engine::Ref<AdsManager> Instance;
-
-    NativePanelContent m_native_content;
-
-    // A rewarded video the player is to be paid for once its network reports the reward.
-    struct PendingReward {
-        AdNetworkPriorities network;
-        int amount;
-    };
-    std::optional<PendingReward> m_pending_reward;
 };
 
 } // namespace game

@@ -14,7 +14,7 @@
 #include "engine/render/minimap.h"
 #include "engine/ui/text.h"
 #include "game/autopilot/route_plan.h"
-#include "game/mission/timeer_script.h"
+#include "game/mission/timer_script.h"
 #include "game/sound/sound_manager.h"
 
 namespace game {

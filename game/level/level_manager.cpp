@@ -22,7 +22,7 @@ engine::Node* played_level_root() {
 }
 
 engine::Node* LevelManager::levels_of(int mode) const {
-    return mode == 1 ? easyModeLevels.get() : challengeModeLeves.get();
+    return mode == 1 ? easyModeLevels.get() : challengeModeLevels.get();
 }
 
 int LevelManager::playable_level(int mode, int level) const {
@@ -83,7 +83,8 @@ BUSWAY_REGISTER(LevelManager) {
     type.field("objectivedialoge", &LevelManager::objectivedialoge)
         .field("cashtext", &LevelManager::cashtext)
         .field("easyModeLevels", &LevelManager::easyModeLevels)
-        .field("challengeModeLeves", &LevelManager::challengeModeLeves);
+        // The scene field keeps the spelling the level files have always used.
+        .field("challengeModeLeves", &LevelManager::challengeModeLevels);
 }
 
 BUSWAY_REGISTER(Restart) { type.op("ReloadScene", &Restart::ReloadScene); }

@@ -17,7 +17,7 @@ public:
     /// Child i - 1 is easy level i.
     engine::Ref<engine::Node> easyModeLevels;
     /// Child i - 1 is challenge level i.
-    engine::Ref<engine::Node> challengeModeLeves;
+    engine::Ref<engine::Node> challengeModeLevels;
 
     void on_wake() override;
     void on_start() override;

@@ -47,17 +47,25 @@ std::optional<LevelFile> LevelFile::parse(const std::string& text, const std::st
         error = label + ": a level file is an object with \"start\" and \"nodes\"";
         return std::nullopt;
     }
-    static const char* known[] = {"title", "fuel_minutes", "start", "nodes"};
+    static const char* known[] = {"generated_by", "title", "fuel_minutes", "start", "nodes"};
     for (const auto& [key, value] : doc.items()) {
         bool ok = false;
         for (const char* k : known) ok = ok || key == k;
         if (!ok) {
-            error = label + ": unknown key \"" + key + "\" (a level file has title, fuel_minutes, start, nodes)";
+            error = label + ": unknown key \"" + key +
+                    "\" (a level file has generated_by, title, fuel_minutes, start, nodes)";
             return std::nullopt;
         }
     }
     LevelFile level;
     level.file = label;
+    if (doc.contains("generated_by")) {
+        if (!doc["generated_by"].is_string()) {
+            error = label + ": \"generated_by\" is not the name of the tool that wrote the file";
+            return std::nullopt;
+        }
+        level.generated_by = doc["generated_by"].get<std::string>();
+    }
     if (doc.contains("title")) {
         if (!doc["title"].is_string()) {
             error = label + ": \"title\" is not text";

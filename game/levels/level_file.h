@@ -1,7 +1,8 @@
 #pragma once
 
 // A level file: assets/levels/<mode>/<NN>.json, a short list of placed blocks.
-//   { "title": "Market Street",
+//   { "generated_by": "tools/levels/levels.py",             (the tool that wrote it, kept)
+//     "title": "Market Street",
 //     "fuel_minutes": 5,                                  (easy levels: the fuel supply)
 //     "start": { "position": [2.2, 0.3, 0], "heading": 0 },
 //     "nodes": [ { "template": "StationBay", "name": "Station", ... }, ... ] }
@@ -29,6 +30,7 @@ namespace game {
 /// One level file, read and checked against the scene format, ready to be built.
 struct LevelFile {
     std::string file;  ///< as named in messages
+    std::string generated_by; ///< the tool that wrote the file; empty when made by hand
     std::string title;
     std::optional<float> fuel_minutes;
     glm::vec3 start_position{0.0f};

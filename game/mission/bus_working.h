@@ -11,7 +11,7 @@
 #include "game/cab/camera_controller.h"
 #include "game/level/game_complete_script.h"
 #include "game/level/game_control.h"
-#include "game/mission/timeer_script.h"
+#include "game/mission/timer_script.h"
 #include "game/sound/sound_manager.h"
 #include "game/state/level_state.h"
 #include "game/world/bus_respawn.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "game/mission/timeer_script.h"
+#include "game/mission/timer_script.h"
 
 namespace game {
 

@@ -62,28 +62,4 @@ private:
     glm::quat m_path_rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-/// Walks a figure toward the drop point of the final bay (its child 2), one small step a
-/// frame, for as long as it exists; with no final bay set it stands.
-class PassengerDropMovement : public engine::Component {
-    BUSWAY_COMPONENT(PassengerDropMovement)
-public:
-    /// Units per step.
-    static constexpr float k_step = 0.06f;
-
-    void on_start() override;
-
-private:
-    engine::Routine Walk();
-    void step();
-    bool m_warned = false;
-};
-
-/// Shows the passenger set that matches the chosen bus: child `vNo` (the level's state) of
-/// its "passengers" child.
-class PassengersPAthSettig : public engine::Component {
-    BUSWAY_COMPONENT(PassengersPAthSettig)
-public:
-    void on_start() override;
-};
-
 } // namespace game

@@ -1,10 +1,11 @@
+#include "game/world/passenger_drop_movement.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "game/state/level_state.h"
-#include "game/world/passenger_controller.h"
 
 namespace game {
 
@@ -43,19 +44,6 @@ void PassengerDropMovement::step() {
     else node().set_world_position(here + to / d * k_step);
 }
 
-void PassengersPAthSettig::on_start() {
-    engine::Node* sets = node().find_child("passengers");
-    const int vNo = level_state().vNo;
-    engine::Node* set = sets ? sets->child(static_cast<std::size_t>(std::max(vNo, 0))) : nullptr;
-    if (!set) {
-        engine::Log::warn("PassengersPAthSettig on " + node().path() + ": no passenger set for bus " +
-                          std::to_string(vNo));
-        return;
-    }
-    set->set_active(true);
-}
-
 BUSWAY_REGISTER(PassengerDropMovement) {}
-BUSWAY_REGISTER(PassengersPAthSettig) {}
 
 } // namespace game

@@ -17,6 +17,9 @@ import math
 import pathlib
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from generated import MARKER, emit, marked  # noqa: E402
+
 from blocks import LevelBuilder
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -157,7 +160,7 @@ def compact(value, depth=0):
 
 def level_text(level):
     lines = ["{"]
-    for key in ("title", "fuel_minutes", "start"):
+    for key in (MARKER, "title", "fuel_minutes", "start"):
         if key in level:
             lines.append(" %s: %s," % (json.dumps(key), json.dumps(level[key])))
     lines.append(' "nodes": [')
@@ -167,23 +170,15 @@ def level_text(level):
     return "\n".join(lines) + "\n"
 
 
-def write(check=False):
-    stale = []
+def outputs():
+    files = {}
     for mode, i, level in levels():
-        path = ROOT / "assets" / "levels" / mode / ("%02d.json" % i)
+        level = marked(level, __file__)
         text = level_text(level)
         assert json.loads(text) == level
-        if check:
-            if not path.exists() or path.read_text(encoding="utf-8") != text:
-                stale.append(str(path.relative_to(ROOT)))
-            continue
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_text(text, encoding="utf-8")
-        print("wrote", path.relative_to(ROOT), "(%d nodes)" % len(level["nodes"]))
-    return stale
+        files[ROOT / "assets" / "levels" / mode / ("%02d.json" % i)] = text
+    return files
 
 
 if __name__ == "__main__":
-    stale = write("--check" in sys.argv[1:])
-    if stale:
-        sys.exit("out of date: " + ", ".join(stale) + ": run python3 tools/levels/levels.py")
+    emit(outputs(), __file__)

@@ -13,9 +13,8 @@ Run it after changing a layout below: python3 tools/levels/piece_templates.py"""
 
 import json
 import pathlib
-import sys
 
-from town_templates import MARKING, ROAD_HALF, mesh, part, surface, write
+from town_templates import MARKING, ROAD_HALF, emit, mesh, part, surface, template_files
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 COBBLE = (0.78, 0.74, 0.68, 1)
@@ -61,6 +60,4 @@ TEMPLATES = {"RingRoad": lambda: ring_road("RingRoad", True, True),
 
 
 if __name__ == "__main__":
-    stale = write("--check" in sys.argv[1:], TEMPLATES)
-    if stale:
-        sys.exit("out of date: " + ", ".join(stale) + ": run python3 tools/levels/piece_templates.py")
+    emit(template_files(TEMPLATES, __file__), __file__)

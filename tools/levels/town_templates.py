@@ -18,6 +18,9 @@ Run it after changing the layout below: python3 tools/levels/town_templates.py""
 
 import json
 import pathlib
+import sys
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from generated import emit, marked  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
@@ -164,22 +167,12 @@ TEMPLATES = {"Road": road, "CrossingCorners": lambda: crossing_corners(False),
              "BusShelter": bus_shelter, "BusStopSign": bus_stop_sign, "BusStopMarkings": lambda: bus_stop_markings(24.0)}
 
 
-def write(check=False, templates=None):
-    stale = []
-    for name, build in (templates or TEMPLATES).items():
-        path = ROOT / "assets" / "templates" / (name + ".json")
-        text = json.dumps(build(), indent=1) + "\n"
-        if check:
-            if not path.exists() or path.read_text(encoding="utf-8") != text:
-                stale.append(str(path.relative_to(ROOT)))
-        else:
-            path.write_text(text, encoding="utf-8")
-            print("wrote", path.relative_to(ROOT))
-    return stale
+def template_files(templates, script):
+    """{path: text} of each template in `templates` ({name: builder}), marked as written by
+    `script`."""
+    return {ROOT / "assets" / "templates" / (name + ".json"): json.dumps(marked(build(), script), indent=1) + "\n"
+            for name, build in templates.items()}
 
 
 if __name__ == "__main__":
-    import sys
-    stale = write("--check" in sys.argv[1:])
-    if stale:
-        sys.exit("out of date: " + ", ".join(stale) + ": run python3 tools/levels/town_templates.py")
+    emit(template_files(TEMPLATES, __file__), __file__)

@@ -7,6 +7,11 @@ Run it after changing the layout: python3 tools/scenes/gameplay.py
 """
 import json
 import os
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from generated import emit, marked  # noqa: E402
 
 from scene_kit import PANEL, call
 from gameplay_hud import hud, comfort
@@ -84,21 +89,12 @@ def scene():
             "nodes": nodes}
 
 
-def write_or_check(name, data, generator):
-    """Writes assets/scenes/<name>.json from `data`, or with --check only says whether the
-    file already holds it (exit 1 when it does not)."""
-    import sys
+def write_or_check(name, data, script):
+    """Writes assets/scenes/<name>.json from `data`, marked as written by `script`, or with
+    --check only says whether the file already holds it (exit 1 when it does not)."""
     path = os.path.join(ROOT, "assets", "scenes", name + ".json")
-    wanted = json.dumps(data, indent=1, ensure_ascii=False) + "\n"
-    if "--check" in sys.argv[1:]:
-        with open(path, encoding="utf-8") as f:
-            if f.read() != wanted:
-                sys.exit("assets/scenes/%s.json is out of date: run python3 tools/scenes/%s" % (name, generator))
-        sys.exit(0)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(wanted)
-    print("wrote", os.path.relpath(path, ROOT))
+    emit({path: json.dumps(marked(data, script), indent=1, ensure_ascii=False) + "\n"}, script)
 
 
 if __name__ == "__main__":
-    write_or_check("gameplay", scene(), "gameplay.py")
+    write_or_check("gameplay", scene(), __file__)

@@ -68,6 +68,7 @@ def written_out(template, path):
     this scene's nodes, which an instance's added parts cannot be)."""
     with open(os.path.join(ROOT, "assets", "templates", template + ".json"), encoding="utf-8") as f:
         node = json.load(f)
+    node.pop("generated_by", None)  # the template's own marker; this scene carries its own
     node = rebased(node, {c.get("name") for c in node.get("children", [])}, path)
     node["name"] = path.rsplit("/", 1)[1]
     return node
@@ -134,4 +135,4 @@ def scene():
 
 
 if __name__ == "__main__":
-    write_or_check("ParkingPractice", scene(), "parking_practice.py")
+    write_or_check("ParkingPractice", scene(), __file__)

@@ -7,6 +7,9 @@ seat. Run it after changing the layout below."""
 
 import json
 import pathlib
+import sys
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from generated import emit, marked  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 from bus_models import MODELS
@@ -120,7 +123,5 @@ def bay(name, station):
 
 
 if __name__ == "__main__":
-    for name, station in (("StationBay", True), ("FinalBay", False)):
-        path = ROOT / "assets" / "templates" / (name + ".json")
-        path.write_text(json.dumps(bay(name, station), indent=1) + "\n", encoding="utf-8")
-        print("wrote", path.relative_to(ROOT))
+    emit({ROOT / "assets" / "templates" / (name + ".json"): json.dumps(marked(bay(name, station), __file__), indent=1) + "\n"
+          for name, station in (("StationBay", True), ("FinalBay", False))}, __file__)

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the bus templates (assets/templates/Bus.json, Coach.json, SchoolBus.json,
-DoubleDecker.json) from the models in bus_models.py, and keeps the bus selection
-(assets/scenes/VehicleSelection.json) showing the same models with their prices and the
-property bars their tuning earns.
+DoubleDecker.json) from the models in bus_models.py, and what the bus selection shows of
+them: the models on its turntable (ShowroomModels.json) and their names, prices and the
+property bars their tuning earns (ShowroomPrices.json, the selection's vehicleSelection).
+The selection scene itself (assets/scenes/VehicleSelection.json) is laid out by hand and
+places both templates.
 
 Every bus is built the same way, in its own frame (forward -z, x to the right, the ground
 at y = 0 under the middle of the bus):
@@ -18,6 +20,9 @@ import json
 import math
 import pathlib
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from generated import emit, marked  # noqa: E402
 
 from bus_models import MODELS
 
@@ -246,24 +251,22 @@ def showroom_model(model, index):
     return node
 
 
-def showroom(scene):
-    """Puts the models, prices and bars into the selection scene, leaving the rest as it is.
-    The models stand on a spinning holder whose z axis is the turntable's axis."""
-    nodes = {n["name"]: n for n in scene["nodes"]}
-    holder = nodes["Vehicles"]
-    holder["rotation"] = [-90, 0, 0]
-    holder["components"] = [{"type": "RotateCoin", "rotationvalue": 0.25}]
-    holder["children"] = [showroom_model(m, i) for i, m in enumerate(MODELS)]
+def showroom_models():
+    """The selection's turntable: the models stand on a spinning holder whose z axis is the
+    turntable's axis."""
+    return {"name": "Vehicles", "rotation": [-90, 0, 0],
+            "components": [{"type": "RotateCoin", "rotationvalue": 0.25}],
+            "children": [showroom_model(m, i) for i, m in enumerate(MODELS)]}
+
+
+def showroom_prices():
+    """The selection's figures of each bus; the scene's instance gives the widgets they go in."""
     table = bars_table()
-    for c in nodes["Buses"]["components"]:
-        if c["type"] == "vehicleSelection":
-            c["vehicleprices"] = [m["price"] for m in MODELS]
-            c["vehiclenames"] = [m["label"] for m in MODELS]
-            c["SpeedBarValue"] = table["speed"]
-            c["EngineBarValue"] = table["engine"]
-            c["SteerBarValue"] = table["steer"]
-            c["PowerBarValue"] = table["power"]
-    return scene
+    return {"name": "Buses",
+            "components": [{"type": "vehicleSelection", "vehicleprices": [m["price"] for m in MODELS],
+                            "vehiclenames": [m["label"] for m in MODELS], "SpeedBarValue": table["speed"],
+                            "EngineBarValue": table["engine"], "SteerBarValue": table["steer"],
+                            "PowerBarValue": table["power"]}]}
 
 
 def bars_table():
@@ -278,20 +281,11 @@ def dump(data):
 def outputs():
     files = {}
     for m in MODELS:
-        files[ROOT / "assets" / "templates" / (m["template"] + ".json")] = dump(template(m))
-    selection = ROOT / "assets" / "scenes" / "VehicleSelection.json"
-    files[selection] = dump(showroom(json.loads(selection.read_text(encoding="utf-8"))))
+        files[ROOT / "assets" / "templates" / (m["template"] + ".json")] = dump(marked(template(m), __file__))
+    files[ROOT / "assets" / "templates" / "ShowroomModels.json"] = dump(marked(showroom_models(), __file__))
+    files[ROOT / "assets" / "templates" / "ShowroomPrices.json"] = dump(marked(showroom_prices(), __file__))
     return files
 
 
 if __name__ == "__main__":
-    stale = []
-    for path, text in outputs().items():
-        if "--check" in sys.argv[1:]:
-            if path.read_text(encoding="utf-8") != text:
-                stale.append(str(path.relative_to(ROOT)))
-        else:
-            path.write_text(text, encoding="utf-8")
-            print("wrote", path.relative_to(ROOT))
-    if stale:
-        sys.exit(", ".join(stale) + " out of date: run python3 tools/templates/bus_templates.py")
+    emit(outputs(), __file__)

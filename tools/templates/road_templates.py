@@ -15,6 +15,9 @@ Run it after changing the layout below: python3 tools/templates/road_templates.p
 
 import json
 import pathlib
+import sys
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from generated import emit, marked  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
@@ -105,7 +108,5 @@ def rain():
 
 
 if __name__ == "__main__":
-    for name, build in (("Pump", pump), ("Water", water), ("Hurdle", hurdle), ("Rain", rain)):
-        path = ROOT / "assets" / "templates" / (name + ".json")
-        path.write_text(json.dumps(build(), indent=1) + "\n", encoding="utf-8")
-        print("wrote", path.relative_to(ROOT))
+    emit({ROOT / "assets" / "templates" / (name + ".json"): json.dumps(marked(build(), __file__), indent=1) + "\n"
+          for name, build in (("Pump", pump), ("Water", water), ("Hurdle", hurdle), ("Rain", rain))}, __file__)

@@ -26,12 +26,13 @@ public:
     ~SandboxBanner() override { sandbox::AdScreen::hide_banner(this); }
 
     void LoadAd(const AdRequest& request) override {
-        sandbox::note(std::string("admob load ") + sandbox::to_string(m_format) + " " + m_unit + describe(request));
-        if (m_destroyed) return;
-        sandbox::answer_load(
-            shared_from_this(), Network::Admob, m_format,
+        const std::string line = std::string("admob load ") + sandbox::to_string(m_format) + " " + m_unit + describe(request);
+        if (m_hold.disposed) return sandbox::note(line);
+        sandbox::load(
+            shared_from_this(), Network::Admob, m_format, line,
             [](SandboxBanner& b) {
-                b.m_loaded = true;
+                // A view destroyed meanwhile still hears of the load; it just never shows.
+                b.m_hold.loaded = true;
                 b.refresh();
                 b.OnAdLoaded.raise();
             },
@@ -47,7 +48,7 @@ public:
     }
     void Destroy() override {
         sandbox::note(std::string("admob destroy ") + sandbox::to_string(m_format));
-        m_destroyed = true;
+        m_hold.disposed = true;
         m_visible = false;
         refresh();
     }
@@ -55,7 +56,7 @@ public:
 private:
     // A view shows its ad only once one has loaded into it.
     void refresh() {
-        if (m_visible && m_loaded && !m_destroyed) {
+        if (m_visible && m_hold.ready()) {
             sandbox::AdScreen::show_banner({this, Network::Admob, m_unit, to_string(m_position), m_size.width, m_size.height});
         } else {
             sandbox::AdScreen::hide_banner(this);
@@ -66,9 +67,8 @@ private:
     AdSize m_size;
     AdPosition m_position;
     Format m_format;
-    bool m_loaded = false;
+    sandbox::AdHold m_hold;
     bool m_visible = true; // a new view is shown as soon as it has an ad
-    bool m_destroyed = false;
 };
 
 class SandboxInterstitial : public InterstitialAd, public std::enable_shared_from_this<SandboxInterstitial> {
@@ -76,36 +76,29 @@ public:
     explicit SandboxInterstitial(std::string unit) : m_unit(std::move(unit)) {}
 
     void LoadAd(const AdRequest& request) override {
-        sandbox::note("admob load interstitial " + m_unit + describe(request));
-        sandbox::answer_load(
-            shared_from_this(), Network::Admob, Format::Interstitial,
+        sandbox::load(
+            shared_from_this(), Network::Admob, Format::Interstitial, "admob load interstitial " + m_unit + describe(request),
             [](SandboxInterstitial& a) {
-                a.m_loaded = !a.m_destroyed;
-                if (a.m_loaded) a.OnAdLoaded.raise();
+                if (a.m_hold.fill()) a.OnAdLoaded.raise();
             },
             [](SandboxInterstitial& a, const std::string& message) { a.OnAdFailedToLoad.raise(message); });
     }
-    bool IsLoaded() const override { return m_loaded; }
+    bool IsLoaded() const override { return m_hold.ready(); }
     void Show() override {
-        if (!m_loaded) return;
-        m_loaded = false; // an interstitial is shown once
-        sandbox::note("admob show interstitial " + m_unit);
-        sandbox::notify_later(shared_from_this(), [](SandboxInterstitial& a) { a.OnAdOpening.raise(); });
-        sandbox::AdScreen::show({Network::Admob, Format::Interstitial, m_unit, 0, nullptr,
-                                 [self = shared_from_this()](bool) {
-                                     if (auto a = self) a->OnAdClosed.raise();
-                                 }});
+        if (!m_hold.take()) return;
+        sandbox::show_over_game<SandboxInterstitial>(
+            shared_from_this(), Network::Admob, Format::Interstitial, m_unit, "admob show interstitial " + m_unit,
+            [](SandboxInterstitial& a) { a.OnAdOpening.raise(); }, nullptr,
+            [](SandboxInterstitial& a, bool) { a.OnAdClosed.raise(); });
     }
     void Destroy() override {
         sandbox::note("admob destroy interstitial");
-        m_destroyed = true;
-        m_loaded = false;
+        m_hold.dispose();
     }
 
 private:
     std::string m_unit;
-    bool m_loaded = false;
-    bool m_destroyed = false;
+    sandbox::AdHold m_hold;
 };
 
 class SandboxRewarded : public RewardedAd, public std::enable_shared_from_this<SandboxRewarded> {
@@ -113,37 +106,29 @@ public:
     explicit SandboxRewarded(std::string unit) : m_unit(std::move(unit)) {}
 
     void LoadAd(const AdRequest& request) override {
-        sandbox::note("admob load rewarded video " + m_unit + describe(request));
-        sandbox::answer_load(
-            shared_from_this(), Network::Admob, Format::Rewarded,
+        sandbox::load(
+            shared_from_this(), Network::Admob, Format::Rewarded, "admob load rewarded video " + m_unit + describe(request),
             [](SandboxRewarded& a) {
-                a.m_loaded = true;
-                a.OnAdLoaded.raise();
+                if (a.m_hold.fill()) a.OnAdLoaded.raise();
             },
             [](SandboxRewarded& a, const std::string& message) { a.OnAdFailedToLoad.raise(message); });
     }
-    bool IsLoaded() const override { return m_loaded; }
+    bool IsLoaded() const override { return m_hold.ready(); }
     void Show() override {
-        if (!m_loaded) {
+        if (!m_hold.take()) {
             sandbox::notify_later(shared_from_this(), [](SandboxRewarded& a) { a.OnAdFailedToShow.raise("Ad not ready"); });
             return;
         }
-        m_loaded = false;
-        sandbox::note("admob show rewarded video " + m_unit);
-        sandbox::notify_later(shared_from_this(), [](SandboxRewarded& a) { a.OnAdOpening.raise(); });
-        auto held = shared_from_this();
-        sandbox::AdScreen::show({Network::Admob, Format::Rewarded, m_unit, sandbox::settings().reward_seconds,
-                                 [held] {
-                                     if (auto a = held) a->OnUserEarnedReward.raise({10.0, "coins"});
-                                 },
-                                 [held](bool) {
-                                     if (auto a = held) a->OnAdClosed.raise();
-                                 }});
+        sandbox::show_over_game<SandboxRewarded>(
+            shared_from_this(), Network::Admob, Format::Rewarded, m_unit, "admob show rewarded video " + m_unit,
+            [](SandboxRewarded& a) { a.OnAdOpening.raise(); },
+            [](SandboxRewarded& a) { a.OnUserEarnedReward.raise({10.0, "coins"}); },
+            [](SandboxRewarded& a, bool) { a.OnAdClosed.raise(); });
     }
 
 private:
     std::string m_unit;
-    bool m_loaded = false;
+    sandbox::AdHold m_hold;
 };
 
 class SandboxNative : public NativeAd {
@@ -170,9 +155,8 @@ class SandboxLoader : public AdLoader, public std::enable_shared_from_this<Sandb
 public:
     explicit SandboxLoader(std::string unit) : m_unit(std::move(unit)) {}
     void LoadAd(const AdRequest& request) override {
-        sandbox::note("admob load native " + m_unit + describe(request));
-        sandbox::answer_load(
-            shared_from_this(), Network::Admob, Format::Native,
+        sandbox::load(
+            shared_from_this(), Network::Admob, Format::Native, "admob load native " + m_unit + describe(request),
             [](SandboxLoader& l) { l.OnUnifiedNativeAdLoaded.raise(std::make_shared<SandboxNative>()); },
             [](SandboxLoader& l, const std::string& message) { l.OnAdFailedToLoad.raise(message); });
     }

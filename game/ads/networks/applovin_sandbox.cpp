@@ -18,8 +18,8 @@ using sandbox::Network;
 
 struct State {
     std::string listener;
-    bool interstitial_ready = false;
-    bool rewarded_ready = false;
+    sandbox::AdHold interstitial;
+    sandbox::AdHold rewarded;
 };
 
 class SandboxSdk : public Sdk {
@@ -29,51 +29,38 @@ public:
     void SetHasUserConsent(const std::string& consent) override { sandbox::note("applovin consent " + consent); }
 
     void PreloadInterstitial() override {
-        sandbox::note("applovin preload interstitial");
-        sandbox::answer_load(
-            m_state, Network::AppLovin, Format::Interstitial,
+        sandbox::load(
+            m_state, Network::AppLovin, Format::Interstitial, "applovin preload interstitial",
             [](State& s) {
-                s.interstitial_ready = true;
+                s.interstitial.fill();
                 send(s, "LOADEDINTER");
             },
             [](State& s, const std::string&) { send(s, "LOADINTERFAILED"); });
     }
-    bool HasPreloadedInterstitial() const override { return m_state->interstitial_ready; }
+    bool HasPreloadedInterstitial() const override { return m_state->interstitial.ready(); }
     void ShowInterstitial() override {
-        if (!m_state->interstitial_ready) return;
-        m_state->interstitial_ready = false;
-        sandbox::note("applovin show interstitial");
-        sandbox::notify_later(m_state, [](State& s) { send(s, "DISPLAYEDINTER"); });
-        sandbox::AdScreen::show({Network::AppLovin, Format::Interstitial, "interstitial", 0, nullptr,
-                                 [weak = std::weak_ptr<State>(m_state)](bool) {
-                                     if (auto s = weak.lock()) send(*s, "HIDDENINTER");
-                                 }});
+        if (!m_state->interstitial.take()) return;
+        sandbox::show_over_game<State>(
+            m_state, Network::AppLovin, Format::Interstitial, "interstitial", "applovin show interstitial",
+            [](State& s) { send(s, "DISPLAYEDINTER"); }, nullptr, [](State& s, bool) { send(s, "HIDDENINTER"); });
     }
 
     void LoadRewardedInterstitial() override {
-        sandbox::note("applovin load rewarded video");
-        sandbox::answer_load(
-            m_state, Network::AppLovin, Format::Rewarded,
+        sandbox::load(
+            m_state, Network::AppLovin, Format::Rewarded, "applovin load rewarded video",
             [](State& s) {
-                s.rewarded_ready = true;
+                s.rewarded.fill();
                 send(s, "LOADEDREWARDED");
             },
             [](State& s, const std::string&) { send(s, "LOADREWARDEDFAILED"); });
     }
-    bool IsIncentInterstitialReady() const override { return m_state->rewarded_ready; }
+    bool IsIncentInterstitialReady() const override { return m_state->rewarded.ready(); }
     void ShowRewardedInterstitial() override {
-        if (!m_state->rewarded_ready) return;
-        m_state->rewarded_ready = false;
-        sandbox::note("applovin show rewarded video");
-        sandbox::notify_later(m_state, [](State& s) { send(s, "DISPLAYEDREWARDED"); });
-        std::weak_ptr<State> weak = m_state;
-        sandbox::AdScreen::show({Network::AppLovin, Format::Rewarded, "rewarded", sandbox::settings().reward_seconds,
-                                 [weak] {
-                                     if (auto s = weak.lock()) send(*s, "REWARDAPPROVEDINFO");
-                                 },
-                                 [weak](bool) {
-                                     if (auto s = weak.lock()) send(*s, "HIDDENREWARDED");
-                                 }});
+        if (!m_state->rewarded.take()) return;
+        sandbox::show_over_game<State>(
+            m_state, Network::AppLovin, Format::Rewarded, "rewarded", "applovin show rewarded video",
+            [](State& s) { send(s, "DISPLAYEDREWARDED"); }, [](State& s) { send(s, "REWARDAPPROVEDINFO"); },
+            [](State& s, bool) { send(s, "HIDDENREWARDED"); });
     }
 
 private:

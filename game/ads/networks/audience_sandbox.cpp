@@ -19,17 +19,15 @@ public:
 
     void Register(engine::Node*) override {}
     void LoadAd() override {
-        sandbox::note("audience load banner " + m_placement);
-        sandbox::answer_load(
-            shared_from_this(), Network::Audience, Format::Banner,
+        sandbox::load(
+            shared_from_this(), Network::Audience, Format::Banner, "audience load banner " + m_placement,
             [](SandboxView& v) {
-                v.m_loaded = !v.m_disposed;
-                if (v.m_loaded) v.AdViewDidLoad.raise();
+                if (v.m_hold.fill()) v.AdViewDidLoad.raise();
             },
             [](SandboxView& v, const std::string& message) { v.AdViewDidFailWithError.raise(message); });
     }
     void Show(AdPosition position) override {
-        if (!m_loaded || m_disposed) return;
+        if (!m_hold.ready()) return;
         sandbox::note(std::string("audience show banner ") + to_string(position));
         // The screen is as wide as the banner: the sandbox draws a phone-wide strip.
         sandbox::AdScreen::show_banner({this, Network::Audience, m_placement, to_string(position), 320, m_height});
@@ -37,16 +35,15 @@ public:
     }
     void Dispose() override {
         sandbox::note("audience dispose banner");
-        m_disposed = true;
+        m_hold.dispose();
         sandbox::AdScreen::hide_banner(this);
     }
-    bool IsDisposed() const override { return m_disposed; }
+    bool IsDisposed() const override { return m_hold.disposed; }
 
 private:
     std::string m_placement;
     int m_height;
-    bool m_loaded = false;
-    bool m_disposed = false;
+    sandbox::AdHold m_hold;
 };
 
 class SandboxInterstitial : public InterstitialAd, public std::enable_shared_from_this<SandboxInterstitial> {
@@ -55,39 +52,32 @@ public:
 
     void Register(engine::Node*) override {}
     void LoadAd() override {
-        sandbox::note("audience load interstitial " + m_placement);
-        sandbox::answer_load(
-            shared_from_this(), Network::Audience, Format::Interstitial,
+        sandbox::load(
+            shared_from_this(), Network::Audience, Format::Interstitial, "audience load interstitial " + m_placement,
             [](SandboxInterstitial& a) {
-                a.m_loaded = !a.m_disposed;
-                if (a.m_loaded) a.InterstitialAdDidLoad.raise();
+                if (a.m_hold.fill()) a.InterstitialAdDidLoad.raise();
             },
             [](SandboxInterstitial& a, const std::string& message) { a.InterstitialAdDidFailWithError.raise(message); });
     }
     bool Show() override {
-        if (!m_loaded || m_disposed) return false;
-        m_loaded = false;
-        sandbox::note("audience show interstitial " + m_placement);
-        sandbox::notify_later(shared_from_this(), [](SandboxInterstitial& a) { a.InterstitialAdWillLogImpression.raise(); });
-        sandbox::AdScreen::show({Network::Audience, Format::Interstitial, m_placement, 0, nullptr,
-                                 [self = shared_from_this()](bool) {
-                                     if (auto a = self) {
-                                         a->InterstitialAdDidClose.raise();
-                                         a->InterstitialAdActivityDestroyed.raise();
-                                     }
-                                 }});
+        if (!m_hold.take()) return false;
+        sandbox::show_over_game<SandboxInterstitial>(
+            shared_from_this(), Network::Audience, Format::Interstitial, m_placement,
+            "audience show interstitial " + m_placement, [](SandboxInterstitial& a) { a.InterstitialAdWillLogImpression.raise(); },
+            nullptr, [](SandboxInterstitial& a, bool) {
+                a.InterstitialAdDidClose.raise();
+                a.InterstitialAdActivityDestroyed.raise();
+            });
         return true;
     }
     void Dispose() override {
         sandbox::note("audience dispose interstitial");
-        m_disposed = true;
-        m_loaded = false;
+        m_hold.dispose();
     }
 
 private:
     std::string m_placement;
-    bool m_loaded = false;
-    bool m_disposed = false;
+    sandbox::AdHold m_hold;
 };
 
 class SandboxRewarded : public RewardedVideoAd, public std::enable_shared_from_this<SandboxRewarded> {
@@ -96,43 +86,34 @@ public:
 
     void Register(engine::Node*) override {}
     void LoadAd() override {
-        sandbox::note("audience load rewarded video " + m_placement);
-        sandbox::answer_load(
-            shared_from_this(), Network::Audience, Format::Rewarded,
+        sandbox::load(
+            shared_from_this(), Network::Audience, Format::Rewarded, "audience load rewarded video " + m_placement,
             [](SandboxRewarded& a) {
-                a.m_loaded = !a.m_disposed;
-                if (a.m_loaded) a.RewardedVideoAdDidLoad.raise();
+                if (a.m_hold.fill()) a.RewardedVideoAdDidLoad.raise();
             },
             [](SandboxRewarded& a, const std::string& message) { a.RewardedVideoAdDidFailWithError.raise(message); });
     }
-    bool IsValid() const override { return m_loaded && !m_disposed; }
+    bool IsValid() const override { return m_hold.ready(); }
     bool Show() override {
-        if (!IsValid()) return false;
-        m_loaded = false;
-        sandbox::note("audience show rewarded video " + m_placement);
-        auto held = shared_from_this();
-        sandbox::AdScreen::show({Network::Audience, Format::Rewarded, m_placement, sandbox::settings().reward_seconds,
-                                 [held] {
-                                     if (auto a = held) a->RewardedVideoAdDidSucceed.raise();
-                                 },
-                                 [held](bool) {
-                                     if (auto a = held) {
-                                         a->RewardedVideoAdDidClose.raise();
-                                         a->RewardedVideoAdActivityDestroyed.raise();
-                                     }
-                                 }});
+        if (!m_hold.take()) return false;
+        sandbox::show_over_game<SandboxRewarded>(
+            shared_from_this(), Network::Audience, Format::Rewarded, m_placement,
+            "audience show rewarded video " + m_placement, nullptr,
+            [](SandboxRewarded& a) { a.RewardedVideoAdDidSucceed.raise(); },
+            [](SandboxRewarded& a, bool) {
+                a.RewardedVideoAdDidClose.raise();
+                a.RewardedVideoAdActivityDestroyed.raise();
+            });
         return true;
     }
     void Dispose() override {
         sandbox::note("audience dispose rewarded video");
-        m_disposed = true;
-        m_loaded = false;
+        m_hold.dispose();
     }
 
 private:
     std::string m_placement;
-    bool m_loaded = false;
-    bool m_disposed = false;
+    sandbox::AdHold m_hold;
 };
 
 class SandboxSdk : public Sdk {

@@ -13,7 +13,7 @@ namespace {
 using sandbox::Format;
 using sandbox::Network;
 
-struct State {
+struct State : std::enable_shared_from_this<State> {
     std::set<std::string> cached;
     std::set<std::string> caching;
     bool auto_cache = false;
@@ -27,23 +27,21 @@ public:
     }
     void CacheInterstitial(const std::string& location) override {
         sandbox::note("chartboost cache interstitial " + location);
-        cache(location);
+        cache_into(m_state, location);
     }
     bool HasInterstitial(const std::string& location) const override { return m_state->cached.count(location) > 0; }
     void ShowInterstitial(const std::string& location) override {
         if (!m_state->cached.erase(location)) return;
-        sandbox::note("chartboost show interstitial " + location);
-        sandbox::AdScreen::show({Network::Chartboost, Format::Interstitial, location, 0, nullptr,
-                                 [weak = std::weak_ptr<State>(m_state), location](bool) {
-                                     // With automatic caching the SDK fetches the next ad itself.
-                                     auto s = weak.lock();
-                                     if (s && s->auto_cache) cache_into(s, location);
-                                 }});
+        sandbox::show_over_game<State>(m_state, Network::Chartboost, Format::Interstitial, location,
+                                       "chartboost show interstitial " + location, nullptr, nullptr,
+                                       [location](State& s, bool) {
+                                           // With automatic caching the SDK fetches the next ad itself.
+                                           if (s.auto_cache) cache_into(s.shared_from_this(), location);
+                                       });
     }
     void SetAutoCacheAds(bool on) override { m_state->auto_cache = on; }
 
 private:
-    void cache(const std::string& location) { cache_into(m_state, location); }
     static void cache_into(const std::shared_ptr<State>& state, const std::string& location) {
         if (state->cached.count(location) || !state->caching.insert(location).second) return;
         sandbox::answer_load(

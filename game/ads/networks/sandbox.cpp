@@ -39,7 +39,7 @@ public:
 };
 
 [[maybe_unused]] const bool registered = engine::SubsystemRegistry::add(
-    "ad_screen", 60, [](engine::Engine&, const engine::RunMode&) { return std::make_unique<AdScreenTicker>(); });
+    "ad_screen", engine::SubsystemOrder::BeforeInput, [](engine::Engine&, const engine::RunMode&) { return std::make_unique<AdScreenTicker>(); });
 
 } // namespace
 

@@ -158,6 +158,56 @@ template <class T, class Fn> void notify_later(const std::shared_ptr<T>& ad, Fn 
     engine::MainThreadQueue::post(0, [ad, fn = std::move(fn)] { fn(*ad); });
 }
 
+/// Whether a sandbox ad object holds a loaded ad and whether it has been disposed of, kept
+/// the same way by every network.
+struct AdHold {
+    bool loaded = false;
+    bool disposed = false;
+
+    /// A load has filled: the ad is held unless the object was disposed of meanwhile.
+    bool fill() { return loaded = !disposed; }
+    /// Takes the held ad for a show (an ad is shown once); false when none is held.
+    bool take() {
+        if (!ready()) return false;
+        loaded = false;
+        return true;
+    }
+    void dispose() {
+        disposed = true;
+        loaded = false;
+    }
+    bool ready() const { return loaded && !disposed; }
+};
+
+/// The load step of every sandbox network: notes `line` in the journal and answers the
+/// load after the network's latency (see answer_load).
+template <class T, class Filled, class Failed>
+void load(const std::shared_ptr<T>& ad, Network network, Format format, std::string line, Filled filled,
+          Failed failed) {
+    note(std::move(line));
+    answer_load(ad, network, format, std::move(filled), std::move(failed));
+}
+
+/// The show step of every sandbox network: notes `line`, covers the game with the ad of
+/// `owner` and tells it what happens, each on a later frame: `opened` (when given) as it
+/// opens, `completed` once a rewarded video has played to its end, and `closed(completed)`
+/// when the player closes it. The screen keeps `owner` alive while the ad is up.
+template <class T>
+void show_over_game(const std::shared_ptr<T>& owner, Network network, Format format, std::string placement,
+                    std::string line, std::function<void(T&)> opened, std::function<void(T&)> completed,
+                    std::function<void(T&, bool completed)> closed) {
+    note(std::move(line));
+    if (opened) notify_later(owner, std::move(opened));
+    const bool rewarded = format == Format::Rewarded;
+    std::function<void()> on_completed;
+    // A rewarded video always counts its end: the close reports whether it got there.
+    if (rewarded) on_completed = [owner, completed = std::move(completed)] { if (completed) completed(*owner); };
+    std::function<void(bool)> on_closed;
+    if (closed) on_closed = [owner, closed = std::move(closed)](bool done) { closed(*owner, done); };
+    AdScreen::show({network, format, std::move(placement), rewarded ? settings().reward_seconds : 0,
+                    std::move(on_completed), std::move(on_closed)});
+}
+
 /// Sets one sandbox network from a scene or template (its fields mirror NetworkSettings).
 class SandboxAdSettings : public engine::Component {
     BUSWAY_COMPONENT(SandboxAdSettings)

@@ -59,30 +59,23 @@ public:
     }
     bool IsReady(const std::string& placement) const override { return m_state->ready.count(placement) > 0; }
     void Show(const std::string& placement) override {
-        sandbox::note("vendra show " + placement);
+        const std::string line = "vendra show " + placement;
         if (!m_state->ready.erase(placement)) {
+            sandbox::note(line);
             sandbox::notify_later(m_state, [placement](State& s) {
                 s.each_listener([&](Listener& l) { l.OnVendraAdsDidError("placement " + placement + " is not ready"); });
                 s.each_listener([&](Listener& l) { l.OnVendraAdsDidFinish(placement, ShowResult::Failed); });
             });
             return;
         }
-        const std::optional<Format> f = format_of(placement);
-        const bool rewarded = f == Format::Rewarded;
-        sandbox::notify_later(m_state, [placement](State& s) {
-            s.each_listener([&](Listener& l) { l.OnVendraAdsDidStart(placement); });
-        });
-        auto finished = std::make_shared<bool>(!rewarded);
-        std::weak_ptr<State> weak = m_state;
-        sandbox::AdScreen::show({Network::Vendra, rewarded ? Format::Rewarded : Format::Interstitial, placement,
-                                 rewarded ? sandbox::settings().reward_seconds : 0,
-                                 rewarded ? std::function<void()>([finished] { *finished = true; }) : nullptr,
-                                 [weak, placement, finished](bool) {
-                                     auto s = weak.lock();
-                                     if (!s) return;
-                                     const ShowResult r = *finished ? ShowResult::Finished : ShowResult::Skipped;
-                                     s->each_listener([&](Listener& l) { l.OnVendraAdsDidFinish(placement, r); });
-                                 }});
+        const Format f = format_of(placement) == Format::Rewarded ? Format::Rewarded : Format::Interstitial;
+        sandbox::show_over_game<State>(
+            m_state, Network::Vendra, f, placement, line,
+            [placement](State& s) { s.each_listener([&](Listener& l) { l.OnVendraAdsDidStart(placement); }); }, nullptr,
+            [placement](State& s, bool completed) {
+                const ShowResult r = completed ? ShowResult::Finished : ShowResult::Skipped;
+                s.each_listener([&](Listener& l) { l.OnVendraAdsDidFinish(placement, r); });
+            });
     }
     void SetMetaData(const MetaData& data) override {
         std::string line = "vendra metadata " + data.category;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/blueprint.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -81,6 +82,10 @@ const BadFileCase k_bad_files[] = {
      R"(node /Bus/Door: "template": "depot/bay" is not a plain template name)"},
     {"template that does not exist", scene_with_door(R"({"name": "Door", "template": "Nowhere"})"),
      R"(node /Bus/Door: "template": no template "Nowhere" *)"},
+    {"tool's name on a node inside the file", scene_with_door(R"({"name": "Door", "generated_by": "tools/x.py"})"),
+     R"(node /Bus/Door: unknown key "generated_by")"},
+    {"tool's name that is not text", R"({"generated_by": 3, "nodes": []})",
+     R"("generated_by": expected the name of the tool that wrote the file)"},
     {"malformed JSON", R"({"nodes": [{"name": "Bus",}]})", "not valid JSON: *"},
     {"not a scene", R"([{"name": "Bus"}])", R"(a scene file holds an object with "nodes")"},
 };
@@ -139,6 +144,34 @@ TEST_F(SceneFile, TheSameFileWithoutItsFaultLoadsAndResolvesReferences) {
     EXPECT_EQ(wired->peer.get(), scene().find_path("/Good")->get_component<Wired>());
     EXPECT_EQ(wired->on_arrive.target.get(), wired);
     EXPECT_EQ(scene().find_node("Existing"), nullptr) << "a load replaces the nodes not kept";
+}
+
+// A generated file names its tool at its top level; the loader keeps the name and makes
+// nothing of it, and a file without one is a hand-made file.
+TEST_F(SceneFile, TheToolThatWroteAFileIsKept) {
+    struct Case {
+        const char* name;
+        bool scene;
+        const char* text;
+        const char* tool;
+    } cases[] = {
+        {"scene", true, R"({"generated_by": "tools/scenes/x.py", "name": "x", "nodes": [{"name": "A"}]})",
+         "tools/scenes/x.py"},
+        {"template", false, R"({"generated_by": "tools/templates/y.py", "name": "Y", "children": [{"name": "A"}]})",
+         "tools/templates/y.py"},
+        {"hand-made scene", true, R"({"nodes": [{"name": "A"}]})", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto bp = c.scene ? engine::Blueprint::parse_scene(c.text, "x.json", error)
+                          : engine::Blueprint::parse_template(c.text, "x.json", error);
+        ASSERT_TRUE(bp) << error;
+        EXPECT_EQ(bp->generated_by(), c.tool);
+        auto nodes = bp->build();
+        ASSERT_EQ(nodes.size(), 1u) << "the marker makes no node";
+        EXPECT_EQ(nodes[0]->name(), c.scene ? "A" : "Y");
+    }
 }
 
 TEST_F(SceneFile, TemplateNamesThatAreNotPlainAreRefused) {

@@ -40,9 +40,9 @@ protected:
 };
 
 TEST_F(AnalyticsTest, EachEventIsOneJsonLineWithItsKindNameAndData) {
-    EXPECT_TRUE(Analytics::level_start("level_start", {{"level_index", 4}}));
-    EXPECT_TRUE(Analytics::level_complete("level_complete", {{"level_index", 4}}));
-    EXPECT_TRUE(Analytics::custom_event("level_start2", {{"level_index", 7}}));
+    EXPECT_TRUE(Analytics::event("stage_start", {{"stage", "harbour"}}, {{"index", 4}}));
+    EXPECT_TRUE(Analytics::event("stage_end", {{"stage", "harbour"}}, {{"index", 4}}));
+    EXPECT_TRUE(Analytics::custom_event("shop_open", {{"index", 7}}));
     const std::vector<json> l = lines();
     ASSERT_EQ(l.size(), 3u);
     const struct {
@@ -50,15 +50,23 @@ TEST_F(AnalyticsTest, EachEventIsOneJsonLineWithItsKindNameAndData) {
         const char* key;
         const char* name;
         int index;
-    } want[] = {{"level_start", "level", "level_start", 4},
-                {"level_complete", "level", "level_complete", 4},
-                {"custom", "name", "level_start2", 7}};
+    } want[] = {{"stage_start", "stage", "harbour", 4}, {"stage_end", "stage", "harbour", 4}, {"custom", "name", "shop_open", 7}};
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(l[i]["event"], want[i].event);
         EXPECT_EQ(l[i][want[i].key], want[i].name);
-        EXPECT_EQ(l[i]["data"], (json{{"level_index", want[i].index}}));
+        EXPECT_EQ(l[i]["data"], (json{{"index", want[i].index}}));
         EXPECT_TRUE(l[i]["time"].is_number());
     }
+}
+
+TEST_F(AnalyticsTest, AnEventsFieldsCannotTakeTheLinesOwnPlaces) {
+    EXPECT_TRUE(Analytics::event("stage_start", {{"event", "other"}, {"time", "never"}, {"data", 1}, {"stage", "dock"}}));
+    const std::vector<json> l = lines();
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0]["event"], "stage_start");
+    EXPECT_TRUE(l[0]["time"].is_number());
+    EXPECT_EQ(l[0]["data"], json::object());
+    EXPECT_EQ(l[0]["stage"], "dock");
 }
 
 TEST_F(AnalyticsTest, DataThatIsNotAnObjectIsWrapped) {
@@ -79,10 +87,10 @@ TEST_F(AnalyticsTest, NowhereToWriteIsReportedNotThrown) {
     Analytics::close();
     if (!engine::StoredSettings::is_open()) {
         EXPECT_FALSE(Analytics::file().has_value());
-        EXPECT_FALSE(Analytics::level_start("level_start"));
+        EXPECT_FALSE(Analytics::custom_event("shop_open"));
     }
     Analytics::open(m_dir / "no-such-folder" / "events.jsonl");
-    EXPECT_FALSE(Analytics::level_start("level_start"));
+    EXPECT_FALSE(Analytics::custom_event("shop_open"));
     EXPECT_EQ(engine::Log::count("analytics: could not write to " + (m_dir / "no-such-folder" / "events.jsonl").string()), 1);
 }
 
@@ -91,7 +99,7 @@ TEST_F(AnalyticsTest, WithoutAFileEventsGoBesideTheStoredSettings) {
     test::TempDir data;
     ASSERT_TRUE(engine::StoredSettings::open(data.path()));
     EXPECT_EQ(Analytics::file(), data.path() / "analytics.jsonl");
-    EXPECT_TRUE(Analytics::level_complete("level_complete", {{"level_index", 1}}));
+    EXPECT_TRUE(Analytics::custom_event("shop_open", {{"index", 1}}));
     EXPECT_TRUE(std::filesystem::exists(data.path() / "analytics.jsonl"));
     engine::StoredSettings::close();
 }

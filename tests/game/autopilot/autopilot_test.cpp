@@ -26,7 +26,7 @@
 #include "engine/vehicle/vehicle_input.h"
 #include "game/autopilot/autopilot.h"
 #include "game/autopilot/level_run.h"
-#include "game/mission/timeer_script.h"
+#include "game/mission/timer_script.h"
 #include "game/world/chowk_signal_manager.h"
 #include "support/engine_fixture.h"
 #include "support/gameplay_fixture.h"

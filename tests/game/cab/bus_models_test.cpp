@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/assets.h"
+#include "engine/core/blueprint.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/core/templates.h"
@@ -42,15 +43,20 @@ struct Bars {
 };
 
 Bars selection_bars() {
-    std::ifstream in(engine::Assets::scenes() / "VehicleSelection.json");
-    const nlohmann::json scene = nlohmann::json::parse(in);
-    for (const auto& node : scene["nodes"])
-        for (const auto& c : node.value("components", nlohmann::json::array()))
-            if (c["type"] == "vehicleSelection")
-                return {c["SpeedBarValue"].get<std::vector<float>>(),
-                        c["EngineBarValue"].get<std::vector<float>>(),
-                        c["SteerBarValue"].get<std::vector<float>>(),
-                        c["PowerBarValue"].get<std::vector<float>>()};
+    std::string error;
+    auto scene = engine::Blueprint::load_scene(engine::Assets::scenes() / "VehicleSelection.json", error);
+    if (!scene) {
+        ADD_FAILURE() << error;
+        return {};
+    }
+    // The figures may sit in a template the scene places: read the scene as it loads.
+    for (const auto& node : scene->root().children)
+        for (const auto& c : node.components)
+            if (c.type->name() == "vehicleSelection")
+                return {c.fields["SpeedBarValue"].get<std::vector<float>>(),
+                        c.fields["EngineBarValue"].get<std::vector<float>>(),
+                        c.fields["SteerBarValue"].get<std::vector<float>>(),
+                        c.fields["PowerBarValue"].get<std::vector<float>>()};
     ADD_FAILURE() << "the selection scene has no vehicleSelection";
     return {};
 }

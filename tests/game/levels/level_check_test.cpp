@@ -238,6 +238,7 @@ TEST_F(LevelCheck, ABrokenFileIsRefusedWithWhereAndWhat) {
         {"a heading in words", with("start", {{"position", {1, 2, 3}}, {"heading", "north"}}), "\"heading\" is not a number"},
         {"no fuel", with("fuel_minutes", 0), "\"fuel_minutes\" must be a number above 0"},
         {"nodes not a list", with("nodes", json::object()), "\"nodes\" must be a list"},
+        {"a tool's name that is not text", with("generated_by", 7), "\"generated_by\" is not the name of the tool"},
         {"an unknown template", unknown_template.dump(), "NoSuchBlock"},
         {"a field of the wrong kind", bad_field.dump(), "/Car"},
     };
@@ -249,6 +250,19 @@ TEST_F(LevelCheck, ABrokenFileIsRefusedWithWhereAndWhat) {
         EXPECT_NE(error.find("fixture.json"), std::string::npos) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
+}
+
+TEST_F(LevelCheck, TheToolThatWroteALevelIsKept) {
+    json level = test::sound_level();
+    std::string error;
+    auto hand_made = game::LevelFile::parse(level.dump(), "fixture.json", error);
+    ASSERT_TRUE(hand_made) << error;
+    EXPECT_EQ(hand_made->generated_by, "");
+    level["generated_by"] = "tools/levels/levels.py";
+    auto generated = game::LevelFile::parse(level.dump(), "fixture.json", error);
+    ASSERT_TRUE(generated) << error;
+    EXPECT_EQ(generated->generated_by, "tools/levels/levels.py");
+    EXPECT_EQ(generated->blueprint.root().children.size(), hand_made->blueprint.root().children.size());
 }
 
 TEST_F(LevelCheck, LevelNamesStayInsideTheLevelsFolder) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/stored_settings.h"
-#include "game/menus/main_menu_scipt.h"
+#include "game/menus/main_menu.h"
 #include "game/state/stored_keys.h"
 #include "menus_fixture.h"
 

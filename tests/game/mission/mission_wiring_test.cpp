@@ -8,7 +8,7 @@
 #include "engine/ui/slider.h"
 #include "game/level/level_manager.h"
 #include "game/mission/mission_wiring.h"
-#include "game/mission/timeer_script.h"
+#include "game/mission/timer_script.h"
 #include "game/state/constants.h"
 #include "game/state/level_state.h"
 #include "tests/game/level/level_fixture.h"

@@ -19,8 +19,9 @@
 #include "game/world/detect_player_ahead.h"
 #include "game/world/enemy_cars.h"
 #include "game/world/passenger_controller.h"
+#include "game/world/passengers_path_setting.h"
 #include "game/world/signal_lamps.h"
-#include "game/world/traffic_controler.h"
+#include "game/world/traffic_controller.h"
 #include "world_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "game/state/stored_keys.h"
 #include "game/world/detect_player_ahead.h"
 #include "game/world/enemy_cars.h"
-#include "game/world/traffic_controler.h"
+#include "game/world/traffic_controller.h"
 #include "world_fixture.h"
 
 namespace {

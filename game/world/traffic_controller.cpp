@@ -1,4 +1,4 @@
-#include "game/world/traffic_controler.h"
+#include "game/world/traffic_controller.h"
 
 #include "engine/core/stored_settings.h"
 #include "engine/physics/collider.h"

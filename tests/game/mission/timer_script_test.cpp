@@ -10,7 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "game/mission/timeer_script.h"
+#include "game/mission/timer_script.h"
 #include "game/state/level_state.h"
 #include "tests/game/level/level_fixture.h"
 

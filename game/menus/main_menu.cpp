@@ -1,4 +1,4 @@
-#include "game/menus/main_menu_scipt.h"
+#include "game/menus/main_menu.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"

@@ -1,4 +1,4 @@
-#include "game/mission/timeer_script.h"
+#include "game/mission/timer_script.h"
 
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"

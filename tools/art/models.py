@@ -9,6 +9,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import buses  # noqa: E402
+import people  # noqa: E402
 import street  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -25,6 +26,7 @@ def main():
     only = set(args) or None
     buses.main(out, only)
     street.main(out, only)
+    people.main(out, only)
 
 
 main()

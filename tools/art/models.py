@@ -9,6 +9,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import buses  # noqa: E402
+import cab  # noqa: E402
+import furniture  # noqa: E402
 import people  # noqa: E402
 import street  # noqa: E402
 
@@ -27,6 +29,8 @@ def main():
     buses.main(out, only)
     street.main(out, only)
     people.main(out, only)
+    furniture.main(out, only)
+    cab.main(out, only)
 
 
 main()

@@ -71,8 +71,9 @@ def pump():
 
 def water():
     """A flooded stretch: a sheet of water the size of the root's scale."""
-    surface = part("Surface", (0, 0.05, 0), (1, 1, 1),
-                   [mesh("plane", (0.18, 0.38, 0.62, 1), (0.02, 0.05, 0.1), shadows=False, transparency=0.25)])
+    sheet = mesh("plane", (0.16, 0.36, 0.52, 1), (0.01, 0.03, 0.05), shadows=False, transparency=0.25)
+    sheet["material"] = "water"  # ripples that move, the sun's glint and the sky at a low angle
+    surface = part("Surface", (0, 0.05, 0), (1, 1, 1), [sheet])
     return {"name": "Water", "tag": "water", "scale": [8, 1, 10],
             "components": [trigger((1, 2, 1), (0, 0.6, 0))], "children": [surface]}
 

@@ -110,9 +110,11 @@ def tree():
 
 
 def street_light():
-    # The modelled pole, arm and head; the lamp is the lit glass under the head.
+    # The modelled pole, arm and head, and a litter bin on the pavement side; the lamp is the
+    # lit glass under the head.
     return {"name": "StreetLight", "components": [solid((0, 3.5, 0), (0.25, 7.0, 0.25))], "children": [
         {"name": "Pole", "components": [mesh("Furniture/StreetLight", WHITE)]},
+        part("Bin", (0.2, 0, 0), (1, 1, 1), [mesh("Furniture/Bin", WHITE)], rotation=(0, 90, 0)),
         part("Lamp", (-2.3, 6.81, 0), (0.7, 0.04, 0.3), [mesh("box", (1, 0.95, 0.8, 1), (0.9, 0.85, 0.6), shadows=False)]),
     ]}
 

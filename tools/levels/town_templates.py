@@ -12,7 +12,8 @@ large boxes and no shadows where shadows add nothing, so a whole street stays ch
   level turns it to the road.
 - CrossingCorners, CrossingCornersT: the pavement round a junction of four or three roads.
 - BusShelter: the modelled shelter (a roof on posts, a glass back wall, a bench and a
-  timetable) with a lit advert; it opens to its -X. A level stands it at the kerb turned round, its back to the road.
+  timetable) with a lit advert; it opens to its -X. A level stands it at the kerb turned
+  round, its back to the road.
 - BusStopSign: the stop's flag on a pole; BusStopMarkings: the stop's yellow box on the road.
 Run it after changing the layout below: python3 tools/levels/town_templates.py"""
 

@@ -49,13 +49,17 @@ WHITE = (0.95, 0.95, 0.92, 1)
 CONCRETE = (0.62, 0.62, 0.6, 1)
 
 
+def model(name):
+    """A part of the street furniture model (tools/art/furniture.py) in its own colours."""
+    return [mesh("Furniture/" + name, WHITE)]
+
+
 def pump():
     """A fuel station beside the lane: the bus stops with the island on its right."""
     island = part("Island", (3.6, 0.12, 0), (1.4, 0.24, 7), [mesh("box", CONCRETE),
                                                              {"type": "BoxCollider", "size": [1, 1, 1]}])
     # The pumps, the canopy on its columns and the price sign are modelled; each pump's
     # display is a lit panel of its own.
-    model = lambda name: [mesh("Furniture/" + name, WHITE)]
     dispensers = [
         part("Dispenser%d" % i, (3.6, 0.24, z), (1, 1, 1), model("Dispenser"), children=[
             part("Screen", (-0.41, 1.3, 0), (0.02, 0.2, 0.36), [mesh("box", (0.1, 0.2, 0.15, 1), (0.1, 0.6, 0.3))])])
@@ -80,7 +84,6 @@ def water():
 
 def hurdle():
     """Road works across the lane: the bus drives through the box and the works appear around it."""
-    model = lambda name: [mesh("Furniture/" + name, WHITE)]
     barrier = part("Barrier", (0, 0, -2.5), (1, 1, 1), model("Barrier"))
     cones = [part("Cone%d" % i, (x, 0, z), (1, 1, 1), model("Cone"))
              for i, (x, z) in enumerate(((-2.6, 2), (2.6, 2), (-2.6, 0), (2.6, 0), (-2.6, -2), (2.6, -2)))]

@@ -108,7 +108,7 @@ def head(p, name, wide=1.0):
     face = ry * 0.93
     parts = [blob("Skull", c, (rx, ry, rz), p.material("skin")),
              # The jaw, a little narrower than the skull, down to the chin.
-             blob("Jaw", (0, 0.02, 0.055), (rx * 0.8, ry * 0.8, 0.07), p.material("skin")),
+             blob("Jaw", (0, 0.02, 0.055), (rx * 0.8, ry * 0.8, 0.07), p.material("skin"), 1),
              kit.box("Nose", (0, face + 0.01, 0.1), (0.032, 0.05, 0.05), p.material("skin_shade"), bevel=0.01)]
     for s in (-1, 1):
         parts.append(blob("Ear%d" % s, (s * rx * 0.98, -0.005, 0.11), (0.02, 0.03, 0.04), p.material("skin_shade"), 1))
@@ -173,7 +173,7 @@ HAIR = ("HairShort", "HairLong", "HairBun", "HairCurly", "HairPony", "Cap")
 
 def torso_box(name, z0, z1, width_top, width_bottom, depth, material, bevel=0.05):
     """A box whose sides lean in from `width_top` to `width_bottom`, its edges rounded."""
-    obj = kit.box(name, (0, 0, (z0 + z1) / 2), (1.0, depth, z1 - z0), material, bevel=bevel, segments=3)
+    obj = kit.box(name, (0, 0, (z0 + z1) / 2), (1.0, depth, z1 - z0), material, bevel=bevel, segments=2)
     for v in obj.data.vertices:
         t = (v.co.z - z0) / (z1 - z0)
         v.co.x *= width_bottom + (width_top - width_bottom) * t
@@ -239,20 +239,20 @@ def limb(p, name, length, r_top, r_bottom, joint_r, material="cloth", squash=0.9
 
 
 def hand(p):
-    parts = [kit.box("Palm", (0, 0, -0.045), (0.035, 0.075, 0.08), p.material("skin"), bevel=0.012),
-             kit.box("Thumb", (0.012, 0.04, -0.045), (0.024, 0.03, 0.055), p.material("skin_shade"), bevel=0.01)]
+    parts = [kit.box("Palm", (0, 0, -0.045), (0.035, 0.075, 0.08), p.material("skin"), bevel=0.012, segments=1),
+             kit.box("Thumb", (0.012, 0.04, -0.045), (0.024, 0.03, 0.055), p.material("skin_shade"), bevel=0.01, segments=1)]
     return kit.join("Hand", parts)
 
 
 def fingers(p):
     return kit.join("Fingers", [kit.box("Mitt", (0, 0, -0.03), (0.03, 0.072, 0.065), p.material("skin"),
-                                        bevel=0.011)])
+                                        bevel=0.011, segments=1)])
 
 
 def foot(p, ankle_height):
     h = ankle_height
-    parts = [kit.box("Shoe", (0, 0.05, -h * 0.45), (0.1, 0.25, h * 1.1), p.material("shoe"), bevel=0.03),
-             kit.box("Sole", (0, 0.05, -h + 0.012), (0.105, 0.255, 0.024), p.material("sole"), bevel=0.008),
+    parts = [kit.box("Shoe", (0, 0.05, -h * 0.45), (0.1, 0.25, h * 1.1), p.material("shoe"), bevel=0.03, segments=1),
+             kit.box("Sole", (0, 0.05, -h + 0.012), (0.105, 0.255, 0.024), p.material("sole"), bevel=0.008, segments=1),
              column("Ankle", 0.04, -0.01, 0.046, 0.05, p.material("shoe"), sides=8)]
     return kit.join("Foot", parts)
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/asset_paths.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/render/debug_lines.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -631,6 +632,7 @@ void SceneRenderer::set_lit_uniforms(GLuint p, const View& view, const Environme
     set_vec3(p, "u_sky", env.sky);
     set_vec3(p, "u_ground", env.ground);
     glUniform1f(uniform(p, "u_ambient"), env.ambient);
+    glUniform1f(uniform(p, "u_time"), static_cast<float>(std::fmod(Time::real_time(), 3600.0)));
     set_vec3(p, "u_camera", view.position);
     set_vec3(p, "u_fog_color", env.fog_color);
     glUniform2f(uniform(p, "u_fog_range"), env.fog_start, env.fog_end);

@@ -35,6 +35,7 @@ const float k_facade = 2.0;
 const float k_contact_shadow = 3.0;
 const float k_direct = 4.0; // the layer laid by v_uv as it stands
 const float k_vertex_colour = 5.0; // no picture: the colour alone (primitives, palette models)
+const float k_water = 6.0;
 )";
 
 static const std::string lit_vertex_text = std::string(instance_model) + mappings + R"(
@@ -117,6 +118,7 @@ uniform vec3 u_light_color;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
 uniform float u_ambient;
+uniform float u_time; // seconds, for surfaces that move
 out vec4 o_color;
 
 #if SHADOWS
@@ -197,14 +199,32 @@ void main() {
         return;
     }
     vec3 n = normalize(v_normal);
+    bool water = v_surface.y == k_water;
+    if (water) {
+        // Slow crossing ripples tilt the surface's normal a little.
+        vec2 p = v_world.xz;
+        float t = u_time;
+        vec2 tilt = vec2(sin(p.x * 1.3 + p.y * 0.4 + t * 1.1) + 0.6 * sin(p.x * 3.1 - p.y * 2.3 + t * 1.9),
+                         cos(p.y * 1.7 - p.x * 0.5 + t * 0.8) + 0.6 * cos(p.y * 2.9 + p.x * 2.2 - t * 1.6));
+        n = normalize(n + vec3(tilt.x, 0.0, tilt.y) * 0.09);
+    }
     float n_dot_l = dot(n, u_to_light);
     float sun = max(n_dot_l, 0.0) * sun_visibility(n_dot_l);
     // Light from the whole sky and the ground, paler than the sky's colour at the zenith.
     vec3 hemisphere = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
     vec3 ambient = mix(vec3(dot(hemisphere, vec3(0.3, 0.59, 0.11))), hemisphere, 0.45) * u_ambient * 1.2;
     float d = distance(v_world, u_camera);
-    vec3 color = albedo(n, d) * (ambient + u_light_color * sun) + v_emissive;
-    o_color = vec4(mix(color, u_fog_color, fog_at(d)), v_color.a);
+    vec3 color = (water ? v_color.rgb : albedo(n, d)) * (ambient + u_light_color * sun) + v_emissive;
+    float alpha = v_color.a;
+    if (water) {
+        // The sky's colour at a low angle, the sun's glint where the ripples catch it.
+        vec3 to_eye = (u_camera - v_world) / max(d, 1e-3);
+        float fresnel = pow(1.0 - max(dot(n, to_eye), 0.0), 4.0);
+        color = mix(color, u_sky, fresnel * 0.6);
+        color += u_light_color * pow(max(dot(reflect(-u_to_light, n), to_eye), 0.0), 80.0) * sun_visibility(n_dot_l);
+        alpha = mix(alpha, 1.0, fresnel);
+    }
+    o_color = vec4(mix(color, u_fog_color, fog_at(d)), alpha);
 }
 )";
 

@@ -46,6 +46,7 @@ const Named k_materials[] = {
     {"facade_brick", {SurfaceMapping::Facade, BrickWindows, 1.0f, ShopFront, Roof}},
     {"facade_office", {SurfaceMapping::Facade, OfficeGlass, 1.0f, -1, Roof}},
     {"contact_shadow", {SurfaceMapping::ContactShadow, 0, 1.0f}},
+    {"water", {SurfaceMapping::Water, 0, 1.0f}},
 };
 
 constexpr int N = Surfaces::size;

@@ -20,6 +20,9 @@ enum class SurfaceMapping {
     /// A soft dark patch fading out from the middle of a plane or quad: the contact shadow
     /// under a vehicle or a person where no shadow map is drawn (it is left out when one is).
     ContactShadow = 3,
+    /// Open water: the part's own colour under a surface that ripples with time, glinting
+    /// in the sun and taking the sky's colour at a low angle. No picture.
+    Water = 6,
 };
 
 /// A named surface a MeshRenderer may ask for ("asphalt", "pavement", "facade_brick"...):

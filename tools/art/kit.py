@@ -207,10 +207,11 @@ def _hemisphere(count):
     return out
 
 
-def occlusion(obj, ground, decals=()):
+def occlusion(obj, ground, decals=(), around=None):
     """Bakes ambient occlusion into the face corners' colours of `obj` (a colour attribute
-    "Occlusion"), by rays against the object itself and, with `ground`, the road under it
-    (z = 0): 1 under open sky, down to AO_FLOOR."""
+    "Occlusion"), by rays against the object itself, with `ground` the road under it (z = 0)
+    and with `around` (a BVH tree in world space) what stands beside it: 1 under open sky,
+    down to AO_FLOOR."""
     from mathutils import Vector
     from mathutils.bvhtree import BVHTree
     bm = bmesh.new()
@@ -248,6 +249,10 @@ def occlusion(obj, ground, decals=()):
                     # A hit closer than AO_SKIN is the face's own neighbour at a bevel.
                     hit = tree.ray_cast(origin + d * AO_SKIN, d, AO_REACH - AO_SKIN)
                     dist = hit[3] + AO_SKIN if hit[0] is not None else None
+                    if around is not None:
+                        near = around.ray_cast(origin + obj.location + d * AO_SKIN, d, AO_REACH - AO_SKIN)
+                        if near[0] is not None and (dist is None or near[3] + AO_SKIN < dist):
+                            dist = near[3] + AO_SKIN
                     if ground and d.z < -1e-4:
                         g = -(origin.z + obj.location.z) / d.z
                         if g < AO_REACH and (dist is None or g < dist):
@@ -277,10 +282,10 @@ def far_copy(obj, ratio):
     return far
 
 
-def bake_occlusion(objects, palette, label, on_ground=("Body",), decals=(), refine_longest=1.0):
+def bake_occlusion(objects, palette, label, on_ground=("Body",), decals=(), refine_longest=1.0, around=None):
     """Bakes ambient occlusion into each object's vertex colours (the parts named in
     `on_ground` also darken where the road comes close; faces in the `decals` colours cast
-    none), then gives them all one material:
+    none; `around`, given an object, says what else darkens it), then gives them all one material:
     the palette picture, so the export has one primitive a part."""
     img = palette.image(label + "Palette")
     path = bpy.app.tempdir + label + "_palette.png"
@@ -300,7 +305,8 @@ def bake_occlusion(objects, palette, label, on_ground=("Body",), decals=(), refi
         paint_uvs(obj, palette)
         if refine_longest:
             refine(obj, refine_longest)
-        occlusion(obj, ground=obj.name.replace("_far", "") in on_ground, decals=decals)
+        occlusion(obj, ground=obj.name.replace("_far", "") in on_ground, decals=decals,
+                  around=around(obj) if around else None)
         obj.data.materials.clear()
         obj.data.materials.append(shared)
         for poly in obj.data.polygons:

@@ -9,6 +9,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import buses  # noqa: E402
+import cab  # noqa: E402
+import furniture  # noqa: E402
+import people  # noqa: E402
 import street  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -25,6 +28,9 @@ def main():
     only = set(args) or None
     buses.main(out, only)
     street.main(out, only)
+    people.main(out, only)
+    furniture.main(out, only)
+    cab.main(out, only)
 
 
 main()

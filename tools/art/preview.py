@@ -37,28 +37,37 @@ def scene(mesh, eye, target):
                 {"name": "Model", "components": [{"type": "MeshRenderer", "mesh": mesh}]}]}
 
 
+def scratch_assets(tmp):
+    """A copy of the assets folder in `tmp` with a "preview" scene in its build list (a copy,
+    not links: the game refuses files that lead out of its assets folder)."""
+    assets = pathlib.Path(tmp) / "assets"
+    shutil.copytree(ROOT / "assets", assets)
+    build = json.loads((assets / "scenes" / "build.json").read_text())
+    build["scenes"].append("preview")
+    (assets / "scenes" / "build.json").write_text(json.dumps(build))
+    return assets
+
+
+def shoot(busway, assets, tmp, preview_scene, shot):
+    """One frame of `preview_scene` saved as `shot`."""
+    (assets / "scenes" / "preview.json").write_text(json.dumps(preview_scene))
+    env = dict(os.environ, BUSWAY_ASSETS_DIR=str(assets), SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    subprocess.run([str(busway), "--scene", "preview", "--data-dir", tmp, "--frames", "3",
+                    "--fixed-resolution", "--screenshot", str(shot.resolve())], env=env, check=True,
+                   stdout=subprocess.DEVNULL)
+    print("wrote", shot)
+
+
 def main():
     if len(sys.argv) < 4:
         sys.exit(__doc__)
     busway, out, names = pathlib.Path(sys.argv[1]).resolve(), pathlib.Path(sys.argv[2]), sys.argv[3:]
     out.mkdir(parents=True, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
-        # A copy, not links: the game refuses files that lead out of its assets folder.
-        assets = pathlib.Path(tmp) / "assets"
-        shutil.copytree(ROOT / "assets", assets)
-        build = json.loads((assets / "scenes" / "build.json").read_text())
-        build["scenes"].append("preview")
-        (assets / "scenes" / "build.json").write_text(json.dumps(build))
+        assets = scratch_assets(tmp)
         for name in names:
             for n, (eye, target) in enumerate((((-9, 4, -11), (0, 1.4, 0)), ((7, 3, 9), (0, 1.2, 0))), 1):
-                (assets / "scenes" / "preview.json").write_text(json.dumps(scene(name, eye, target)))
-                shot = out / ("%s-%d.png" % (name.replace("/", "-"), n))
-                env = dict(os.environ, BUSWAY_ASSETS_DIR=str(assets), SDL_VIDEODRIVER="offscreen",
-                           SDL_AUDIODRIVER="dummy")
-                subprocess.run([str(busway), "--scene", "preview", "--data-dir", tmp, "--frames", "3",
-                                "--fixed-resolution", "--screenshot", str(shot.resolve())], env=env, check=True,
-                               stdout=subprocess.DEVNULL)
-                print("wrote", shot)
+                shoot(busway, assets, tmp, scene(name, eye, target), out / ("%s-%d.png" % (name.replace("/", "-"), n)))
 
 
 if __name__ == "__main__":

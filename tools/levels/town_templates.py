@@ -11,8 +11,9 @@ large boxes and no shadows where shadows add nothing, so a whole street stays ch
 - Tree, StreetLight: placed on the pavement; the light's arm reaches out along its -X, so a
   level turns it to the road.
 - CrossingCorners, CrossingCornersT: the pavement round a junction of four or three roads.
-- BusShelter: a roof on two posts, a glass back wall, a bench, an advert and a timetable; it
-  opens to its -X. A level stands it at the kerb turned round, its back to the road.
+- BusShelter: the modelled shelter (a roof on posts, a glass back wall, a bench and a
+  timetable) with a lit advert; it opens to its -X. A level stands it at the kerb turned
+  round, its back to the road.
 - BusStopSign: the stop's flag on a pole; BusStopMarkings: the stop's yellow box on the road.
 Run it after changing the layout below: python3 tools/levels/town_templates.py"""
 
@@ -113,26 +114,23 @@ def tree():
 
 
 def street_light():
+    # The modelled pole, arm and head, and a litter bin on the pavement side; the lamp is the
+    # lit glass under the head.
     return {"name": "StreetLight", "components": [solid((0, 3.5, 0), (0.25, 7.0, 0.25))], "children": [
-        part("Pole", (0, 3.5, 0), (0.18, 7.0, 0.18), [mesh("cylinder", POLE)]),
-        part("Arm", (-1.2, 6.95, 0), (2.4, 0.12, 0.12), [mesh("box", POLE)]),
-        part("Lamp", (-2.3, 6.8, 0), (0.7, 0.18, 0.35), [mesh("box", (1, 0.95, 0.8, 1), (0.9, 0.85, 0.6), shadows=False)]),
+        {"name": "Pole", "components": [mesh("Furniture/StreetLight", WHITE)]},
+        part("Bin", (0.2, 0, 0), (1, 1, 1), [mesh("Furniture/Bin", WHITE)], rotation=(0, 90, 0)),
+        part("Lamp", (-2.3, 6.81, 0), (0.7, 0.04, 0.3), [mesh("box", (1, 0.95, 0.8, 1), (0.9, 0.85, 0.6), shadows=False)]),
     ]}
 
 
 def bus_shelter():
     """A shelter that stands at the kerb with its glass back to the road, so the people
     waiting inside face the pavement and the bus pulls up along its back."""
-    glass = (0.55, 0.7, 0.78, 1)
+    # The modelled frame, glazing, bench and timetable; the advert is a lit panel of its own.
     return {"name": "BusShelter", "components": [{"type": "BoxCollider", "center": [0.9, 1.2, 0], "size": [0.3, 2.4, 6]}],
             "children": [
-                part("Roof", (0, 2.55, 0), (2.2, 0.12, 6.4), [mesh("box", (0.85, 0.85, 0.88, 1))]),
-                part("Back", (0.9, 1.3, 0), (0.08, 2.4, 6.0), [mesh("box", glass, (0.02, 0.03, 0.04))]),
-                part("PostFront", (-0.9, 1.25, -2.9), (0.12, 2.5, 0.12), [mesh("box", POLE)]),
-                part("PostRear", (-0.9, 1.25, 2.9), (0.12, 2.5, 0.12), [mesh("box", POLE)]),
-                part("Bench", (0.5, 0.45, 0), (0.5, 0.1, 3.5), [mesh("box", (0.5, 0.32, 0.2, 1))]),
-                part("Advert", (0.86, 1.4, 1.8), (0.05, 1.6, 1.6), [mesh("box", (0.9, 0.6, 0.15, 1), (0.5, 0.3, 0.05))]),
-                part("Timetable", (0.86, 1.5, -1.6), (0.05, 0.7, 0.5), [mesh("box", (0.95, 0.95, 0.9, 1), (0.3, 0.3, 0.3))]),
+                {"name": "Shelter", "components": [mesh("Furniture/Shelter", WHITE)]},
+                part("Advert", (0.86, 1.4, 1.5), (0.05, 1.6, 1.3), [mesh("box", (0.9, 0.6, 0.15, 1), (0.5, 0.3, 0.05))]),
             ]}
 
 

@@ -53,37 +53,65 @@ def direction():
             "components": [trigger((8, 3, 30))]}
 
 
-# What tells waiting people apart: skin, hair, tops and trousers, and build (height, breadth).
+# What tells waiting people apart: skin, hair and its style, the clothes' cut and colours,
+# and build (breadth, height; the last two are a teenager and a child).
 SKIN = ((0.93, 0.76, 0.62), (0.78, 0.57, 0.42), (0.55, 0.38, 0.26), (0.98, 0.84, 0.72), (0.4, 0.27, 0.18))
-HAIR = ((0.25, 0.16, 0.1), (0.08, 0.07, 0.06), (0.75, 0.6, 0.3), (0.55, 0.25, 0.12), (0.7, 0.7, 0.68))
+HAIR = ((0.25, 0.16, 0.1), (0.08, 0.07, 0.06), (0.75, 0.6, 0.3), (0.55, 0.25, 0.12), (0.7, 0.7, 0.68),
+        (0.16, 0.12, 0.1), (0.36, 0.2, 0.12))
 TOPS = ((0.22, 0.45, 0.78), (0.85, 0.25, 0.2), (0.3, 0.6, 0.35), (0.95, 0.8, 0.3), (0.55, 0.3, 0.6), (0.9, 0.9, 0.88),
         (0.2, 0.2, 0.24))
 LEGS = ((0.2, 0.22, 0.3), (0.12, 0.12, 0.14), (0.45, 0.38, 0.3), (0.3, 0.35, 0.55), (0.6, 0.55, 0.45))
-BUILDS = ((1.0, 1.0), (1.06, 1.05), (0.93, 0.96), (1.02, 1.12), (0.97, 0.92), (1.1, 1.02))
+SHOES = ((0.12, 0.1, 0.09), (0.85, 0.85, 0.82), (0.45, 0.28, 0.16), (0.2, 0.3, 0.55))
+BUILDS = ((1.0, 1.0), (1.08, 1.04), (0.93, 0.97), (1.02, 1.1), (0.97, 0.93), (1.12, 1.0), (0.88, 0.86), (0.78, 0.7))
+# The pieces of the People model each joint may wear (the first is the rig's own).
+HAIR_STYLES = ("HairShort", "HairLong", "HairBun", "Cap", "HairCurly", "HairPony")
+HEADS = ("Head", "HeadRound")
+CHESTS = ("Chest", "ChestJacket", "ChestHoodie", "ChestBroad", "Chest")
+WAISTS = ("Waist", "Waist", "Belly")
 
 RIG = "Body/Hips/"
 CHEST = RIG + "Spine/Chest/"
-SKIN_PARTS = [CHEST + "Neck/Head/HeadMesh", CHEST + "Neck/Head/NoseMesh", CHEST + "Neck/NeckMesh"] + [
-    CHEST + "%sUpperArm/%sLowerArm/%s" % (s, s, m) for s in ("Left", "Right")
-    for m in ("%sLowerArmMesh" % s, "%sHand/%sHandMesh" % (s, s), "%sHand/%sFingers/%sFingersMesh" % (s, s, s))]
-TOP_PARTS = [CHEST + "ChestMesh", RIG + "Spine/SpineMesh"] + [
-    CHEST + "%sUpperArm/%sUpperArmMesh" % (s, s) for s in ("Left", "Right")]
-LEG_PARTS = [RIG + "HipsMesh"] + [RIG + "%sUpperLeg/%s" % (s, m) for s in ("Left", "Right")
-                                  for m in ("%sUpperLegMesh" % s, "%sLowerLeg/%sLowerLegMesh" % (s, s))]
+HEAD = CHEST + "Neck/Head/"
+SIDES = ("Left", "Right")
+ARM = CHEST + "{0}UpperArm/"
+HAND_PARTS = [ARM + "{0}LowerArm/{0}Hand/{0}HandMesh", ARM + "{0}LowerArm/{0}Hand/{0}Fingers/{0}FingersMesh"]
+LOWER_ARM = ARM + "{0}LowerArm/{0}LowerArmMesh"
+UPPER_LEG = RIG + "{0}UpperLeg/{0}UpperLegMesh"
+LOWER_LEG = RIG + "{0}UpperLeg/{0}LowerLeg/{0}LowerLegMesh"
+FOOT = RIG + "{0}UpperLeg/{0}LowerLeg/{0}Foot/{0}FootMesh"
+
+
+def sides(*paths):
+    return [path.format(s) for path in paths for s in SIDES]
 
 
 def looks(n):
     """The n-th waiting person's looks, as overrides of the figure's rig: no two of a group
-    alike (each list's length is prime to the others', so the mix runs long before it repeats)."""
-    colour = lambda c: {"color": [c[0], c[1], c[2], 1]}
+    alike (the lists' lengths are mostly prime to each other, so the mix runs long before it
+    repeats)."""
+    def dress(paths, colour, piece=None):
+        for path in paths:
+            o = {"color": [colour[0], colour[1], colour[2], 1]}
+            if piece:
+                o["mesh"] = "People/" + piece
+            out[path + "#MeshRenderer"] = o
+
     out = {}
-    for path in SKIN_PARTS:
-        out[path + "#MeshRenderer"] = colour(SKIN[(n * 2) % len(SKIN)])
-    for path in TOP_PARTS:
-        out[path + "#MeshRenderer"] = colour(TOPS[(n * 3 + 1) % len(TOPS)])
-    for path in LEG_PARTS:
-        out[path + "#MeshRenderer"] = colour(LEGS[(n * 2 + 1) % len(LEGS)])
-    out[CHEST + "Neck/Head/HairMesh#MeshRenderer"] = colour(HAIR[(n * 3) % len(HAIR)])
+    skin = SKIN[(n * 2) % len(SKIN)]
+    top = TOPS[(n * 3 + 1) % len(TOPS)]
+    legs = LEGS[(n * 2 + 1) % len(LEGS)]
+    skirt = n % 3 == 1
+    long_sleeves = n % 4 != 0
+    dress([HEAD + "HeadMesh"], skin, HEADS[(n // 2) % len(HEADS)])
+    dress([CHEST + "Neck/NeckMesh"] + sides(*HAND_PARTS), skin)
+    dress([HEAD + "HairMesh"], HAIR[(n * 3) % len(HAIR)], HAIR_STYLES[(n * 5 + 1) % len(HAIR_STYLES)])
+    dress([CHEST + "ChestMesh"], top, CHESTS[(n * 2) % len(CHESTS)])
+    dress([RIG + "Spine/SpineMesh"], top, WAISTS[n % len(WAISTS)])
+    dress(sides(ARM + "{0}UpperArmMesh"), top)
+    dress(sides(LOWER_ARM), top if long_sleeves else skin)
+    dress([RIG + "HipsMesh"], legs, "Skirt" if skirt else "Hips")
+    dress(sides(UPPER_LEG, LOWER_LEG), skin if skirt else legs)
+    dress(sides(FOOT), SHOES[n % len(SHOES)])
     breadth, height = BUILDS[n % len(BUILDS)]
     out["Body"] = {"scale": [breadth, height, breadth]}
     return out

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -80,6 +84,80 @@ TEST(Models, EveryCommittedModelLoadsWithItsPartsPicturesAndSize) {
                 EXPECT_NEAR(size[axis], it->second.body_size[axis], 0.5f) << "axis " << axis;
             EXPECT_NEAR(body->min.y, 0.0f, 0.15f) << "stands on the ground";
         }
+    }
+}
+
+// Every "Model/Part" that a scene, template or level file names is a part of a committed
+// model: a misspelt piece in an override would otherwise leave a figure without its head.
+TEST(Models, EveryPartTheAssetFilesNameExists) {
+    std::set<std::string> named;
+    std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& j) {
+        if (j.is_object()) {
+            for (const auto& [key, value] : j.items()) {
+                if (key == "mesh" && value.is_string() && value.get<std::string>().find('/') != std::string::npos)
+                    named.insert(value.get<std::string>());
+                collect(value);
+            }
+        } else if (j.is_array()) {
+            for (const auto& value : j) collect(value);
+        }
+    };
+    for (const char* folder : {"scenes", "templates", "levels"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(engine::Assets::root() / folder)) {
+            if (entry.path().extension() != ".json") continue;
+            std::ifstream in(entry.path());
+            collect(nlohmann::json::parse(in, nullptr, true, true));
+        }
+    }
+    EXPECT_TRUE(named.count("People/Head")) << "the figures wear the people's pieces";
+    EXPECT_TRUE(named.count("People/Skirt")) << "the station's passengers are dressed apart";
+    for (const std::string& mesh : named) {
+        const engine::ModelRef ref = engine::split_model_ref(mesh);
+        const Model* model = Models::get(ref.model);
+        ASSERT_NE(model, nullptr) << mesh;
+        EXPECT_NE(model->part(ref.part), nullptr) << mesh;
+    }
+}
+
+// The people's pieces hang from the figure's joints as the rig lays them out: each limb
+// reaches the next joint down, the soles reach the ground under a standing figure and the
+// head stands at a grown-up's height.
+TEST(Models, ThePeoplePiecesFitTheFigure) {
+    std::ifstream in(engine::Assets::templates() / "HumanoidRig.json");
+    const nlohmann::json rig = nlohmann::json::parse(in);
+    std::map<std::string, float> height; // each joint's height above the feet of a standing figure
+    std::function<void(const nlohmann::json&, float)> walk = [&](const nlohmann::json& node, float at) {
+        const float y = at + (node.contains("position") ? node["position"][1].get<float>() : 0.0f);
+        height[node["name"].get<std::string>()] = y;
+        for (const auto& child : node.value("children", nlohmann::json::array())) walk(child, y);
+    };
+    walk(rig, 0.0f);
+    const Model* people = Models::get("People");
+    ASSERT_NE(people, nullptr);
+    const struct {
+        const char* piece;
+        const char* joint;
+        const char* next; // the joint the piece reaches down to
+    } limbs[] = {
+        {"UpperArm", "LeftUpperArm", "LeftLowerArm"}, {"LowerArm", "LeftLowerArm", "LeftHand"},
+        {"UpperLeg", "LeftUpperLeg", "LeftLowerLeg"}, {"LowerLeg", "LeftLowerLeg", "LeftFoot"},
+    };
+    for (const auto& c : limbs) {
+        SCOPED_TRACE(c.piece);
+        const engine::ModelPart* part = people->part(c.piece);
+        ASSERT_NE(part, nullptr);
+        const float bone = height.at(c.joint) - height.at(c.next);
+        EXPECT_GE(part->max.y, -0.01f) << "reaches its own joint";
+        EXPECT_NEAR(part->min.y, -bone, 0.03f) << "reaches the next joint";
+    }
+    const engine::ModelPart* foot = people->part("Foot");
+    ASSERT_NE(foot, nullptr);
+    EXPECT_NEAR(height.at("LeftFoot") + foot->min.y, 0.0f, 0.01f) << "the soles on the ground";
+    for (const char* head : {"Head", "HeadRound"}) {
+        const engine::ModelPart* part = people->part(head);
+        ASSERT_NE(part, nullptr) << head;
+        EXPECT_GT(height.at("Head") + part->max.y, 1.65f) << head;
+        EXPECT_LT(height.at("Head") + part->max.y, 1.9f) << head;
     }
 }
 

@@ -16,6 +16,7 @@ TEST(Surfaces, NamesFindTheirMaterialsAndEveryLayerIsWhole) {
         engine::SurfaceMapping mapping;
     } cases[] = {{"asphalt", true, engine::SurfaceMapping::World},
                  {"facade_brick", true, engine::SurfaceMapping::Facade},
+                 {"water", true, engine::SurfaceMapping::Water},
                  {"Asphalt", false, {}},
                  {"", false, {}}};
     for (const auto& c : cases) {
@@ -61,6 +62,27 @@ TEST_F(RenderTest, AnUnknownMaterialIsReportedOnceAndThePartDrawsFlat) {
     EXPECT_EQ(engine::Log::count(std::string("render: /box#MeshRenderer: unknown material \"marble\" (") +
                                  engine::Surfaces::names() + "); drawn in its flat colour"),
               1);
+}
+
+// A sheet of water keeps its own colour (it reads no picture) and its surface moves: the
+// same view a second and a half later differs along the sheet.
+TEST_F(RenderTest, WaterKeepsItsColourAndRipplesWithTime) {
+    sun({0.3f, -0.8f, -0.5f});
+    engine::MeshRenderer* sheet = part(engine::MeshKind::Plane, {0, 0, 0}, {30, 1, 30}, {0.15f, 0.35f, 0.6f});
+    sheet->material = "water";
+    engine::Camera* eye = camera({0, 2.5f, 10}, {0, 0, -4});
+    std::vector<glm::ivec2> spots;
+    for (int i = 0; i < 8; ++i) spots.push_back(pixel_of(eye, {-6.0f + 1.7f * i, 0, -2.0f - 0.9f * i}));
+    const engine::Picture before = frame();
+    frames(90);
+    const engine::Picture after = frame();
+    float moved = 0;
+    for (const glm::ivec2& at : spots) {
+        const glm::vec4 a = before.mean(at.x, at.y, 1), b = after.mean(at.x, at.y, 1);
+        EXPECT_GT(a.b, a.r + 0.15f) << "the water's own blue at " << at.x << "," << at.y;
+        moved += glm::length(glm::vec3(a - b));
+    }
+    EXPECT_GT(moved / static_cast<float>(spots.size()), 0.01f) << "the surface stands still";
 }
 
 // A contact shadow darkens the ground under its middle where no shadow map is drawn, and

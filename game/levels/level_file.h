@@ -3,6 +3,7 @@
 // A level file: assets/levels/<mode>/<NN>.json, a short list of placed blocks.
 //   { "title": "Market Street",
 //     "fuel_minutes": 5,                                  (easy levels: the fuel supply)
+//     "time": "night",                                    (day, evening or night; day when left out)
 //     "start": { "position": [2.2, 0.3, 0], "heading": 0 },
 //     "nodes": [ { "template": "StationBay", "name": "Station", ... }, ... ] }
 // "nodes" are scene nodes as in a scene file (mostly template instances); they become the
@@ -19,6 +20,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/blueprint.h"
+#include "engine/render/time_of_day.h"
 
 namespace engine {
 class Node;
@@ -31,6 +33,7 @@ struct LevelFile {
     std::string file;  ///< as named in messages
     std::string title;
     std::optional<float> fuel_minutes;
+    engine::DayTime time = engine::DayTime::Day; ///< the hour the level is lit for
     glm::vec3 start_position{0.0f};
     float start_heading = 0.0f; ///< degrees about +Y
     engine::Blueprint blueprint; ///< a root node whose children are the level's nodes

@@ -5,7 +5,8 @@ from the compact descriptions below (see blocks.py for what each key places).
 A description: the course (straights "S<m>", curves "L<radius>:<degrees>" / "R...", junctions
 "X4" with four approaches or "X3" with a side road to the right), and distances along it
 (metres from the start marker) of the station, the final bay, the checkpoints, the pump and
-the hazards. Easy levels are short and forgiving; challenge levels longer, with tighter
+the hazards, and the time of day it is played at (time="evening" or "night"; day when left
+out). Easy levels are short and forgiving; challenge levels longer, with tighter
 bends, more and faster traffic and more hazards.
 
 Run it after changing a description: python3 tools/levels/levels.py (--check compares only)."""
@@ -53,7 +54,7 @@ EASY = [
              {"template": "BusRespawn", "name": "RespawnZone", "position": [0, 0, 48]}]),
     dict(title="Harbour Road", course="S180 X4 S70 L40:90 S130", station=90, final=390,
          checkpoints=[60, 200, 320], rain=[(250, 300)], parked=[40, 120, 340]),
-    dict(title="Park Lane", course="S140 R50:45 S60 X3 S60 L50:45 S120", station=70, final=410,
+    dict(title="Park Lane", time="evening", course="S140 R50:45 S60 X3 S60 L50:45 S120", station=70, final=410,
          checkpoints=[40, 240, 350], hurdles=[250], water_arm=(1, 1), parked=[180, 360]),
     dict(title="Mill Street", course="S100 X4 S120 R45:90 S80 X4 S100", station=150, final=430,
          checkpoints=[100, 300, 400], rain=[(290, 340)], obstacles=[320], parked=[120]),
@@ -61,14 +62,14 @@ EASY = [
          checkpoints=[60, 230, 400], hurdles=[290], parked=[170, 420]),
     dict(title="River Walk", course="S200 X3 S80 R40:90 S140", station=120, final=430,
          checkpoints=[80, 220, 360], water_arm=(1, 1), rain=[(330, 400)], parked=[60, 200]),
-    dict(title="Old Town", course="S120 L40:60 S60 X4 S60 R40:60 S80 X4 S100", station=60, final=460,
+    dict(title="Old Town", time="night", course="S120 L40:60 S60 X4 S60 R40:60 S80 X4 S100", station=60, final=460,
          checkpoints=[40, 230, 350], hurdles=[340], obstacles=[150], parked=[240, 420], rain=[(205, 255)]),
     dict(title="Market Hill", course="S150 X4 S100 L40:90 S80 R50:90 S100", station=190, final=520,
          checkpoints=[80, 330, 480], pump=340, rain=[(460, 540)], hurdles=[360], parked=[60, 500], obstacles=[150]),
-    dict(title="Canal Side", course="S130 R40:90 S100 X4 S80 L40:90 S140", station=220, final=520,
+    dict(title="Canal Side", time="evening", course="S130 R40:90 S100 X4 S80 L40:90 S140", station=220, final=520,
          checkpoints=[60, 300, 460], water_arm=(1, -1), rain=[(280, 350)], obstacles=[450], parked=[190, 330],
          pump=480),
-    dict(title="Ring Road", course="S120 X4 S80 R40:90 S100 X4 S80 R40:90 S140", station=150, final=600,
+    dict(title="Ring Road", time="night", course="S120 X4 S80 R40:90 S100 X4 S80 R40:90 S140", station=150, final=600,
          checkpoints=[60, 300, 420, 550], pump=390, rain=[(250, 330)], hurdles=[400], obstacles=[560],
          parked=[120, 280, 520], water_arm=(2, 1)),
 ]
@@ -82,19 +83,19 @@ CHALLENGE = [
               "overrides": {"#PathMover": {"path": "/PedestrianPath"}}},
              {"name": "PedestrianPath", "components": [{"type": "WaypointPath"}],
               "children": [{"name": "P0", "position": [2.2, 0, 40]}, {"name": "P1", "position": [7.5, 0, 40]}]}]),
-    dict(title="Docklands", course="S200 X4 S80 R30:90 S80 X4 S60 L30:90 S150", station=130, final=620,
+    dict(title="Docklands", time="evening", course="S200 X4 S80 R30:90 S80 X4 S60 L30:90 S150", station=130, final=620,
          checkpoints=[60, 230, 420, 560], pump=350, rain=[(400, 480)], hurdles=[440], obstacles=[340, 590],
          parked=[80, 210, 530], water_arm=(1, -1)),
     dict(title="Hillside", course="S150 L30:90 S100 X4 S100 R28:90 S80 X3 S120", station=240, final=600,
          checkpoints=[80, 320, 460, 560], pump=340, rain=[(290, 360), (520, 580)], hurdles=[300, 540],
          obstacles=[200, 470], parked=[60, 330, 580], water_arm=(2, 1)),
-    dict(title="The Chicane", course="S120 X4 S100 R30:60 S60 L30:60 S80 X4 S80 R30:90 S160", station=170, final=660,
+    dict(title="The Chicane", time="night", course="S120 X4 S100 R30:60 S60 L30:60 S80 X4 S80 R30:90 S160", station=170, final=660,
          checkpoints=[50, 260, 450, 600], pump=560, rain=[(420, 490)], hurdles=[370], obstacles=[460, 620],
          parked=[130, 350, 580], water_arm=(1, 1)),
     dict(title="Three Lights", course="S180 X4 S100 L30:90 S100 X4 S100 R30:90 S120 X4 S100", station=230, final=760,
          checkpoints=[80, 350, 470, 620, 730], pump=480, rain=[(320, 400), (600, 680)], hurdles=[370, 650],
          obstacles=[190, 540, 720], parked=[100, 440, 700], water_arm=(3, -1)),
-    dict(title="Riverside Drive", course="S220 X3 S90 R28:90 S90 L28:90 S90 X4 S150", station=150, final=690,
+    dict(title="Riverside Drive", time="evening", course="S220 X3 S90 R28:90 S90 L28:90 S90 X4 S150", station=150, final=690,
          checkpoints=[90, 260, 390, 520, 640], pump=380, rain=[(210, 280)], hurdles=[500], obstacles=[100, 600],
          parked=[60, 360, 650], water_arm=(1, 1)),
     dict(title="Cross Town", course="S150 R30:90 S80 X4 S80 L30:90 S80 X4 S80 R30:90 S130", station=90, final=700,
@@ -103,7 +104,7 @@ CHALLENGE = [
     dict(title="Switchback", course="S200 X4 S100 L28:120 S80 R28:120 S80 X4 S150", station=120, final=690,
          checkpoints=[60, 250, 380, 520, 630], pump=500, rain=[(340, 420)], hurdles=[250, 600],
          obstacles=[150, 390, 650], parked=[70, 230, 600], water_arm=(1, 1), cars=4),
-    dict(title="Night Market", course="S160 X4 S80 R30:90 S80 X4 S80 L30:90 S80 X4 S80 R30:90 S120", station=100,
+    dict(title="Night Market", time="night", course="S160 X4 S80 R30:90 S80 X4 S80 L30:90 S80 X4 S80 R30:90 S120", station=100,
          final=790, checkpoints=[60, 190, 320, 420, 530, 620, 740], pump=400, rain=[(145, 220), (580, 650)],
          hurdles=[300, 610], obstacles=[180, 410, 760], parked=[80, 300, 520, 720], water_arm=(2, 1), cars=4),
     dict(title="Grand Tour", course="S140 X4 S80 L28:90 S80 X4 S80 R28:90 S80 X3 S80 R28:90 S80 X4 S140",
@@ -155,7 +156,7 @@ def compact(value, depth=0):
 
 def level_text(level):
     lines = ["{"]
-    for key in ("title", "fuel_minutes", "start"):
+    for key in ("title", "fuel_minutes", "time", "start"):
         if key in level:
             lines.append(" %s: %s," % (json.dumps(key), json.dumps(level[key])))
     lines.append(' "nodes": [')

@@ -114,6 +114,9 @@ def street_light():
         part("Pole", (0, 3.5, 0), (0.18, 7.0, 0.18), [mesh("cylinder", POLE)]),
         part("Arm", (-1.2, 6.95, 0), (2.4, 0.12, 0.12), [mesh("box", POLE)]),
         part("Lamp", (-2.3, 6.8, 0), (0.7, 0.18, 0.35), [mesh("box", (1, 0.95, 0.8, 1), (0.9, 0.85, 0.6), shadows=False)]),
+        # The light it throws on the road at night.
+        {"name": "Pool", "position": [-2.3, 0, 0], "components": [
+            {"type": "GroundLight", "color": [1.0, 0.84, 0.58], "intensity": 1.5, "radius": 9.5}]},
     ]}
 
 
@@ -130,6 +133,11 @@ def bus_shelter():
                 part("Bench", (0.5, 0.45, 0), (0.5, 0.1, 3.5), [mesh("box", (0.5, 0.32, 0.2, 1))]),
                 part("Advert", (0.86, 1.4, 1.8), (0.05, 1.6, 1.6), [mesh("box", (0.9, 0.6, 0.15, 1), (0.5, 0.3, 0.05))]),
                 part("Timetable", (0.86, 1.5, -1.6), (0.05, 0.7, 0.5), [mesh("box", (0.95, 0.95, 0.9, 1), (0.3, 0.3, 0.3))]),
+                # A strip light under the roof, and the pool of white light it throws over the stop
+                # and the bay beside it after dark.
+                part("Strip", (0, 2.47, 0), (0.25, 0.04, 5.2), [mesh("box", (1, 1, 1, 1), (0.9, 0.95, 1.0), shadows=False)]),
+                {"name": "Pool", "position": [-2.0, 0, 0], "components": [
+                    {"type": "GroundLight", "color": [0.92, 0.96, 1.0], "intensity": 1.3, "radius": 9.0}]},
             ]}
 
 

@@ -223,7 +223,7 @@ vec3 window_light(vec3 n, float glass) {
     if (shop) return vec3(1.0, 0.84, 0.6) * (glass * u_lamps * step(h, 0.75) * (0.35 + 0.3 * fract(h * 5.0)));
     float lit = step(h, 0.1 + 0.35 * u_lamps);
     vec3 warm = fract(h * 7.0) > 0.75 ? vec3(0.8, 0.88, 1.0) : vec3(1.0, 0.78, 0.46);
-    return warm * (glass * lit * u_lamps * (0.5 + 0.5 * fract(h * 13.0)));
+    return warm * (glass * lit * u_lamps * (0.4 + 0.4 * fract(h * 13.0)));
 }
 
 void main() {
@@ -259,8 +259,15 @@ void main() {
         vec3 to_eye = (u_camera - v_world) / max(d, 1e-3);
         float grazing = 1.0 - max(dot(n, to_eye), 0.0);
         float g2 = grazing * grazing;
+        // Puddles where the road dips: broad patches that mirror the sky and the lamps.
+        vec2 p = v_world.xz;
+        float dip = sin(p.x * 1.3 + 2.0 * sin(p.y * 0.41)) * sin(p.y * 0.9 + 2.0 * sin(p.x * 0.37));
+        float puddle = smoothstep(0.6, 0.8, dip) * smoothstep(0.6, 1.0, wet); // they fill last and dry first
+        // Seen from above a puddle is dark water; along the road it mirrors the sky.
+        float mirror = 0.06 + mix(0.6 * g2 * g2 * grazing, 0.9 * g2 * g2, puddle);
         float glint = pow(max(dot(reflect(-to_eye, n), u_to_light), 0.0), 48.0) * visible;
-        color += wet * (u_fog_color * (0.06 + 0.45 * g2 * g2 * grazing) + u_light_color * glint * 0.8 + lamps * 0.3);
+        color = mix(color, color * 0.55, puddle * wet);
+        color += wet * (u_fog_color * mirror + u_light_color * glint * (0.8 + puddle) + lamps * (0.3 + 0.5 * puddle));
     }
     o_color = vec4(mix(color, u_fog_color, fog_at(d)), v_color.a);
 }

@@ -137,7 +137,7 @@ def bus_shelter():
                 # and the bay beside it after dark.
                 part("Strip", (0, 2.47, 0), (0.25, 0.04, 5.2), [mesh("box", (1, 1, 1, 1), (0.9, 0.95, 1.0), shadows=False)]),
                 {"name": "Pool", "position": [-2.0, 0, 0], "components": [
-                    {"type": "GroundLight", "color": [0.92, 0.96, 1.0], "intensity": 1.3, "radius": 9.0}]},
+                    {"type": "GroundLight", "color": [0.92, 0.96, 1.0], "intensity": 1.05, "radius": 9.0}]},
             ]}
 
 

@@ -150,6 +150,10 @@ bool SceneRenderer::init(std::string& error) {
     const Source sources[] = {{&m_lit, shaders::lit_program},           {&m_lit_shadowed, shaders::lit_shadowed_program},
                               {&m_lit_plain, shaders::lit_plain_program},
                               {&m_lit_shadowed_plain, shaders::lit_shadowed_plain_program},
+                              {&m_lit_weather, shaders::lit_weather_program},
+                              {&m_lit_shadowed_weather, shaders::lit_shadowed_weather_program},
+                              {&m_lit_plain_weather, shaders::lit_plain_weather_program},
+                              {&m_lit_shadowed_plain_weather, shaders::lit_shadowed_plain_weather_program},
                               {&m_lit_night, shaders::lit_night_program},
                               {&m_lit_night_plain, shaders::lit_night_plain_program},
                               {&m_shadow, shaders::shadow_program},     {&m_sky, shaders::sky_program},
@@ -591,8 +595,16 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    m_lit_current = m_pool_drawn ? m_lit_night.id : sun.shadows ? m_lit_shadowed.id : m_lit.id;
-    m_lit_plain_current = m_pool_drawn ? m_lit_night_plain.id : sun.shadows ? m_lit_shadowed_plain.id : m_lit_plain.id;
+    if (m_pool_drawn) {
+        m_lit_current = m_lit_night.id;
+        m_lit_plain_current = m_lit_night_plain.id;
+    } else if (m_lighting.lamps > 0.0f || m_lighting.wetness > 0.0f) {
+        m_lit_current = sun.shadows ? m_lit_shadowed_weather.id : m_lit_weather.id;
+        m_lit_plain_current = sun.shadows ? m_lit_shadowed_plain_weather.id : m_lit_plain_weather.id;
+    } else {
+        m_lit_current = sun.shadows ? m_lit_shadowed.id : m_lit.id;
+        m_lit_plain_current = sun.shadows ? m_lit_shadowed_plain.id : m_lit_plain.id;
+    }
     for (GLuint p : {m_lit_plain_current, m_lit_current}) {
         glUseProgram(p);
         set_lit_uniforms(p, view, env, sun);

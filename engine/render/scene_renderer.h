@@ -127,6 +127,7 @@ private:
     std::map<std::string, std::vector<gl::Owned>, std::less<>> m_model_textures;
     gl::Owned m_white, m_surfaces;
     gl::Owned m_lit, m_lit_shadowed, m_lit_plain, m_lit_shadowed_plain, m_shadow, m_sky, m_particle, m_line;
+    gl::Owned m_lit_weather, m_lit_shadowed_weather, m_lit_plain_weather, m_lit_shadowed_plain_weather;
     gl::Owned m_lit_night, m_lit_night_plain;
     LightPool m_pool;
     Lighting m_lighting;      ///< this frame's, after the time of day and the weather

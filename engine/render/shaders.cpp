@@ -248,13 +248,16 @@ void main() {
 #ifdef LIGHT_POOL
     lamps = pool_light(n);
 #endif
+#ifdef WEATHER
     // Rain soaks what lies flat near the ground, the road most: darker, with a sheen of the
     // sky at grazing angles and a glint of the sun and the lamps.
     float wet = u_wet * smoothstep(0.6, 0.9, n.y) * (1.0 - smoothstep(0.25, 0.6, v_world.y)) *
                 (v_surface.x == 0.0 && v_surface.y == k_world ? 1.0 : 0.5);
     base *= 1.0 - 0.45 * wet;
-    vec3 color = base * (ambient + u_light_color * sun + lamps) + v_emissive * (1.0 + 0.6 * u_lamps) +
-                 window_light(n, glass);
+#endif
+    vec3 color = base * (ambient + u_light_color * sun + lamps) + v_emissive * (1.0 + 0.6 * u_lamps);
+#ifdef WEATHER
+    color += window_light(n, glass);
     if (wet > 0.0) {
         vec3 to_eye = (u_camera - v_world) / max(d, 1e-3);
         float grazing = 1.0 - max(dot(n, to_eye), 0.0);
@@ -269,6 +272,7 @@ void main() {
         color = mix(color, color * 0.55, puddle * wet);
         color += wet * (u_fog_color * mirror + u_light_color * glint * (0.8 + puddle) + lamps * (0.3 + 0.5 * puddle));
     }
+#endif
     o_color = vec4(mix(color, u_fog_color, fog_at(d)), v_color.a);
 }
 )";
@@ -460,10 +464,18 @@ const Program lit_shadowed_program{"lit with shadows", lit_vertex, lit_fragment,
 const Program lit_plain_program{"lit without pictures", lit_vertex, lit_fragment, "#define SHADOWS 0\n#define PICTURES 0\n"};
 const Program lit_shadowed_plain_program{"lit with shadows without pictures", lit_vertex, lit_fragment,
                                          "#define SHADOWS 1\n#define PICTURES 0\n"};
+const Program lit_weather_program{"lit in weather", lit_vertex, lit_fragment,
+                                   "#define SHADOWS 0\n#define PICTURES 1\n#define WEATHER 1\n"};
+const Program lit_shadowed_weather_program{"lit with shadows in weather", lit_vertex, lit_fragment,
+                                            "#define SHADOWS 1\n#define PICTURES 1\n#define WEATHER 1\n"};
+const Program lit_plain_weather_program{"lit without pictures in weather", lit_vertex, lit_fragment,
+                                         "#define SHADOWS 0\n#define PICTURES 0\n#define WEATHER 1\n"};
+const Program lit_shadowed_plain_weather_program{"lit with shadows without pictures in weather", lit_vertex,
+                                                  lit_fragment, "#define SHADOWS 1\n#define PICTURES 0\n#define WEATHER 1\n"};
 const Program lit_night_program{"lit at night", lit_vertex, lit_fragment,
-                                 "#define SHADOWS 0\n#define PICTURES 1\n#define LIGHT_POOL 1\n"};
+                                 "#define SHADOWS 0\n#define PICTURES 1\n#define WEATHER 1\n#define LIGHT_POOL 1\n"};
 const Program lit_night_plain_program{"lit at night without pictures", lit_vertex, lit_fragment,
-                                       "#define SHADOWS 0\n#define PICTURES 0\n#define LIGHT_POOL 1\n"};
+                                       "#define SHADOWS 0\n#define PICTURES 0\n#define WEATHER 1\n#define LIGHT_POOL 1\n"};
 const Program light_pool_program{"night light pool", light_pool_vertex, light_pool_fragment};
 const Program shadow_program{"shadow", shadow_vertex, shadow_fragment};
 const Program sky_program{"sky", sky_vertex, sky_fragment};
@@ -473,6 +485,8 @@ const Program ui_program{"interface", ui_vertex, ui_fragment};
 
 std::span<const Program* const> all_programs() {
     static const Program* const list[] = {&lit_program,      &lit_shadowed_program, &lit_plain_program, &lit_shadowed_plain_program,
+                                          &lit_weather_program, &lit_shadowed_weather_program,
+                                          &lit_plain_weather_program, &lit_shadowed_plain_weather_program,
                                           &lit_night_program, &lit_night_plain_program, &light_pool_program,
                                           &shadow_program,   &sky_program,          &particle_program,  &line_program,
                                           &ui_program};

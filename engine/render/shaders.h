@@ -44,6 +44,12 @@ extern const Program lit_shadowed_program;
 /// with no picture read, which a software rasteriser would pay for on every fragment.
 extern const Program lit_plain_program;
 extern const Program lit_shadowed_plain_program;
+/// The lit programs for dusk, night and rain: lit windows, the wet road. A dry day leaves that
+/// work out, which a software rasteriser would pay for on every pixel.
+extern const Program lit_weather_program;
+extern const Program lit_shadowed_weather_program;
+extern const Program lit_plain_weather_program;
+extern const Program lit_shadowed_plain_weather_program;
 /// The lit programs at night: no sun's shadows, the lamps' light on the ground read instead.
 extern const Program lit_night_program;
 extern const Program lit_night_plain_program;

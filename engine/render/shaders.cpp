@@ -219,7 +219,10 @@ vec3 window_light(vec3 n, float glass) {
     float storey = shop ? -1.0 : floor((height - (shops ? k_ground_storey : 0.0)) / k_storey);
     // A face's own place across the town tells one building's windows from another's.
     float face = floor((abs(n.x) > 0.5 ? v_world.x : v_world.z) * 0.37 + 0.5);
-    float h = fract(sin(dot(vec3(floor(v_uv.x), storey, face), vec3(12.9898, 78.233, 37.719))) * 43758.5453);
+    // A hash of the window's cell without sin(), which a software rasteriser pays dearly for.
+    vec3 cell = fract(vec3(floor(v_uv.x), storey, face) * 0.1031);
+    cell += dot(cell, cell.yzx + 33.33);
+    float h = fract((cell.x + cell.y) * cell.z);
     if (shop) return vec3(1.0, 0.84, 0.6) * (glass * u_lamps * step(h, 0.75) * (0.35 + 0.3 * fract(h * 5.0)));
     float lit = step(h, 0.1 + 0.35 * u_lamps);
     vec3 warm = fract(h * 7.0) > 0.75 ? vec3(0.8, 0.88, 1.0) : vec3(1.0, 0.78, 0.46);

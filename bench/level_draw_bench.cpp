@@ -1,7 +1,8 @@
 // The busiest level drawn in a 1280×720 window on this machine's GL (llvmpipe here): the
 // autopilot drives the last challenge level from its start while every frame is timed to
 // the end of its drawing (simulation, scene, interface and swap), without and with the
-// shadow map, against a bare clear-and-swap frame measured in the same run.
+// shadow map, against a bare clear-and-swap frame measured in the same run; then the same
+// level lit by day, at dusk and at night (hour 0, 1, 2).
 //
 //   level_draw_bench [--game-seconds S] [benchmark flags]
 // Each case plays S game seconds (45 by default) of the level from its start.
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "engine/render/gl_api.h"
 #include "engine/render/quality.h"
 #include "engine/render/render_subsystem.h"
+#include "engine/render/time_of_day.h"
 #include "game/autopilot/level_run.h"
 
 namespace {
@@ -57,9 +60,10 @@ void BM_BareClearAndSwap(benchmark::State& state) {
     state.counters["median_ms"] = g_bare_median * 1e3;
 }
 
-void BM_BusiestLevelDrawn(benchmark::State& state) {
+// Plays the level with the autopilot, timing each frame; `hour` lights it at that time of day
+// instead of its own.
+void draw_level(benchmark::State& state, bool shadows, std::optional<engine::DayTime> hour) {
     bench::BusiestLevel& run = level();
-    const bool shadows = state.range(0) != 0;
     std::vector<double> times;
     int draw_calls = 0, instances = 0, coarse = 0, left_out = 0;
     for (auto _ : state) {
@@ -68,6 +72,9 @@ void BM_BusiestLevelDrawn(benchmark::State& state) {
         auto last = clock_type::now();
         settings.prepare = [&] {
             engine::Quality::set_level(shadows ? 4 : 3);
+            if (hour) {
+                for (engine::TimeOfDay* t : engine::TimeOfDay::all()) t->time = engine::day_time_name(*hour);
+            }
             glFinish();
             last = clock_type::now();
         };
@@ -99,10 +106,23 @@ void BM_BusiestLevelDrawn(benchmark::State& state) {
     state.counters["instances"] = instances;
     state.counters["coarse"] = coarse;
     state.counters["left_out"] = left_out;
+    state.counters["ground_lights"] = engine::RenderSubsystem::current()->stats().ground_lights;
+}
+
+void BM_BusiestLevelDrawn(benchmark::State& state) { draw_level(state, state.range(0) != 0, std::nullopt); }
+
+// The same level by day, at dusk and at night (its lamps' light on the road), in one run.
+void BM_BusiestLevelAtHour(benchmark::State& state) {
+    draw_level(state, state.range(1) != 0, static_cast<engine::DayTime>(state.range(0)));
 }
 
 BENCHMARK(BM_BareClearAndSwap)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BusiestLevelDrawn)->Arg(0)->Arg(1)->ArgName("shadows")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BusiestLevelAtHour)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"hour", "shadows"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -13,6 +13,10 @@ namespace engine::gl {
 GLuint build_program(const char* label, const char* vertex_body, const char* fragment_body, std::string& error,
                      const char* defines = "");
 
+/// Sets the bound 2D texture's filter both ways and clamps it at its edges: a picture drawn
+/// into (a render texture, a light picture) rather than laid over a surface.
+void clamped_sampling(GLint filter);
+
 /// A GL name that deletes itself.
 struct Owned {
     GLuint id = 0;

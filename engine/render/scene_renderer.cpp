@@ -21,6 +21,7 @@
 #include "engine/render/shaders.h"
 #include "engine/render/surfaces.h"
 #include "engine/render/textures.h"
+#include "engine/render/time_of_day.h"
 
 namespace engine {
 
@@ -67,6 +68,7 @@ void lit_instance_attributes() {
 constexpr int k_unit_shadow = 0;
 constexpr int k_unit_picture = 1;
 constexpr int k_unit_surfaces = 2;
+constexpr int k_unit_pool = 3;
 
 // Mipmapped and repeating: pictures stay calm as they shrink into the distance. A pixel blends
 // the four texels around it in the nearest level, near and far alike: one filter on both sides
@@ -149,6 +151,12 @@ bool SceneRenderer::init(std::string& error) {
     const Source sources[] = {{&m_lit, shaders::lit_program},           {&m_lit_shadowed, shaders::lit_shadowed_program},
                               {&m_lit_plain, shaders::lit_plain_program},
                               {&m_lit_shadowed_plain, shaders::lit_shadowed_plain_program},
+                              {&m_lit_weather, shaders::lit_weather_program},
+                              {&m_lit_shadowed_weather, shaders::lit_shadowed_weather_program},
+                              {&m_lit_plain_weather, shaders::lit_plain_weather_program},
+                              {&m_lit_shadowed_plain_weather, shaders::lit_shadowed_plain_weather_program},
+                              {&m_lit_night, shaders::lit_night_program},
+                              {&m_lit_night_plain, shaders::lit_night_plain_program},
                               {&m_shadow, shaders::shadow_program},     {&m_sky, shaders::sky_program},
                               {&m_particle, shaders::particle_program}, {&m_line, shaders::line_program}};
     for (const auto& s : sources) {
@@ -157,6 +165,7 @@ bool SceneRenderer::init(std::string& error) {
         if (!id) return false;
         *s.out = gl::own_program(id);
     }
+    if (!m_pool.init(error)) return false;
     for (auto& b : m_instance_ring) b = gl::make_buffer();
     m_empty_vao = gl::make_vertex_array();
     // A white picture for what has none, and the surface materials' pictures in one array.
@@ -385,11 +394,11 @@ SceneRenderer::Sun SceneRenderer::prepare_sun(const View& main_view) {
         break;
     }
     if (!light) return sun;
-    glm::vec3 dir = glm::normalize(light->direction());
+    glm::vec3 dir = -glm::normalize(m_lighting.to_sun);
     sun.to_light = -dir;
-    sun.color = light->color * std::max(0.0f, light->intensity);
+    sun.color = light->color * std::max(0.0f, light->intensity) * m_lighting.sun_tint;
     int size = Quality::shadow_map_size();
-    sun.shadows = size > 0 && light->shadows && light->intensity > 0.0f;
+    sun.shadows = size > 0 && light->shadows && light->intensity > 0.0f && m_lighting.sun_shadows;
     if (!sun.shadows) return sun;
 
     // An ortho box around the part of the world in front of the main view.
@@ -504,9 +513,17 @@ void SceneRenderer::draw_visible(int mesh_index, const std::vector<Item>& items,
     }
 }
 
-void SceneRenderer::draw(const Environment& env, int screen_width, int screen_height, Textures& textures,
+void SceneRenderer::draw(const Environment& scene_env, int screen_width, int screen_height, Textures& textures,
                          GLuint screen) {
     m_stats = {};
+    // The time of day and the weather turn the scene's daylight into this frame's.
+    glm::vec3 sun_direction(0.0f, -1.0f, 0.0f);
+    for (Light* l : Light::all()) {
+        sun_direction = l->direction();
+        break;
+    }
+    m_lighting = current_lighting(scene_env, sun_direction);
+    const Environment& env = m_lighting.environment;
     gather();
     std::vector<View> views;
     for (Minimap* m : Minimap::all()) views.push_back(m->make_view());
@@ -536,6 +553,8 @@ void SceneRenderer::draw(const Environment& env, int screen_width, int screen_he
     m_warned_no_camera = m_warned_no_camera && !main_view;
     Sun sun = prepare_sun(main_view ? *main_view : (views.empty() ? View{} : views.front()));
     if (sun.shadows && !views.empty()) shadow_pass(sun);
+    m_pool_drawn = m_lighting.ground_lights && main_view && m_pool.draw(*main_view);
+    m_stats.ground_lights = m_pool_drawn ? m_pool.lights() : 0;
 
     for (const View& v : views) {
         if (v.target.empty()) {
@@ -577,8 +596,16 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    m_lit_current = sun.shadows ? m_lit_shadowed.id : m_lit.id;
-    m_lit_plain_current = sun.shadows ? m_lit_shadowed_plain.id : m_lit_plain.id;
+    if (m_pool_drawn) {
+        m_lit_current = m_lit_night.id;
+        m_lit_plain_current = m_lit_night_plain.id;
+    } else if (m_lighting.lamps > 0.0f || m_lighting.wetness > 0.0f) {
+        m_lit_current = sun.shadows ? m_lit_shadowed_weather.id : m_lit_weather.id;
+        m_lit_plain_current = sun.shadows ? m_lit_shadowed_plain_weather.id : m_lit_plain_weather.id;
+    } else {
+        m_lit_current = sun.shadows ? m_lit_shadowed.id : m_lit.id;
+        m_lit_plain_current = sun.shadows ? m_lit_shadowed_plain.id : m_lit_plain.id;
+    }
     for (GLuint p : {m_lit_plain_current, m_lit_current}) {
         glUseProgram(p);
         set_lit_uniforms(p, view, env, sun);
@@ -629,10 +656,18 @@ void SceneRenderer::set_lit_uniforms(GLuint p, const View& view, const Environme
     set_mat4(p, "u_light_view_proj", sun.view_proj);
     set_vec3(p, "u_to_light", sun.to_light);
     set_vec3(p, "u_light_color", sun.color);
-    set_vec3(p, "u_sky", env.sky);
-    set_vec3(p, "u_ground", env.ground);
+    set_vec3(p, "u_sky", m_lighting.ambient_sky);
+    set_vec3(p, "u_ground", m_lighting.ambient_ground);
     glUniform1f(uniform(p, "u_ambient"), env.ambient);
     glUniform1f(uniform(p, "u_time"), static_cast<float>(std::fmod(Time::real_time(), 3600.0)));
+    glUniform1f(uniform(p, "u_lamps"), m_lighting.lamps);
+    glUniform1f(uniform(p, "u_wet"), m_lighting.wetness);
+    if (m_pool_drawn) {
+        glActiveTexture(GL_TEXTURE0 + k_unit_pool);
+        glBindTexture(GL_TEXTURE_2D, m_pool.texture());
+        glUniform1i(uniform(p, "u_pool"), k_unit_pool);
+        set_vec3(p, "u_pool_rect", m_pool.rect());
+    }
     set_vec3(p, "u_camera", view.position);
     set_vec3(p, "u_fog_color", env.fog_color);
     glUniform2f(uniform(p, "u_fog_range"), env.fog_start, env.fog_end);

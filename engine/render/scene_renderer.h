@@ -10,6 +10,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
 #include "engine/render/gl_util.h"
+#include "engine/render/light_pool.h"
+#include "engine/render/time_of_day.h"
 #include "engine/render/meshes.h"
 
 namespace engine {
@@ -30,6 +32,8 @@ struct RenderStats {
     int particles = 0;
     int debug_lines = 0;
     bool shadow_pass = false;
+    /// Lamps whose light on the ground was drawn (at night).
+    int ground_lights = 0;
 };
 
 /// Draws the scene's MeshRenderers, particles and sky for every active camera and
@@ -123,6 +127,11 @@ private:
     std::map<std::string, std::vector<gl::Owned>, std::less<>> m_model_textures;
     gl::Owned m_white, m_surfaces;
     gl::Owned m_lit, m_lit_shadowed, m_lit_plain, m_lit_shadowed_plain, m_shadow, m_sky, m_particle, m_line;
+    gl::Owned m_lit_weather, m_lit_shadowed_weather, m_lit_plain_weather, m_lit_shadowed_plain_weather;
+    gl::Owned m_lit_night, m_lit_night_plain;
+    LightPool m_pool;
+    Lighting m_lighting;      ///< this frame's, after the time of day and the weather
+    bool m_pool_drawn = false; ///< the lamps' light on the ground is drawn this frame
     GLuint m_lit_current = 0;       ///< the lit program of the view being drawn, for meshes with a picture
     GLuint m_lit_plain_current = 0; ///< and for those without one
     GLuint m_lit_bound = 0;         ///< which of the two is in use; 0 outside the lit drawing

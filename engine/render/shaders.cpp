@@ -119,6 +119,9 @@ uniform vec3 u_sky;
 uniform vec3 u_ground;
 uniform float u_ambient;
 uniform float u_time; // seconds, for surfaces that move
+// 0 by day .. 1 at night: how far lamps and windows are lit; 0 dry .. 1 soaked.
+uniform float u_lamps;
+uniform float u_wet;
 out vec4 o_color;
 
 #if SHADOWS
@@ -140,6 +143,21 @@ float sun_visibility(float n_dot_l) {
 float sun_visibility(float n_dot_l) { return 1.0; }
 #endif
 
+#ifdef LIGHT_POOL
+// The lamps' light on the ground around here, from the picture of it drawn from above.
+uniform sampler2D u_pool;
+uniform vec3 u_pool_rect; // its centre's x and z, and 1 / its span in metres
+vec3 pool_light(vec3 n) {
+    vec2 uv = (v_world.xz - u_pool_rect.xy) * u_pool_rect.z + 0.5;
+    vec2 e = abs(uv - 0.5) * 2.0;
+    float edge = 1.0 - smoothstep(0.8, 1.0, max(e.x, e.y));
+    // The ground takes it all; walls and the sides of vehicles less, and less the higher up.
+    float facing = n.y > 0.6 ? 1.0 : (n.y < -0.6 ? 0.2 : 0.6);
+    float height = 1.0 - smoothstep(1.5, 9.0, v_world.y);
+    return texture(u_pool, uv).rgb * (2.0 * edge * facing * height);
+}
+#endif
+
 const float k_storey = 3.0;
 const float k_ground_storey = 4.2;
 
@@ -151,7 +169,8 @@ uniform vec4 u_layer_mean[16];
 // colour where the picture's alpha allows it. Each picture is read once, at coordinates the
 // branches choose: a software rasteriser runs every texture() call of a shader for every
 // fragment, whichever branch the fragment takes, so reads in separate branches all cost.
-vec3 albedo(vec3 n, float distance_to_eye) {
+vec3 albedo(vec3 n, float distance_to_eye, out float glass) {
+    glass = 0.0;
     vec3 at;
     // The picture's scale, continuous across a facade's storeys so that the ground storey's
     // edge is not a seam of the coarsest picture.
@@ -185,9 +204,31 @@ vec3 albedo(vec3 n, float distance_to_eye) {
     if (v_surface.x < 0.0) return v_surface.y == k_vertex_colour ? v_color.rgb : picture.rgb * v_color.rgb;
     // Past these distances a surface's picture is too fine to show and its layer's mean colour
     // stands in for it.
-    vec4 t = distance_to_eye > (v_surface.y == k_world ? k_ground_detail : k_facade_detail)
-                 ? u_layer_mean[int(v_surface.x)] : surface;
+    bool far = distance_to_eye > (v_surface.y == k_world ? k_ground_detail : k_facade_detail);
+    vec4 t = far ? u_layer_mean[int(v_surface.x)] : surface;
+    // A facade's panes: untinted and bluer than they are red or green (frames, sills, brick and
+    // sign boards are not).
+    if (v_surface.y == k_facade) glass = far ? 0.3 : float(t.a < 0.5 && t.b > t.r + 0.02 && t.b >= t.g);
     return t.rgb * mix(vec3(1.0), v_color.rgb, t.a);
+}
+
+// After dark some of a facade's windows are lit, each its own way, and most shop fronts.
+vec3 window_light(vec3 n, float glass) {
+    if (glass <= 0.0 || u_lamps <= 0.0) return vec3(0.0);
+    float height = v_uv.y;
+    bool shops = v_surface.z >= 0.0;
+    bool shop = shops && height < k_ground_storey;
+    float storey = shop ? -1.0 : floor((height - (shops ? k_ground_storey : 0.0)) / k_storey);
+    // A face's own place across the town tells one building's windows from another's.
+    float face = floor((abs(n.x) > 0.5 ? v_world.x : v_world.z) * 0.37 + 0.5);
+    // A hash of the window's cell without sin(), which a software rasteriser pays dearly for.
+    vec3 cell = fract(vec3(floor(v_uv.x), storey, face) * 0.1031);
+    cell += dot(cell, cell.yzx + 33.33);
+    float h = fract((cell.x + cell.y) * cell.z);
+    if (shop) return vec3(1.0, 0.84, 0.6) * (glass * u_lamps * step(h, 0.75) * (0.35 + 0.3 * fract(h * 5.0)));
+    float lit = step(h, 0.1 + 0.35 * u_lamps);
+    vec3 warm = fract(h * 7.0) > 0.75 ? vec3(0.8, 0.88, 1.0) : vec3(1.0, 0.78, 0.46);
+    return warm * (glass * lit * u_lamps * (0.4 + 0.4 * fract(h * 13.0)));
 }
 
 void main() {
@@ -209,21 +250,52 @@ void main() {
         n = normalize(n + vec3(tilt.x, 0.0, tilt.y) * 0.09);
     }
     float n_dot_l = dot(n, u_to_light);
-    float sun = max(n_dot_l, 0.0) * sun_visibility(n_dot_l);
+    float visible = sun_visibility(n_dot_l);
+    float sun = max(n_dot_l, 0.0) * visible;
     // Light from the whole sky and the ground, paler than the sky's colour at the zenith.
     vec3 hemisphere = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
     vec3 ambient = mix(vec3(dot(hemisphere, vec3(0.3, 0.59, 0.11))), hemisphere, 0.45) * u_ambient * 1.2;
     float d = distance(v_world, u_camera);
-    vec3 color = (water ? v_color.rgb : albedo(n, d)) * (ambient + u_light_color * sun) + v_emissive;
+    float glass = 0.0;
+    vec3 base = water ? v_color.rgb : albedo(n, d, glass);
+    vec3 lamps = vec3(0.0);
+#ifdef LIGHT_POOL
+    lamps = pool_light(n);
+#endif
+#ifdef WEATHER
+    // Rain soaks what lies flat near the ground, the road most: darker, with a sheen of the
+    // sky at grazing angles and a glint of the sun and the lamps. Water is wet already.
+    float wet = water ? 0.0 : u_wet * smoothstep(0.6, 0.9, n.y) * (1.0 - smoothstep(0.25, 0.6, v_world.y)) *
+                (v_surface.x == 0.0 && v_surface.y == k_world ? 1.0 : 0.5);
+    base *= 1.0 - 0.45 * wet;
+#endif
+    vec3 color = base * (ambient + u_light_color * sun + lamps) + v_emissive * (1.0 + 0.6 * u_lamps);
     float alpha = v_color.a;
     if (water) {
         // The sky's colour at a low angle, the sun's glint where the ripples catch it.
         vec3 to_eye = (u_camera - v_world) / max(d, 1e-3);
         float fresnel = pow(1.0 - max(dot(n, to_eye), 0.0), 4.0);
         color = mix(color, u_sky, fresnel * 0.6);
-        color += u_light_color * pow(max(dot(reflect(-u_to_light, n), to_eye), 0.0), 80.0) * sun_visibility(n_dot_l);
+        color += u_light_color * pow(max(dot(reflect(-u_to_light, n), to_eye), 0.0), 80.0) * visible;
         alpha = mix(alpha, 1.0, fresnel);
     }
+#ifdef WEATHER
+    color += window_light(n, glass);
+    if (wet > 0.0) {
+        vec3 to_eye = (u_camera - v_world) / max(d, 1e-3);
+        float grazing = 1.0 - max(dot(n, to_eye), 0.0);
+        float g2 = grazing * grazing;
+        // Puddles where the road dips: broad patches that mirror the sky and the lamps.
+        vec2 p = v_world.xz;
+        float dip = sin(p.x * 1.3 + 2.0 * sin(p.y * 0.41)) * sin(p.y * 0.9 + 2.0 * sin(p.x * 0.37));
+        float puddle = smoothstep(0.6, 0.8, dip) * smoothstep(0.6, 1.0, wet); // they fill last and dry first
+        // Seen from above a puddle is dark water; along the road it mirrors the sky.
+        float mirror = 0.06 + mix(0.6 * g2 * g2 * grazing, 0.9 * g2 * g2, puddle);
+        float glint = pow(max(dot(reflect(-to_eye, n), u_to_light), 0.0), 48.0) * visible;
+        color = mix(color, color * 0.55, puddle * wet);
+        color += wet * (u_fog_color * mirror + u_light_color * glint * (0.8 + puddle) + lamps * (0.3 + 0.5 * puddle));
+    }
+#endif
     o_color = vec4(mix(color, u_fog_color, fog_at(d)), alpha);
 }
 )";
@@ -237,6 +309,54 @@ void main() { gl_Position = u_light_view_proj * instance_model() * vec4(a_positi
 const char* const shadow_fragment = R"(
 out vec4 o_color;
 void main() { o_color = vec4(1.0); }
+)";
+
+const char* const light_pool_vertex = R"(
+layout(location = 0) in vec4 i_place; // the lamp's x and z, the way it faces (x, z)
+layout(location = 1) in vec4 i_shape; // a pool's radius or a beam's length, the beam's width, 1 for a beam
+layout(location = 2) in vec4 i_color;
+uniform vec3 u_rect;
+out vec2 v_local;
+flat out vec3 v_color;
+flat out float v_beam;
+void main() {
+    // Four corners as a strip: a square round a pool, a box ahead of a beam.
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+    vec2 ahead = i_place.zw;
+    vec2 side = vec2(-ahead.y, ahead.x);
+    vec2 world;
+    if (i_shape.z > 0.5) {
+        v_local = vec2(corner.x * 0.5 + 0.5, corner.y);
+        world = i_place.xy + ahead * (v_local.x * i_shape.x) + side * (corner.y * i_shape.y * 0.5);
+    } else {
+        v_local = corner;
+        world = i_place.xy + corner * i_shape.x;
+    }
+    v_color = i_color.rgb;
+    v_beam = i_shape.z;
+    gl_Position = vec4((world - u_rect.xy) * u_rect.z * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const light_pool_fragment = R"(
+in vec2 v_local;
+flat in vec3 v_color;
+flat in float v_beam;
+out vec4 o_color;
+void main() {
+    float f;
+    if (v_beam > 0.5) {
+        // A beam: narrow at the lamp, widening and fading down the road.
+        float t = v_local.x;
+        float across = abs(v_local.y) / mix(0.2, 1.0, sqrt(t));
+        f = (1.0 - smoothstep(0.5, 1.0, across)) * pow(1.0 - t, 1.3) * smoothstep(0.0, 0.08, t);
+    } else {
+        float d2 = min(dot(v_local, v_local), 1.0);
+        f = (1.0 - d2) * (1.0 - d2);
+    }
+    // Stored at half strength, so that where pools overlap the picture holds twice a lamp's light.
+    o_color = vec4(v_color * (f * 0.5), 1.0);
+}
 )";
 
 const char* const sky_vertex = R"(
@@ -367,6 +487,19 @@ const Program lit_shadowed_program{"lit with shadows", lit_vertex, lit_fragment,
 const Program lit_plain_program{"lit without pictures", lit_vertex, lit_fragment, "#define SHADOWS 0\n#define PICTURES 0\n"};
 const Program lit_shadowed_plain_program{"lit with shadows without pictures", lit_vertex, lit_fragment,
                                          "#define SHADOWS 1\n#define PICTURES 0\n"};
+const Program lit_weather_program{"lit in weather", lit_vertex, lit_fragment,
+                                   "#define SHADOWS 0\n#define PICTURES 1\n#define WEATHER 1\n"};
+const Program lit_shadowed_weather_program{"lit with shadows in weather", lit_vertex, lit_fragment,
+                                            "#define SHADOWS 1\n#define PICTURES 1\n#define WEATHER 1\n"};
+const Program lit_plain_weather_program{"lit without pictures in weather", lit_vertex, lit_fragment,
+                                         "#define SHADOWS 0\n#define PICTURES 0\n#define WEATHER 1\n"};
+const Program lit_shadowed_plain_weather_program{"lit with shadows without pictures in weather", lit_vertex,
+                                                  lit_fragment, "#define SHADOWS 1\n#define PICTURES 0\n#define WEATHER 1\n"};
+const Program lit_night_program{"lit at night", lit_vertex, lit_fragment,
+                                 "#define SHADOWS 0\n#define PICTURES 1\n#define WEATHER 1\n#define LIGHT_POOL 1\n"};
+const Program lit_night_plain_program{"lit at night without pictures", lit_vertex, lit_fragment,
+                                       "#define SHADOWS 0\n#define PICTURES 0\n#define WEATHER 1\n#define LIGHT_POOL 1\n"};
+const Program light_pool_program{"night light pool", light_pool_vertex, light_pool_fragment};
 const Program shadow_program{"shadow", shadow_vertex, shadow_fragment};
 const Program sky_program{"sky", sky_vertex, sky_fragment};
 const Program particle_program{"particle", particle_vertex, particle_fragment};
@@ -375,6 +508,9 @@ const Program ui_program{"interface", ui_vertex, ui_fragment};
 
 std::span<const Program* const> all_programs() {
     static const Program* const list[] = {&lit_program,      &lit_shadowed_program, &lit_plain_program, &lit_shadowed_plain_program,
+                                          &lit_weather_program, &lit_shadowed_weather_program,
+                                          &lit_plain_weather_program, &lit_shadowed_plain_weather_program,
+                                          &lit_night_program, &lit_night_plain_program, &light_pool_program,
                                           &shadow_program,   &sky_program,          &particle_program,  &line_program,
                                           &ui_program};
     return list;

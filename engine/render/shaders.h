@@ -14,6 +14,9 @@ extern const char* const lit_fragment;
 /// Depth only, for the shadow map.
 extern const char* const shadow_vertex;
 extern const char* const shadow_fragment;
+/// The lamps' light on the ground, drawn from above (see LightPool).
+extern const char* const light_pool_vertex;
+extern const char* const light_pool_fragment;
 /// A full-screen gradient sky with the sun's glow.
 extern const char* const sky_vertex;
 extern const char* const sky_fragment;
@@ -41,6 +44,17 @@ extern const Program lit_shadowed_program;
 /// with no picture read, which a software rasteriser would pay for on every fragment.
 extern const Program lit_plain_program;
 extern const Program lit_shadowed_plain_program;
+/// The lit programs for dusk, night and rain: lit windows, the wet road. A dry day leaves that
+/// work out, which a software rasteriser would pay for on every pixel.
+extern const Program lit_weather_program;
+extern const Program lit_shadowed_weather_program;
+extern const Program lit_plain_weather_program;
+extern const Program lit_shadowed_plain_weather_program;
+/// The lit programs at night: no sun's shadows, the lamps' light on the ground read instead.
+extern const Program lit_night_program;
+extern const Program lit_night_plain_program;
+/// Draws the lamps' pools and beams into the picture of the night's light, seen from above.
+extern const Program light_pool_program;
 extern const Program shadow_program;
 extern const Program sky_program;
 extern const Program particle_program;

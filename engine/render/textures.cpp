@@ -9,13 +9,6 @@ namespace engine {
 
 namespace {
 Textures* g_store = nullptr;
-
-void set_sampling(GLint filter) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
 } // namespace
 
 Textures::Textures() { g_store = this; }
@@ -39,7 +32,7 @@ bool Textures::add(const std::string& name, const Picture& image) {
     Uploaded& p = g_store->m_pictures[name];
     if (!p.texture.id) p.texture = gl::make_texture();
     glBindTexture(GL_TEXTURE_2D, p.texture.id);
-    set_sampling(GL_LINEAR);
+    gl::clamped_sampling(GL_LINEAR);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     p.width = image.width;
@@ -66,7 +59,7 @@ Textures::Target& Textures::target(const std::string& name, int width, int heigh
     t.width = width;
     t.height = height;
     glBindTexture(GL_TEXTURE_2D, t.color.id);
-    set_sampling(GL_LINEAR);
+    gl::clamped_sampling(GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glBindRenderbuffer(GL_RENDERBUFFER, t.depth.id);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);

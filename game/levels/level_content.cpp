@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/render/time_of_day.h"
 
 namespace game {
 
@@ -57,6 +58,8 @@ void LevelContent::on_wake() {
     std::vector<engine::Node*> children;
     for (std::size_t i = 0; i < built.child_count(); ++i) children.push_back(built.child(i));
     for (engine::Node* child : children) child->set_parent(&node(), false);
+    // The level is lit for its hour while it is the one played (only the chosen level is active).
+    node().add_component<engine::TimeOfDay>()->time = engine::day_time_name(level.file->time);
     m_loaded = true;
     char line[200];
     std::snprintf(line, sizeof line, "level: %s built under %s (%zu nodes, %zu problems)", label.c_str(),

@@ -47,13 +47,13 @@ std::optional<LevelFile> LevelFile::parse(const std::string& text, const std::st
         error = label + ": a level file is an object with \"start\" and \"nodes\"";
         return std::nullopt;
     }
-    static const char* known[] = {"generated_by", "title", "fuel_minutes", "start", "nodes"};
+    static const char* known[] = {"generated_by", "title", "fuel_minutes", "time", "start", "nodes"};
     for (const auto& [key, value] : doc.items()) {
         bool ok = false;
         for (const char* k : known) ok = ok || key == k;
         if (!ok) {
             error = label + ": unknown key \"" + key +
-                    "\" (a level file has generated_by, title, fuel_minutes, start, nodes)";
+                    "\" (a level file has generated_by, title, fuel_minutes, time, start, nodes)";
             return std::nullopt;
         }
     }
@@ -80,6 +80,16 @@ std::optional<LevelFile> LevelFile::parse(const std::string& text, const std::st
             return std::nullopt;
         }
         level.fuel_minutes = fuel.get<float>();
+    }
+    if (doc.contains("time")) {
+        const auto& time = doc["time"];
+        const std::optional<engine::DayTime> value =
+            time.is_string() ? engine::day_time_from(time.get<std::string>()) : std::nullopt;
+        if (!value) {
+            error = label + ": \"time\" must be \"day\", \"evening\" or \"night\", found " + engine::json_excerpt(time);
+            return std::nullopt;
+        }
+        level.time = *value;
     }
     const auto start = doc.find("start");
     if (start == doc.end() || !start->is_object() || !start->contains("position") ||

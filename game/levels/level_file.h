@@ -4,6 +4,7 @@
 //   { "generated_by": "tools/levels/levels.py",             (the tool that wrote it, kept)
 //     "title": "Market Street",
 //     "fuel_minutes": 5,                                  (easy levels: the fuel supply)
+//     "time": "night",                                    (day, evening or night; day when left out)
 //     "start": { "position": [2.2, 0.3, 0], "heading": 0 },
 //     "nodes": [ { "template": "StationBay", "name": "Station", ... }, ... ] }
 // "nodes" are scene nodes as in a scene file (mostly template instances); they become the
@@ -20,6 +21,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/blueprint.h"
+#include "engine/render/time_of_day.h"
 
 namespace engine {
 class Node;
@@ -33,6 +35,7 @@ struct LevelFile {
     std::string generated_by; ///< the tool that wrote the file; empty when made by hand
     std::string title;
     std::optional<float> fuel_minutes;
+    engine::DayTime time = engine::DayTime::Day; ///< the hour the level is lit for
     glm::vec3 start_position{0.0f};
     float start_heading = 0.0f; ///< degrees about +Y
     engine::Blueprint blueprint; ///< a root node whose children are the level's nodes

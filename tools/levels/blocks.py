@@ -45,6 +45,16 @@ def car_look(number):
     return {"mesh": "Cars/" + kind, "color": [paint[0], paint[1], paint[2], 1]}
 
 
+# Half the length of each kind of car, where its lamps sit at the front and the back.
+CAR_HALF_LENGTH = {"Saloon": 2.38, "Hatchback": 2.03, "Estate": 2.43, "Van": 2.58, "Taxi": 2.38}
+
+
+def car_lamps(number):
+    """A traffic car's lamps moved to the ends of its model (see car_look)."""
+    half = CAR_HALF_LENGTH[CARS[(number * 3) % len(CARS)]]
+    return {"Body/Lamps/Front": {"position": [0, 0, -half]}, "Body/Lamps/Rear": {"position": [0, 0, half]}}
+
+
 def facade(number, height):
     """The kind of building the n-th of a level is, by its height: offices among the tall
     ones, houses among the low ones, flats over shops (plastered or brick) between. Picked
@@ -154,7 +164,7 @@ class LevelBuilder:
             out.append(node(name, pts[0], 0, "TrafficCar", overrides={
                 "#PathMover": {"path": "/%s/%sPath" % (folder, name), "speed": speed},
                 "#NavAgent": {"speed": speed},
-                "Body/Chassis#MeshRenderer": car_look(look + c)}))
+                "Body/Chassis#MeshRenderer": car_look(look + c), **car_lamps(look + c)}))
         return out
 
     def loop(self, p, h, a, b):
@@ -389,6 +399,7 @@ class LevelBuilder:
         level = {"title": d["title"]}
         if "fuel" in d:
             level["fuel_minutes"] = d["fuel"]
+        level["time"] = d.get("time", "day")
         p, h = self.at(0.0, LANE, 0.3)
         level["start"] = {"position": [r1(p[0]), r1(p[1]), r1(p[2])], "heading": r1(h)}
         level["nodes"] = nodes

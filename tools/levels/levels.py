@@ -7,7 +7,8 @@ A description: the course (straights "S<m>", curves "L<radius>:<degrees>" / "R..
 a roundabout "O", a hill "H<length>:<rise>", a bridge over a river "B<length>", a narrow
 one-way street "N<length>"), and distances along it
 (metres from the start marker) of the station, the final bay, the checkpoints, the pump and
-the hazards. Easy levels are short and forgiving; challenge levels longer, with tighter
+the hazards, and the time of day it is played at (time="evening" or "night"; day when left
+out). Easy levels are short and forgiving; challenge levels longer, with tighter
 bends, more and faster traffic and more hazards.
 
 Run it after changing a description: python3 tools/levels/levels.py (--check compares only)."""
@@ -58,7 +59,7 @@ EASY = [
              {"template": "BusRespawn", "name": "RespawnZone", "position": [0, 0, 48]}]),
     dict(title="Harbour Road", course="S180 X4 S70 L40:90 S10 B84 S90", station=90, final=420,
          checkpoints=[60, 200, 400], rain=[(250, 300)], parked=[40, 120, 410]),
-    dict(title="Park Lane", course="S140 R50:45 S60 X3 S60 L50:45 S15 O S110", station=70, final=470,
+    dict(title="Park Lane", time="evening", course="S140 R50:45 S60 X3 S60 L50:45 S15 O S110", station=70, final=470,
          checkpoints=[40, 240, 420], hurdles=[250], water_arm=(1, 1), parked=[180, 440]),
     dict(title="Mill Street", course="S100 X4 S120 R45:90 S50 XL S110", station=150, final=430,
          checkpoints=[100, 290, 410], rain=[(290, 340)], obstacles=[180], parked=[120]),
@@ -66,14 +67,14 @@ EASY = [
          checkpoints=[60, 230, 455], hurdles=[290], parked=[170, 470]),
     dict(title="River Walk", course="S200 X3 S80 R40:90 S10 B84 S90", station=120, final=470,
          checkpoints=[80, 220, 430], water_arm=(1, 1), rain=[(330, 400)], parked=[60, 200]),
-    dict(title="Old Town", course="S120 L40:60 S60 X4 S60 R40:60 S5 N70 S5 X4 S100", station=60, final=460,
+    dict(title="Old Town", time="night", course="S120 L40:60 S60 X4 S60 R40:60 S5 N70 S5 X4 S100", station=60, final=460,
          checkpoints=[40, 230, 280], hurdles=[420], obstacles=[150], parked=[240, 440], rain=[(205, 255)]),
     dict(title="Market Hill", course="S150 X4 S80 L40:90 S40 H200:6 S40 R50:90 S100", station=190, final=705,
          checkpoints=[80, 290, 540, 640], pump=660, rain=[(540, 600)], hurdles=[600], parked=[60, 690], obstacles=[150]),
-    dict(title="Canal Side", course="S5 P60 S65 R40:90 S100 X4 S80 L40:90 S140", station=220, final=520,
+    dict(title="Canal Side", time="evening", course="S5 P60 S65 R40:90 S100 X4 S80 L40:90 S140", station=220, final=520,
          checkpoints=[60, 300, 460], water_arm=(1, -1), rain=[(280, 350)], obstacles=[450], parked=[190, 330],
          pump=480),
-    dict(title="Ring Road", course="S120 X4 S80 R40:90 U100 X4 S80 R40:90 S140", station=150, final=600,
+    dict(title="Ring Road", time="night", course="S120 X4 S80 R40:90 U100 X4 S80 R40:90 S140", station=150, final=600,
          checkpoints=[60, 300, 420, 550], pump=390, rain=[(250, 330)], hurdles=[400], obstacles=[560],
          parked=[120, 280, 520], water_arm=(2, 1)),
 ]
@@ -87,19 +88,19 @@ CHALLENGE = [
               "overrides": {"#PathMover": {"path": "/PedestrianPath"}}},
              {"name": "PedestrianPath", "components": [{"type": "WaypointPath"}],
               "children": [{"name": "P0", "position": [2.2, 0, 40]}, {"name": "P1", "position": [7.5, 0, 40]}]}]),
-    dict(title="Docklands", course="S165 O S20 X4 S42.4 R30:90 S80 X4 S60 L30:90 P140 S10", station=110, final=620,
+    dict(title="Docklands", time="evening", course="S165 O S20 X4 S42.4 R30:90 S80 X4 S60 L30:90 P140 S10", station=110, final=620,
          checkpoints=[60, 230, 420, 560], pump=350, rain=[(400, 480)], hurdles=[440], obstacles=[340, 590],
          parked=[80, 235, 530], water_arm=(1, -1)),
     dict(title="Hillside", course="S150 L30:90 S100 X4 S10 H130:4 S10 R28:90 S30 X3 S120", station=240, final=600,
          checkpoints=[80, 265, 460, 560], pump=200, rain=[(290, 360), (520, 580)], hurdles=[485, 540],
          obstacles=[185, 520], parked=[60, 255, 580], water_arm=(2, 1)),
-    dict(title="The Chicane", course="S120 X4 S100 R30:60 S60 L30:60 S4 N72 S4 X4 S80 R30:90 S160", station=170, final=660,
+    dict(title="The Chicane", time="night", course="S120 X4 S100 R30:60 S60 L30:60 S4 N72 S4 X4 S80 R30:90 S160", station=170, final=660,
          checkpoints=[50, 260, 450, 600], pump=560, rain=[(420, 490)], hurdles=[280], obstacles=[460, 620],
          parked=[130, 245, 580], water_arm=(1, 1)),
     dict(title="Three Lights", course="S180 X4 S85 TL S102.1 X4 S100 R30:90 S120 X4 S100", station=230, final=760,
          checkpoints=[80, 350, 470, 620, 730], pump=480, rain=[(320, 400), (600, 680)], hurdles=[370, 650],
          obstacles=[190, 540, 720], parked=[100, 440, 700], water_arm=(3, -1)),
-    dict(title="Riverside Drive", course="S220 X3 S90 R28:90 B84 S6 L28:90 S90 X4 S150", station=150, final=690,
+    dict(title="Riverside Drive", time="evening", course="S220 X3 S90 R28:90 B84 S6 L28:90 S90 X4 S150", station=150, final=690,
          checkpoints=[90, 260, 440, 490, 640], pump=520, rain=[(210, 280)], hurdles=[585], obstacles=[100, 620],
          parked=[60, 280, 650], water_arm=(1, 1)),
     dict(title="Cross Town", course="S150 R30:90 S80 X4 S80 L30:90 S60 O S57.4 R30:90 S130", station=90, final=700,
@@ -108,7 +109,7 @@ CHALLENGE = [
     dict(title="Switchback", course="S200 X4 S100 L28:120 H80:2.5 R28:120 S80 X4 S150", station=120, final=690,
          checkpoints=[60, 250, 320, 520, 630], pump=500, rain=[(340, 420)], hurdles=[250, 600],
          obstacles=[200, 530, 650], parked=[40, 230, 600], station_between_cars=True, water_arm=(1, 1), cars=4),
-    dict(title="Night Market", course="S160 X4 S80 R30:90 S80 X4 S80 L30:90 S4 N72 S4 X4 S80 R30:90 S120", station=100,
+    dict(title="Night Market", time="night", course="S160 X4 S80 R30:90 S80 X4 S80 L30:90 S4 N72 S4 X4 S80 R30:90 S120", station=100,
          final=790, checkpoints=[60, 190, 320, 420, 470, 620, 740], pump=400, rain=[(145, 220), (580, 650)],
          hurdles=[300, 610], obstacles=[180, 410, 760], parked=[80, 300, 590, 720], water_arm=(2, 1), cars=4),
     dict(title="Grand Tour", course="S140 X4 S80 L28:90 S80 X4 S80 R28:90 S40 O S77.4 R28:90 S80 X4 U130 S10",
@@ -160,7 +161,7 @@ def compact(value, depth=0):
 
 def level_text(level):
     lines = ["{"]
-    for key in (MARKER, "title", "fuel_minutes", "start"):
+    for key in (MARKER, "title", "fuel_minutes", "time", "start"):
         if key in level:
             lines.append(" %s: %s," % (json.dumps(key), json.dumps(level[key])))
     lines.append(' "nodes": [')

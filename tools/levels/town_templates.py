@@ -120,6 +120,9 @@ def street_light():
         {"name": "Pole", "components": [mesh("Furniture/StreetLight", WHITE)]},
         part("Bin", (0.2, 0, 0), (1, 1, 1), [mesh("Furniture/Bin", WHITE)], rotation=(0, 90, 0)),
         part("Lamp", (-2.3, 6.81, 0), (0.7, 0.04, 0.3), [mesh("box", (1, 0.95, 0.8, 1), (0.9, 0.85, 0.6), shadows=False)]),
+        # The light it throws on the road at night.
+        {"name": "Pool", "position": [-2.3, 0, 0], "components": [
+            {"type": "GroundLight", "color": [1.0, 0.84, 0.58], "intensity": 1.5, "radius": 9.5}]},
     ]}
 
 
@@ -131,6 +134,11 @@ def bus_shelter():
             "children": [
                 {"name": "Shelter", "components": [mesh("Furniture/Shelter", WHITE)]},
                 part("Advert", (0.86, 1.4, 1.5), (0.05, 1.6, 1.3), [mesh("box", (0.9, 0.6, 0.15, 1), (0.5, 0.3, 0.05))]),
+                # A strip light under the roof, and the pool of white light it throws over the stop
+                # and the bay beside it after dark.
+                part("Strip", (0, 2.47, 0), (0.25, 0.04, 5.2), [mesh("box", (1, 1, 1, 1), (0.9, 0.95, 1.0), shadows=False)]),
+                {"name": "Pool", "position": [-2.0, 0, 0], "components": [
+                    {"type": "GroundLight", "color": [0.92, 0.96, 1.0], "intensity": 1.05, "radius": 9.0}]},
             ]}
 
 

@@ -32,6 +32,7 @@ def scene():
         {"name": "GameManager", "components": [{"type": "GameManager"}]},
         {"name": "Constants", "components": [{"type": "Constants"}]},
         {"name": "Sun", "rotation": [-50, 30, 0], "components": [{"type": "Light", "intensity": 1.0},
+                                                                  {"type": "Wetness"},
                                                                   {"type": "Animator", "controller": "day_light"}]},
         {"name": "Sound", "components": [
             {"type": "SoundManager", "source1": "/Sound/Music#AudioSource", "source2": "/Sound/Effects#AudioSource",

@@ -174,6 +174,17 @@ def lamps(f):
                  emissive=[1.2, 0.1, 0.1], shadows=False),
             part("BrakeR", (f.half - 0.3, low, f.rear + 0.02), (0.35, 0.25, 0.05), (1, 0.1, 0.1, 1),
                  emissive=[1.2, 0.1, 0.1], shadows=False)]},
+        # Tail lamps, always lit (the brake lamps below them light up on their own), and the
+        # light the headlamps and tail lamps throw on the road at night.
+        {"name": "nightlights", "children": [
+            part("TailL", (-f.half + 0.3, low + 0.6, f.rear + 0.02), (0.35, 0.2, 0.05), (0.8, 0.06, 0.05, 1),
+                 emissive=[0.7, 0.05, 0.03], shadows=False),
+            part("TailR", (f.half - 0.3, low + 0.6, f.rear + 0.02), (0.35, 0.2, 0.05), (0.8, 0.06, 0.05, 1),
+                 emissive=[0.7, 0.05, 0.03], shadows=False),
+            {"name": "HeadBeam", "position": vec(0, 0, f.front - 0.3), "components": [
+                {"type": "GroundLight", "color": [1.0, 0.96, 0.86], "intensity": 1.3, "length": 30.0, "width": 10.0}]},
+            {"name": "TailGlow", "position": vec(0, 0, f.rear + 1.0), "components": [
+                {"type": "GroundLight", "color": [1.0, 0.1, 0.07], "intensity": 0.55, "radius": 2.6}]}]},
         {"name": "carsignals", "children": [
             {"name": "RightLamp", "children": [
                 part("Front", (f.half - 0.15, low, f.front - 0.03), (0.22, 0.18, 0.05), **AMBER),

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/light.h"
+#include "engine/render/time_of_day.h"
 
 namespace {
 
@@ -72,24 +73,31 @@ TEST_F(GameControllersTest, TheFuelPanelsStateLengthCoversItsAnimation) {
     EXPECT_EQ(panel->current_state_name(), "Opening");
 }
 
-TEST_F(GameControllersTest, RainDimsTheSunAndDryWeatherBringsItBack) {
+TEST_F(GameControllersTest, RainDimsTheSunAndWetsTheGroundAndDryWeatherBringsBothBack) {
     Node* sun = scene().create("directionalLight");
     auto* light = sun->add_component<engine::Light>();
+    auto* ground = sun->add_component<engine::Wetness>();
     auto* a = sun->add_component<Animator>();
     a->controller = "day_light";
     frames(1);
     EXPECT_FLOAT_EQ(light->intensity, 1.0f);
+    EXPECT_FLOAT_EQ(ground->wetness, 0.0f);
     a->set_bool("islight", false);
     a->set_bool("isdim", true);
     frames(120);
     EXPECT_FLOAT_EQ(light->intensity, 0.35f);
+    EXPECT_FLOAT_EQ(ground->wetness, 1.0f);
     a->set_bool("islight", true);
     a->set_bool("isdim", false);
     frames(45);
     EXPECT_GT(light->intensity, 0.4f);
     EXPECT_LT(light->intensity, 1.0f) << "a gradual change";
+    EXPECT_GT(ground->wetness, 0.0f) << "the road dries as the sky clears, not at once";
+    EXPECT_LT(ground->wetness, 1.0f);
     frames(60);
     EXPECT_FLOAT_EQ(light->intensity, 1.0f);
+    EXPECT_FLOAT_EQ(ground->wetness, 0.0f);
+    EXPECT_TRUE(engine::Log::captured().empty());
 }
 
 TEST_F(GameControllersTest, FlippingEveryWiperTwiceParksThemAgain) {

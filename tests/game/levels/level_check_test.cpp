@@ -237,6 +237,8 @@ TEST_F(LevelCheck, ABrokenFileIsRefusedWithWhereAndWhat) {
         {"a start of two numbers", with("start", {{"position", {1, 2}}}), "\"start\" needs a \"position\""},
         {"a heading in words", with("start", {{"position", {1, 2, 3}}, {"heading", "north"}}), "\"heading\" is not a number"},
         {"no fuel", with("fuel_minutes", 0), "\"fuel_minutes\" must be a number above 0"},
+        {"an hour not of the day", with("time", "dusk"), "\"time\" must be \"day\", \"evening\" or \"night\", found \"dusk\""},
+        {"an hour as a number", with("time", 21), "\"time\" must be \"day\""},
         {"nodes not a list", with("nodes", json::object()), "\"nodes\" must be a list"},
         {"a tool's name that is not text", with("generated_by", 7), "\"generated_by\" is not the name of the tool"},
         {"an unknown template", unknown_template.dump(), "NoSuchBlock"},

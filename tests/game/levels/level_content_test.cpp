@@ -9,6 +9,7 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/nav/path_mover.h"
+#include "engine/render/time_of_day.h"
 #include "game/levels/level_content.h"
 #include "level_fixture.h"
 #include "support/engine_fixture.h"
@@ -84,6 +85,33 @@ TEST_F(LevelContentTest, TheFileIsBuiltUnderTheRootWhenTheLevelIsActivated) {
     level.set_active(false);
     level.set_active(true);
     EXPECT_EQ(level.child_count(), 9u);
+}
+
+TEST_F(LevelContentTest, TheLevelIsLitForItsHourWhileItIsTheOnePlayed) {
+    for (const char* hour : {"day", "evening", "night"}) {
+        SCOPED_TRACE(hour);
+        json level_file = test::sound_level();
+        level_file["time"] = hour;
+        write(level_file.dump());
+        engine::Node& level = root();
+        EXPECT_TRUE(engine::TimeOfDay::all().empty());
+        level.set_active(true);
+        frames(1);
+        ASSERT_EQ(engine::TimeOfDay::all().size(), 1u);
+        EXPECT_EQ(engine::TimeOfDay::all()[0]->time, hour);
+        // Another level picked instead takes its hour with it.
+        level.set_active(false);
+        EXPECT_TRUE(engine::TimeOfDay::all().empty());
+        engine::destroy(&level);
+        frames(1);
+    }
+    // A file that says nothing is played by day.
+    write(test::sound_level().dump());
+    engine::Node& level = root();
+    level.set_active(true);
+    frames(1);
+    ASSERT_EQ(engine::TimeOfDay::all().size(), 1u);
+    EXPECT_EQ(engine::TimeOfDay::all()[0]->value(), engine::DayTime::Day);
 }
 
 TEST_F(LevelContentTest, ProblemsAreLoggedAndTheLevelStillPlays) {

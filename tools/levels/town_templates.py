@@ -164,9 +164,9 @@ TEMPLATES = {"Road": road, "CrossingCorners": lambda: crossing_corners(False),
              "BusShelter": bus_shelter, "BusStopSign": bus_stop_sign, "BusStopMarkings": lambda: bus_stop_markings(24.0)}
 
 
-def write(check=False):
+def write(check=False, templates=None):
     stale = []
-    for name, build in TEMPLATES.items():
+    for name, build in (templates or TEMPLATES).items():
         path = ROOT / "assets" / "templates" / (name + ".json")
         text = json.dumps(build(), indent=1) + "\n"
         if check:

@@ -2,6 +2,7 @@
 
 // A level file: assets/levels/<mode>/<NN>.json, a short list of placed blocks.
 //   { "title": "Market Street",
+//     "objective": "New: ...",                            (the one line the level opens with)
 //     "fuel_minutes": 5,                                  (easy levels: the fuel supply)
 //     "start": { "position": [2.2, 0.3, 0], "heading": 0 },
 //     "nodes": [ { "template": "StationBay", "name": "Station", ... }, ... ] }
@@ -30,6 +31,7 @@ namespace game {
 struct LevelFile {
     std::string file;  ///< as named in messages
     std::string title;
+    std::string objective; ///< what the level asks, and what is new in it; empty: the scene's own text
     std::optional<float> fuel_minutes;
     glm::vec3 start_position{0.0f};
     float start_heading = 0.0f; ///< degrees about +Y

@@ -46,70 +46,81 @@ FIRST_PUMP = [{"template": "Pump", "name": "Pump", "position": [2.8, 0, 18], "ro
               {"name": "PumpStop", "position": [2.2, 0, 18]}]
 
 EASY = [
-    dict(title="High Street", district="centre", course="S265 R40:90 S50 X4 S80", behind=65, station=70, final=380, fuel=5,
+    dict(title="High Street", district="centre", course="S265 R40:90 S50 X4 S80",
+         objective="Drive to the bus stop, stop in its yellow box and open the door; then take everyone to the final stop.", behind=65, station=70, final=380, fuel=5,
          checkpoints=[25, 290], rain=[(100, 140)], hurdles=[135], parked=[160, 345], obstacles=[360], open_bends=[1],
          extra=FIRST_PUMP + [
              {"template": "Water", "name": "Water", "position": [2.2, 0, -250], "scale": [16, 1, 16]},
              {"template": "BusRespawn", "name": "RespawnZone", "position": [0, 0, 48]}]),
     dict(title="Harbour Road", district="harbour", course="S180 X4 S70 L40:90 S130", station=90, final=390,
-         checkpoints=[60, 200, 320], rain=[(250, 300)], parked=[40, 120, 340]),
+         objective="New: traffic lights. Wait at the stop line while the light is red and go on green.",
+         checkpoints=[60, 200, 320], parked=[40, 120, 340], cars=0),
     dict(title="Park Lane", district="suburbs", course="S140 R50:45 S60 X3 S60 L50:45 S120", station=70, final=410,
-         checkpoints=[40, 240, 350], hurdles=[250], water_arm=(1, 1), parked=[180, 360]),
+         objective="New: traffic. Cars come and go at the junction: slow down and let them pass.",
+         checkpoints=[40, 240, 350], parked=[180, 360], cars=3),
     dict(title="Mill Street", district="industrial", course="S100 X4 S120 R45:90 S80 X4 S100", station=150, final=430,
-         checkpoints=[100, 300, 400], rain=[(290, 340)], obstacles=[320], parked=[120]),
+         objective="New: the fuel pump. The gauge is your clock: stop at the pump and fill up before it runs dry.",
+         checkpoints=[100, 300, 400], pump=200, parked=[120]),
     dict(title="Station Square", district=["centre", 200, "oldtown"], course="S160 X4 S60 L35:90 S60 R35:90 S120", station=100, final=450,
-         checkpoints=[60, 230, 400], hurdles=[290], parked=[170, 420]),
+         objective="New: road works. Slow down and steer round the barriers in your lane.",
+         checkpoints=[60, 230, 400], hurdles=[290, 410], parked=[170, 420]),
     dict(title="River Walk", district=["harbour", 220, "centre"], sea=1, course="S200 X3 S80 R40:90 S140", station=120, final=430,
-         checkpoints=[80, 220, 360], water_arm=(1, 1), rain=[(330, 400)], parked=[60, 200]),
+         objective="New: rain and water. A wet road takes longer to stop on; keep out of the river by the side road.",
+         checkpoints=[80, 220, 360], water_arm=(1, 1), rain=[(150, 190), (330, 400)], parked=[60, 200]),
     dict(title="Old Town", district="oldtown", course="S120 L40:60 S60 X4 S60 R40:60 S80 X4 S100", station=60, final=460,
+         objective="New: a broken-down car in the narrow streets. Pull out round it when the way is clear.",
          checkpoints=[40, 230, 350], hurdles=[340], obstacles=[150], parked=[240, 420], rain=[(205, 255)]),
     dict(title="Market Hill", district=["oldtown", 260, "suburbs"], course="S150 X4 S100 L40:90 S80 R50:90 S100", station=190, final=520,
+         objective="New: checkpoints on a long run. Each pays cash, and off the road you start again from the last.",
          checkpoints=[80, 330, 480], pump=340, rain=[(460, 540)], hurdles=[360], parked=[60, 500], obstacles=[150]),
     dict(title="Canal Side", district=["industrial", 240, "harbour"], course="S130 R40:90 S100 X4 S80 L40:90 S140", station=220, final=520,
+         objective="New: the pump comes late. Watch the gauge from the start and plan your fuel.",
          checkpoints=[60, 300, 460], water_arm=(1, -1), rain=[(280, 350)], obstacles=[450], parked=[190, 330],
          pump=480),
     dict(title="Ring Road", district=["suburbs", 300, "centre"], course="S120 X4 S80 R40:90 S100 X4 S80 R40:90 S140", station=150, final=600,
+         objective="All of it at once: two junctions, traffic, road works, rain, water and the pump.",
+         cars=3,
          checkpoints=[60, 300, 420, 550], pump=390, rain=[(250, 330)], hurdles=[400], obstacles=[560],
          parked=[120, 280, 520], water_arm=(2, 1)),
 ]
 
 CHALLENGE = [
-    dict(title="High Street at Rush Hour", district=["oldtown", 240, "centre"], course="S265 R30:90 S50 X4 S60 X4 S100", behind=65, station=70, final=450,
+    dict(title="High Street at Rush Hour", objective="Rush hour: more cars, shorter greens and tight bends, all against the clock.", district=["oldtown", 240, "centre"], course="S265 R30:90 S50 X4 S60 X4 S100", behind=65, station=70, final=450,
          checkpoints=[25, 270, 420], rain=[(100, 140)], hurdles=[135], parked=[160, 340], obstacles=[400],
          water_arm=(2, 1),
          extra=FIRST_PUMP + [
              {"template": "PathPassenger", "name": "Pedestrian", "position": [2.2, 0, 40], "rotation": [0, 90, 0],
               "overrides": {"#PathMover": {"path": "/PedestrianPath"}}},
              {"name": "PedestrianPath", "components": [{"type": "WaypointPath"}],
-              "children": [{"name": "P0", "position": [2.2, 0, 40]}, {"name": "P1", "position": [7.5, 0, 40]}]}]),
-    dict(title="Docklands", district="harbour", sea=1, course="S200 X4 S80 R30:90 S80 X4 S60 L30:90 S150", station=130, final=620,
+              "children": [{"name": "P0", "position": [2.2, 0, 40]}, {"name": "P1", "position": [7.5, 0, 40]}]}], cars=3, car_speed=8.0),
+    dict(title="Docklands", objective="Lorries and cars round the docks: traffic at every junction and a broken-down car on the quay.", district="harbour", sea=1, course="S200 X4 S80 R30:90 S80 X4 S60 L30:90 S150", station=130, final=620,
          checkpoints=[60, 230, 420, 560], pump=350, rain=[(400, 480)], hurdles=[440], obstacles=[340, 590],
-         parked=[80, 210, 530], water_arm=(1, -1)),
-    dict(title="Hillside", district=["suburbs", 300, "oldtown"], course="S150 L30:90 S100 X4 S100 R28:90 S80 X3 S120", station=240, final=600,
+         parked=[80, 210, 530], water_arm=(1, -1), cars=3, car_speed=8.5),
+    dict(title="Hillside", objective="Two sets of road works and two showers on the way up: brake early on the wet.", district=["suburbs", 300, "oldtown"], course="S150 L30:90 S100 X4 S100 R28:90 S80 X3 S120", station=240, final=600,
          checkpoints=[80, 320, 460, 560], pump=340, rain=[(290, 360), (520, 580)], hurdles=[300, 540],
-         obstacles=[200, 470], parked=[60, 330, 580], water_arm=(2, 1)),
-    dict(title="The Chicane", district=["suburbs", 250, "industrial"], course="S120 X4 S100 R30:60 S60 L30:60 S80 X4 S80 R30:90 S160", station=170, final=660,
+         obstacles=[200, 470], parked=[60, 330, 580], water_arm=(2, 1), cars=3, car_speed=8.5),
+    dict(title="The Chicane", objective="A chicane of tight bends between two junctions, with faster traffic.", district=["suburbs", 250, "industrial"], course="S120 X4 S100 R30:60 S60 L30:60 S80 X4 S80 R30:90 S160", station=170, final=660,
          checkpoints=[50, 260, 450, 600], pump=560, rain=[(420, 490)], hurdles=[370], obstacles=[460, 620],
-         parked=[130, 350, 580], water_arm=(1, 1)),
-    dict(title="Three Lights", district="centre", course="S180 X4 S100 L30:90 S100 X4 S100 R30:90 S120 X4 S100", station=230, final=760,
+         parked=[130, 350, 580], water_arm=(1, 1), cars=4, car_speed=9.0),
+    dict(title="Three Lights", objective="Three junctions in a row: time the lights, and watch the cars crossing.", district="centre", course="S180 X4 S100 L30:90 S100 X4 S100 R30:90 S120 X4 S100", station=230, final=760,
          checkpoints=[80, 350, 470, 620, 730], pump=480, rain=[(320, 400), (600, 680)], hurdles=[370, 650],
-         obstacles=[190, 540, 720], parked=[100, 440, 700], water_arm=(3, -1)),
-    dict(title="Riverside Drive", district=["harbour", 310, "industrial"], course="S220 X3 S90 R28:90 S90 L28:90 S90 X4 S150", station=150, final=690,
+         obstacles=[190, 540, 720], parked=[100, 440, 700], water_arm=(3, -1), cars=4, car_speed=9.0),
+    dict(title="Riverside Drive", objective="The river by the road and three broken-down cars: keep your lane and your nerve.", district=["harbour", 310, "industrial"], course="S220 X3 S90 R28:90 S90 L28:90 S90 X4 S150", station=150, final=690,
          checkpoints=[90, 260, 390, 520, 640], pump=380, rain=[(210, 280)], hurdles=[500], obstacles=[100, 600],
-         parked=[60, 360, 650], water_arm=(1, 1)),
-    dict(title="Cross Town", district=["industrial", 250, "centre"], course="S150 R30:90 S80 X4 S80 L30:90 S80 X4 S80 R30:90 S130", station=90, final=700,
+         parked=[60, 360, 650], water_arm=(1, 1), cars=4, car_speed=9.0),
+    dict(title="Cross Town", objective="Across town in heavy traffic: four cars at every junction, and the pump halfway.", district=["industrial", 250, "centre"], course="S150 R30:90 S80 X4 S80 L30:90 S80 X4 S80 R30:90 S130", station=90, final=700,
          checkpoints=[60, 220, 420, 520, 650], pump=300, rain=[(410, 460), (620, 680)], hurdles=[430],
-         obstacles=[200, 500, 660], parked=[80, 320, 620], water_arm=(2, -1), cars=4),
-    dict(title="Switchback", district="oldtown", course="S200 X4 S100 L28:120 S80 R28:120 S80 X4 S150", station=120, final=690,
+         obstacles=[200, 500, 660], parked=[80, 320, 620], water_arm=(2, -1), cars=5, car_speed=9.5),
+    dict(title="Switchback", objective="Hairpin bends both ways: slow for each, or the bus runs off the road.", district="oldtown", course="S200 X4 S100 L28:120 S80 R28:120 S80 X4 S150", station=120, final=690,
          checkpoints=[60, 250, 380, 520, 630], pump=500, rain=[(340, 420)], hurdles=[250, 600],
-         obstacles=[150, 390, 650], parked=[70, 230, 600], water_arm=(1, 1), cars=4),
-    dict(title="Night Market", district=["centre", 400, "oldtown"], course="S160 X4 S80 R30:90 S80 X4 S80 L30:90 S80 X4 S80 R30:90 S120", station=100,
+         obstacles=[150, 390, 650], parked=[70, 230, 600], water_arm=(1, 1), cars=5, car_speed=9.5),
+    dict(title="Night Market", objective="Four junctions, seven checkpoints and busy streets: a long shift in the old town.", district=["centre", 400, "oldtown"], course="S160 X4 S80 R30:90 S80 X4 S80 L30:90 S80 X4 S80 R30:90 S120", station=100,
          final=790, checkpoints=[60, 190, 320, 420, 530, 620, 740], pump=400, rain=[(145, 220), (580, 650)],
-         hurdles=[300, 610], obstacles=[180, 410, 760], parked=[80, 300, 520, 720], water_arm=(2, 1), cars=4),
-    dict(title="Grand Tour", district=["harbour", 300, "suburbs"], course="S140 X4 S80 L28:90 S80 X4 S80 R28:90 S80 X3 S80 R28:90 S80 X4 S140",
+         hurdles=[300, 610], obstacles=[180, 410, 760], parked=[80, 300, 520, 720], water_arm=(2, 1), cars=5, car_speed=10.0),
+    dict(title="Grand Tour", objective="The whole town end to end: every kind of street, the most traffic and the fastest cars.", district=["harbour", 300, "suburbs"], course="S140 X4 S80 L28:90 S80 X4 S80 R28:90 S80 X3 S80 R28:90 S80 X4 S140",
          station=170, final=870, checkpoints=[60, 280, 380, 500, 600, 720, 820], pump=590,
          rain=[(250, 330), (680, 750)], hurdles=[360, 700], obstacles=[150, 470, 800], parked=[80, 260, 500, 780],
-         water_arm=(1, -1), cars=4),
+         water_arm=(1, -1), cars=5, car_speed=10.0),
 ]
 
 
@@ -138,7 +149,9 @@ def description(mode, index, d):
 def levels():
     for mode, table in (("easy", EASY), ("challenge", CHALLENGE)):
         for i, d in enumerate(table, 1):
-            yield mode, i, LevelBuilder(description(mode, i, d)).build()
+            level = LevelBuilder(description(mode, i, d)).build()
+            level["objective"] = d["objective"]
+            yield mode, i, level
 
 
 def compact(value, depth=0):
@@ -155,7 +168,7 @@ def compact(value, depth=0):
 
 def level_text(level):
     lines = ["{"]
-    for key in ("title", "fuel_minutes", "start"):
+    for key in ("title", "objective", "fuel_minutes", "start"):
         if key in level:
             lines.append(" %s: %s," % (json.dumps(key), json.dumps(level[key])))
     lines.append(' "nodes": [')

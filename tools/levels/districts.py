@@ -89,8 +89,9 @@ class Districts:
                              (d["name"], ", ".join(STYLES), d["district"]))
         self.spec = spec
         self.sea = d.get("sea", -1)
-        # Levels of one district differ in their look: which colours come first, and whether
-        # the start opens on a square (a park, a yard) to the left or the right.
+        # Levels of one district differ in their look: which colours come first, whether the
+        # start opens on a square (a park, a yard) to the left (1) or the right (2), or the
+        # street is an avenue of trees (3).
         self.look = d.get("look", (d["seed"] % 1000 + 2 * (d["seed"] // 1000)) % 4)
         self.open_side = {1: -1, 2: 1}.get(self.look, 0)
         self.rng = random.Random(d["seed"] * 17 + 3)
@@ -222,6 +223,10 @@ class Districts:
             while s < course.end - 4:
                 style = STYLES[self.at(s)]
                 kinds, step = style["trees"]
+                if self.look == 3:
+                    # This look's street is an avenue: trees twice as close, even where the
+                    # district plants none.
+                    kinds, step = kinds or ("Poplar",), (step or 28.0) / 2
                 if not kinds:
                     s += 10
                     continue

@@ -81,13 +81,13 @@ class Districts:
     def __init__(self, builder):
         self.b = builder
         d = builder.d
-        spec = d["district"]
-        if isinstance(spec, str):
-            spec = [spec]
-        if len(spec) not in (1, 3) or any(name not in STYLES for name in spec[::2]):
+        plan = d["district"]
+        if isinstance(plan, str):
+            plan = [plan]
+        if len(plan) not in (1, 3) or any(name not in STYLES for name in plan[::2]):
             raise ValueError("%s: \"district\" is a district (%s) or [first, metres, second], not %r" %
                              (d["name"], ", ".join(STYLES), d["district"]))
-        self.spec = spec
+        self.plan = plan
         self.sea = d.get("sea", -1)
         # Levels of one district differ in their look: which colours come first, whether the
         # start opens on a square (a park, a yard) to the left (1) or the right (2), or the
@@ -100,7 +100,7 @@ class Districts:
         self.road_points = builder.find_road_points()
 
     def at(self, s):
-        return self.spec[0] if len(self.spec) == 1 or s < self.spec[1] else self.spec[2]
+        return self.plan[0] if len(self.plan) == 1 or s < self.plan[1] else self.plan[2]
 
     def add(self, prefix, pos, heading, template=None, **extra):
         self.counts[prefix] = self.counts.get(prefix, 0) + 1
@@ -335,7 +335,7 @@ class Districts:
                     self.quay(s0, s1, side)
 
     def clear_span(self, seg, side, inner, depth):
-        """The longest part of a straight, and how deep, that a patch from `inner` metres
+        """The longest stretch of a straight, and how deep, that a patch from `inner` metres
         out can cover without coming near a road: (s0, s1, depth) or None."""
         for trim in (0.0, 8.0, 16.0, 30.0):
             s0, s1 = seg.s0 + trim, seg.s1 - trim

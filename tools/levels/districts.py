@@ -30,11 +30,25 @@ PAVE_OUT = 9.8   # the pavement's outer edge from the centre line
 CLEAR = 11.0     # the least distance from a road's centre line to anything off the street
 BEND_CLEAR = 8.0  # metres before and after a bend where the pavement stays empty
 OPEN_TO = 75.0   # a square at the start runs this far along the street
+HEIGHT_BY_LOOK = (1.0, 0.8, 1.25, 1.0)  # the street's buildings lower or taller by look
 
-PLASTER = ((0.91, 0.86, 0.77), (0.85, 0.79, 0.64), (0.66, 0.76, 0.79), (0.95, 0.94, 0.9))
-BRIGHT = ((0.85, 0.64, 0.26), (0.85, 0.56, 0.56), (0.66, 0.79, 0.63), (0.56, 0.7, 0.85), (0.93, 0.87, 0.7),
-          (0.71, 0.35, 0.24))
-METAL = ((0.55, 0.6, 0.66), (0.42, 0.5, 0.47), (0.7, 0.72, 0.72), (0.36, 0.42, 0.55), (0.72, 0.66, 0.56))
+# Wall colours by look (see Districts.look): a district's levels each take their own set.
+PLASTER = (((0.91, 0.86, 0.77), (0.85, 0.79, 0.64), (0.66, 0.76, 0.79), (0.95, 0.94, 0.9)),
+           ((0.7, 0.7, 0.68), (0.55, 0.58, 0.62), (0.8, 0.8, 0.78)),
+           ((0.93, 0.76, 0.62), (0.86, 0.7, 0.6), (0.85, 0.79, 0.64)),
+           ((0.66, 0.76, 0.79), (0.95, 0.94, 0.9), (0.6, 0.7, 0.82)))
+HOMES = (((0.95, 0.94, 0.9), (0.91, 0.86, 0.77), (0.85, 0.79, 0.64)),
+         ((0.72, 0.42, 0.32), (0.65, 0.38, 0.3), (0.78, 0.5, 0.38)),
+         ((0.95, 0.87, 0.55), (0.7, 0.8, 0.92), (0.95, 0.94, 0.9)),
+         ((0.7, 0.7, 0.68), (0.6, 0.6, 0.58), (0.8, 0.78, 0.72)))
+BRIGHT = (((0.85, 0.64, 0.26), (0.85, 0.56, 0.56), (0.66, 0.79, 0.63), (0.56, 0.7, 0.85), (0.71, 0.35, 0.24)),
+          ((0.95, 0.85, 0.85), (0.85, 0.93, 0.85), (0.85, 0.9, 0.97), (0.97, 0.93, 0.8)),
+          ((0.62, 0.18, 0.16), (0.2, 0.4, 0.3), (0.2, 0.28, 0.5), (0.85, 0.6, 0.2)),
+          ((0.71, 0.35, 0.24), (0.78, 0.74, 0.66), (0.6, 0.32, 0.24)))
+METAL = (((0.55, 0.6, 0.66), (0.36, 0.42, 0.55), (0.7, 0.72, 0.72)),
+         ((0.6, 0.35, 0.28), (0.7, 0.45, 0.35), (0.55, 0.3, 0.25)),
+         ((0.42, 0.5, 0.47), (0.5, 0.6, 0.5), (0.35, 0.45, 0.4)),
+         ((0.85, 0.8, 0.68), (0.92, 0.92, 0.9), (0.72, 0.66, 0.56)))
 PAINT = ((0.7, 0.2, 0.15), (0.15, 0.35, 0.6), (0.9, 0.7, 0.2), (0.3, 0.5, 0.3), (0.85, 0.85, 0.82), (0.9, 0.45, 0.1))
 ROOFS = ((0.95, 0.5, 0.38), (0.6, 0.62, 0.68), (0.82, 0.42, 0.3), (1.0, 0.62, 0.45))
 
@@ -54,9 +68,9 @@ STYLES = {
                     ground=("pavement", (0.7, 0.7, 0.68), 26.0),
                     behind=((8, 16), ("facade_brick", "facade_house"), METAL, 0.0)),
     "suburbs": dict(width=(9, 13), gap=(4, 8), depth=(8, 10), height=(5.5, 7.5), setback=6.0,
-                    kinds=("facade_house",), colours=PLASTER + ((0.72, 0.42, 0.32),),
+                    kinds=("facade_house",), colours=HOMES,
                     rise=4.0, trees=(("Broadleaf", "Conifer", "Broadleaf"), 16.0), lights=32.0,
-                    ground=None, behind=((5.5, 8), ("facade_house",), PLASTER, 4.0)),
+                    ground=None, behind=((5.5, 8), ("facade_house",), HOMES, 4.0)),
     "industrial": dict(width=(30, 50), gap=(6, 12), depth=(24, 34), height=(8, 12), setback=9.0,
                        kinds=(None,), colours=METAL, rise=0.0, trees=((), 0.0), lights=36.0,
                        ground=("pavement", (0.62, 0.62, 0.6), 40.0),
@@ -67,6 +81,16 @@ STYLES = {
                     ground=("pavement", (0.78, 0.68, 0.56), 24.0),
                     behind=((9, 16), ("facade_flats", "facade_brick"), BRIGHT, 5.0)),
 }
+
+
+# What a look changes in a district besides its colours: town houses or terraces near the
+# pavement in the suburbs, or villas far apart; a lower old town with steeper roofs.
+LOOKS = {("suburbs", 1): dict(setback=3.0, gap=(1, 2), width=(7, 9), height=(8.5, 10)),
+         ("suburbs", 2): dict(setback=1.2, gap=(0.0, 0.3), width=(6.5, 8.5), height=(6.5, 8.5)),
+         ("suburbs", 3): dict(setback=9.0, gap=(8, 14), width=(12, 16), rise=5.0),
+         ("oldtown", 3): dict(height=(7, 10), rise=6.5, width=(8, 11)),
+         ("centre", 3): dict(setback=3.0, height=(10, 22)),
+         ("industrial", 3): dict(setback=4.0, height=(12, 16))}
 
 
 def rgba(c):
@@ -125,9 +149,22 @@ class Districts:
         return True
 
     def colour(self, colours, rng):
-        """A wall colour, the look's own first colour twice as often as any other."""
-        i = rng.randrange(len(colours) + 1)
-        return colours[(self.look + (i if i < len(colours) else 0)) % len(colours)]
+        """A wall colour from the look's own set."""
+        mine = colours[self.look % len(colours)]
+        return mine[rng.randrange(len(mine))]
+
+    def style(self, name):
+        """The district's style in this level's look."""
+        return dict(STYLES[name], **LOOKS.get((name, self.look), {}))
+
+    def kinds(self, kinds):
+        """The facades of this look: brick (which keeps its own colour) on the avenue only,
+        so that the other looks show their walls' colours."""
+        brick = [k for k in kinds if k == "facade_brick"]
+        rest = [k for k in kinds if k != "facade_brick"]
+        if self.look == 3:
+            return brick + rest[:1] if brick else kinds
+        return rest or kinds
 
     def opens(self, s, side):
         """True where the look leaves the start's street open on one side for a square."""
@@ -143,13 +180,14 @@ class Districts:
     def building(self, style, s, side, width, number):
         rng = self.rng
         depth = rng.uniform(*style["depth"])
-        height = rng.uniform(*style["height"])
-        if style is STYLES["centre"] and number % 3 == 1:
+        height = rng.uniform(*style["height"]) * HEIGHT_BY_LOOK[self.look % len(HEIGHT_BY_LOOK)]
+        if style["kinds"][0] == "facade_office" and number % 3 == 1:
             height *= 0.6  # a lower block between towers breaks the row's skyline
         front = PAVE_OUT + 0.6 + style["setback"]
         lateral = side * (front + depth / 2)
         p, h = self.pose(s, lateral)
-        kind = style["kinds"][(number + self.look) % len(style["kinds"])]
+        kinds = self.kinds(style["kinds"])
+        kind = kinds[(number + self.look) % len(kinds)]
         colour = self.colour(style["colours"], rng)
         body = {"color": rgba(colour)}
         body["material"] = kind or ""
@@ -202,7 +240,7 @@ class Districts:
                 s = seg.s0 + rng.uniform(0, 3)
                 while True:
                     name = self.at(s)
-                    style = STYLES[name]
+                    style = self.style(name)
                     width = rng.uniform(*style["width"])
                     if s + width > seg.s1:
                         break
@@ -221,12 +259,12 @@ class Districts:
         for side in (1, -1):
             s = course.segments[0].s0 + (6 if side > 0 else 16)
             while s < course.end - 4:
-                style = STYLES[self.at(s)]
+                style = self.style(self.at(s))
                 kinds, step = style["trees"]
                 if self.look == 3:
                     # This look's street is an avenue: trees twice as close, even where the
                     # district plants none.
-                    kinds, step = kinds or ("Poplar",), (step or 28.0) / 2
+                    kinds, step = kinds or ("Poplar",), 11.0
                 if not kinds:
                     s += 10
                     continue
@@ -239,7 +277,7 @@ class Districts:
         side = 1
         s = course.segments[0].s0 + 14
         while s < course.end - 4:
-            style = STYLES[self.at(s)]
+            style = self.style(self.at(s))
             if not self.in_bend(s) and not self.b.excluded(s, side, 2):
                 p, h = self.pose(s, side * 5.3)
                 self.add("Light", p, h + (0 if side > 0 else 180), "StreetLight")
@@ -293,6 +331,11 @@ class Districts:
                         self.add("Container", q, h, "Container", overrides={"Box#MeshRenderer": {"color": rgba(paint)}})
                 s += 14
             return
+        if name == "suburbs":
+            # The park's pond.
+            q, h = self.pose(mid, side * (inner + depth / 2), 0.02)
+            self.add("Pond", q, h, None, scale=sizes(depth * 0.5, 1, (s1 - s0) * 0.45), components=[
+                {"type": "MeshRenderer", "mesh": "plane", "color": [0.2, 0.42, 0.55, 1], "cast_shadows": False}])
         kinds = {"centre": ("Poplar",), "oldtown": ("Broadleaf",)}.get(name, ("Broadleaf", "Conifer", "Broadleaf"))
         spacing = 9.0 if name == "suburbs" else 12.0
         s, n = s0 + 5, 0
@@ -300,7 +343,8 @@ class Districts:
             lat = inner + 3
             while lat < inner + depth - 2:
                 q, h = self.pose(s + rng.uniform(-2, 2) * (name == "suburbs"), side * lat)
-                if abs(lat - (inner + depth / 2)) > 4 or abs(s - mid) > 6:
+                middle = (depth * 0.3, (s1 - s0) * 0.25) if name == "suburbs" else (4, 6)
+                if abs(lat - (inner + depth / 2)) > middle[0] or abs(s - mid) > middle[1]:
                     n += 1
                     self.add("Tree", q, h, "Tree",
                              overrides={"Model#MeshRenderer": {"mesh": "Trees/" + kinds[n % len(kinds)]}})
@@ -313,7 +357,7 @@ class Districts:
         back until it keeps clear of every road."""
         for seg in self.straights():
             name = self.at(seg.s0 + seg.length / 2)
-            style = STYLES[name]
+            style = self.style(name)
             for side in (1, -1):
                 quay = name == "harbour" and side == self.sea
                 ground = ("pavement", (0.6, 0.6, 0.6), 14.0) if quay else style["ground"]
@@ -387,7 +431,7 @@ class Districts:
             s = c.segments[0].s0 - 40.0
             while s < c.end + 40.0:
                 name = self.at(min(max(s, 0.0), c.end))
-                style = STYLES[name]
+                style = self.style(name)
                 heights, kinds, colours, rise = style["behind"]
                 width = rng.uniform(*style["width"]) * (1.6 if lateral > 50 and name != "oldtown" else 1.0)
                 for side in (1, -1):
@@ -400,8 +444,8 @@ class Districts:
                     if self.b.roads_near(x, z, 18.0 * scale + width / 2):
                         continue
                     height = rng.uniform(*heights) * (scale if name in ("centre", "industrial") else 1.0)
-                    colour = colours[rng.randrange(len(colours))]
-                    kind = kinds[rng.randrange(len(kinds))]
+                    colour = self.colour(colours, rng)
+                    kind = self.kinds(kinds)[rng.randrange(len(self.kinds(kinds)))]
                     self.landmark_or_block(name, (x, z), h, width, height, kind, colour, rise, rng)
                 s += width + rng.uniform(3, 8)
 

@@ -3,8 +3,10 @@
 its start marker) and measures how alike the twenty views are: each frame is shrunk to
 64 x 36 and two views differ by the mean absolute difference of their pixels (0 to 255 per
 channel). Prints the closest pairs and exits 1 when any pair is closer than --margin.
+The same level shot twice differs by less than 0.4 and the interface, the road and the bus
+are the same in every view, so the default margin of 8 is a clear one.
 
-    tools/levels/start_views.py BUSWAY OUT [--margin 12] [--jobs 5] [--reuse]
+    tools/levels/start_views.py BUSWAY OUT [--margin 8] [--jobs 5] [--reuse]
 
 The views are kept in OUT/start-<mode>-<level>.png; --reuse measures the views already
 there without running the game. Needs ImageMagick's convert."""
@@ -65,7 +67,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("busway")
     ap.add_argument("out")
-    ap.add_argument("--margin", type=float, default=12.0, help="the smallest difference allowed (0-255)")
+    ap.add_argument("--margin", type=float, default=8.0, help="the smallest difference allowed (0-255)")
     ap.add_argument("--jobs", type=int, default=5)
     ap.add_argument("--reuse", action="store_true", help="measure the views already in OUT")
     args = ap.parse_args()

@@ -211,7 +211,9 @@ class Districts:
             if rng.random() < 0.6:
                 p, h = self.pose(s + side * width * 0.3, side * (front - 2.8))
                 kind = ("Broadleaf", "Conifer")[rng.randrange(2)]
-                self.add("GardenTree", p, h, "Tree", overrides={"Model#MeshRenderer": {"mesh": "Trees/" + kind}})
+                # Not where the road comes round a bend behind the garden.
+                if not self.b.roads_near(p[0], p[2], BEND_CLEAR + 3):
+                    self.add("GardenTree", p, h, "Tree", overrides={"Model#MeshRenderer": {"mesh": "Trees/" + kind}})
         elif name == "industrial":
             # The yard's fence with a gate, loading doors on the shed, containers in the yard.
             gate = s + rng.uniform(-width / 4, width / 4)

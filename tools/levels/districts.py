@@ -292,7 +292,7 @@ class Districts:
                     if not self.b.excluded(s, side, 1):
                         p, h = self.pose(s, side * 5.2)
                         self.add("Bollard", p, h, "Bollard")
-            s += 7.0
+            s += 10.0
 
     def square(self):
         """The open place at the start of some levels: a paved square with trees and a
@@ -435,7 +435,7 @@ class Districts:
                 name = self.at(min(max(s, 0.0), c.end))
                 style = self.style(name)
                 heights, kinds, colours, rise = style["behind"]
-                width = rng.uniform(*style["width"]) * (1.6 if lateral > 50 and name != "oldtown" else 1.0)
+                width = rng.uniform(*style["width"]) * (1.6 if lateral > 50 else 1.0)
                 for side in (1, -1):
                     if name == "harbour" and side == self.sea:
                         continue
@@ -448,7 +448,10 @@ class Districts:
                     height = rng.uniform(*heights) * (scale if name in ("centre", "industrial") else 1.0)
                     colour = self.colour(colours, rng)
                     kind = self.kinds(kinds)[rng.randrange(len(self.kinds(kinds)))]
-                    self.landmark_or_block(name, (x, z), h, width, height, kind, colour, rise, rng)
+                    # Roofs on the nearer row only: further out they are a few pixels, and
+                    # each is one more part to build and draw.
+                    self.landmark_or_block(name, (x, z), h, width, height, kind, colour,
+                                           rise if lateral < 50 else 0.0, rng)
                 s += width + rng.uniform(3, 8)
 
     def landmark_or_block(self, name, xz, h, width, height, kind, colour, rise, rng):

@@ -223,10 +223,11 @@ class Districts:
             for k in range(max(1, int(width // 14))):
                 p, h = self.pose(s - width / 2 + 7 + k * 14, side * (front + 0.05))
                 self.add("Door", p, h + (0 if side > 0 else 180), "RollerDoor")
-            if rng.random() < 0.7:
+            if rng.random() < 0.7 and front - PAVE_OUT > 6:
+                # Lengthwise in the yard, between the fence and the shed.
                 paint = PAINT[rng.randrange(len(PAINT))]
-                p, h = self.pose(s + rng.uniform(-width / 3, width / 3), side * (front - 4.5))
-                self.add("Container", p, h + 90, "Container", overrides={"Box#MeshRenderer": {"color": rgba(paint)}})
+                p, h = self.pose(s + rng.uniform(-width / 4, width / 4), side * (front - 2.6))
+                self.add("Container", p, h, "Container", overrides={"Box#MeshRenderer": {"color": rgba(paint)}})
         elif name == "harbour" and rng.random() < 0.6:
             # Containers stacked two high beside the warehouse.
             for level in range(1 + rng.randrange(2)):

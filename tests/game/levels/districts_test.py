@@ -30,9 +30,12 @@ def footprint(n):
     hedge's or a fence's run), or its foot."""
     x, _, z = n["position"]
     sx, _, sz = n.get("scale", [1, 1, 1])
-    if n["template"] not in ("Building", "Hedge", "YardFence", "QuayWall"):
+    if n["template"] == "Container":
+        sx, sz = 2.44, 12.2
+    elif n["template"] not in ("Building", "Hedge", "YardFence", "QuayWall"):
         return [(x, z)]
-    sx = sx if n["template"] == "Building" else 0.0
+    elif n["template"] != "Building":
+        sx = 0.0
     a = math.radians(n.get("rotation", [0, 0, 0])[1])
     pts = [(x, z)]
     for u in (-0.5, 0.5):

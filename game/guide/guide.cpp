@@ -392,6 +392,8 @@ void Guide::watch_mission(float dt) {
             t->set_text(words);
             // The objective dialog that opens the level is headed with its name too.
             if (engine::Text* heading = objectiveTitle.get()) heading->set_text(content && !content->title.empty() ? content->title : words);
+            if (TextTyping* body = objectiveBody.get(); body && content && !content->objective.empty())
+                body->Retype(content->objective);
         }
         if (m_started) m_title_left -= dt;
         if (t->node().active_self() != up) t->node().set_active(up);
@@ -469,6 +471,7 @@ BUSWAY_REGISTER(Guide) {
         .field("mapCamera", &Guide::mapCamera)
         .field("vehicleControls", &Guide::vehicleControls)
         .field("objectiveTitle", &Guide::objectiveTitle)
+        .field("objectiveBody", &Guide::objectiveBody)
         .field("arrow_height", &Guide::arrow_height)
         .field("prompt_seconds", &Guide::prompt_seconds)
         .op("ShowPrompt", &Guide::ShowPrompt);

@@ -14,6 +14,7 @@
 #include "engine/render/minimap.h"
 #include "engine/ui/text.h"
 #include "game/autopilot/route_plan.h"
+#include "game/menus/text_typing.h"
 #include "game/mission/timer_script.h"
 #include "game/sound/sound_manager.h"
 
@@ -62,6 +63,8 @@ public:
     engine::Ref<engine::Node> vehicleControls;
     /// The objective dialog's heading: the level's name goes there.
     engine::Ref<engine::Text> objectiveTitle;
+    /// The objective dialog's typed line: the level's own objective replaces the scene's.
+    engine::Ref<TextTyping> objectiveBody;
     /// Metres above the bus's origin the arrow floats.
     float arrow_height = 4.1f;
     /// Game seconds a prompt stays up.

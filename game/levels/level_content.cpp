@@ -43,6 +43,7 @@ void LevelContent::on_wake() {
     }
     m_problems = std::move(level.problems);
     title = level.file->title;
+    objective = level.file->objective;
     if (engine::Node* marker = start.get()) {
         glm::vec3 d = marker->world_position() - level.file->start_position;
         if (glm::length(glm::vec2(d.x, d.z)) > 0.5f) {
@@ -71,7 +72,8 @@ BUSWAY_REGISTER(LevelContent) {
     type.field("file", &LevelContent::file)
         .field("start", &LevelContent::start)
         .field("buses", &LevelContent::buses)
-        .field("title", &LevelContent::title);
+        .field("title", &LevelContent::title)
+        .field("objective", &LevelContent::objective);
 }
 
 } // namespace game

@@ -36,6 +36,8 @@ public:
 
     /// The level's name as its file gives it ("High Street"), once built.
     std::string title;
+    /// The level's one-line goal as its file gives it, once built (empty: the scene's own).
+    std::string objective;
 
     /// The problems found when the level was built (empty when it was sound).
     const std::vector<LevelProblem>& problems() const { return m_problems; }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
@@ -47,13 +48,13 @@ std::optional<LevelFile> LevelFile::parse(const std::string& text, const std::st
         error = label + ": a level file is an object with \"start\" and \"nodes\"";
         return std::nullopt;
     }
-    static const char* known[] = {"generated_by", "title", "fuel_minutes", "time", "start", "nodes"};
+    static const char* known[] = {"generated_by", "title", "objective", "fuel_minutes", "time", "start", "nodes"};
     for (const auto& [key, value] : doc.items()) {
         bool ok = false;
         for (const char* k : known) ok = ok || key == k;
         if (!ok) {
             error = label + ": unknown key \"" + key +
-                    "\" (a level file has generated_by, title, fuel_minutes, time, start, nodes)";
+                    "\" (a level file has generated_by, title, objective, fuel_minutes, time, start, nodes)";
             return std::nullopt;
         }
     }
@@ -66,12 +67,13 @@ std::optional<LevelFile> LevelFile::parse(const std::string& text, const std::st
         }
         level.generated_by = doc["generated_by"].get<std::string>();
     }
-    if (doc.contains("title")) {
-        if (!doc["title"].is_string()) {
-            error = label + ": \"title\" is not text";
+    for (auto [key, field] : {std::pair{"title", &level.title}, std::pair{"objective", &level.objective}}) {
+        if (!doc.contains(key)) continue;
+        if (!doc[key].is_string()) {
+            error = label + ": \"" + key + "\" is not text";
             return std::nullopt;
         }
-        level.title = doc["title"].get<std::string>();
+        *field = doc[key].get<std::string>();
     }
     if (doc.contains("fuel_minutes")) {
         const auto& fuel = doc["fuel_minutes"];

@@ -3,6 +3,7 @@
 // A level file: assets/levels/<mode>/<NN>.json, a short list of placed blocks.
 //   { "generated_by": "tools/levels/levels.py",             (the tool that wrote it, kept)
 //     "title": "Market Street",
+//     "objective": "New: ...",                            (the one line the level opens with)
 //     "fuel_minutes": 5,                                  (easy levels: the fuel supply)
 //     "time": "night",                                    (day, evening or night; day when left out)
 //     "start": { "position": [2.2, 0.3, 0], "heading": 0 },
@@ -34,6 +35,7 @@ struct LevelFile {
     std::string file;  ///< as named in messages
     std::string generated_by; ///< the tool that wrote the file; empty when made by hand
     std::string title;
+    std::string objective; ///< what the level asks, and what is new in it; empty: the scene's own text
     std::optional<float> fuel_minutes;
     engine::DayTime time = engine::DayTime::Day; ///< the hour the level is lit for
     glm::vec3 start_position{0.0f};

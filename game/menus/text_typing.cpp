@@ -27,6 +27,19 @@ void TextTyping::StartTyping(const std::string& s) {
     start_routine(startType(line));
 }
 
+void TextTyping::Retype(const std::string& s) {
+    stop_routines();
+    message = s;
+    count = 0;
+    if (engine::Text* t = text.get()) t->set_text("");
+    m_typed_message = true;
+    if (node().active_in_hierarchy()) {
+        StartTyping(s);
+    } else {
+        line = characters(s); // typed in full when the dialog next opens
+    }
+}
+
 void TextTyping::on_enable() {
     if (message.empty()) return;
     if (!m_typed_message) {

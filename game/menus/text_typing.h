@@ -26,6 +26,9 @@ public:
     std::string message;
 
     void StartTyping(const std::string& s);
+    /// Types `s` in place of whatever was typed or still to come (the level's own objective
+    /// replacing the scene's), from its first character.
+    void Retype(const std::string& s);
     void on_enable() override;
 
 private:

@@ -287,6 +287,9 @@ class LevelBuilder:
 
     # -- the town ----------------------------------------------------------------------
     def town(self):
+        if "district" in self.d:
+            import districts  # it builds on this module
+            return districts.town(self)
         rng, out = self.rng, []
         # Wall colours (plaster and concrete; brick keeps its own), as many as the draws below expect.
         palette = [(0.91, 0.86, 0.77), (0.66, 0.76, 0.79), (0.85, 0.79, 0.64), (0.93, 0.76, 0.62), (0.95, 0.94, 0.9),
@@ -341,11 +344,9 @@ class LevelBuilder:
                 return True
         return False
 
-    def backdrop(self):
-        """Blocks behind the street's buildings and a skyline of tall ones further out, so
-        that no camera looks out over an empty plain. Plain boxes in facade materials: far
-        off, fog does the rest. They keep clear of every road, side roads included."""
-        rng = random.Random(self.d["seed"] * 31 + 7)
+    def find_road_points(self):
+        """Points every 4 m along the course and across each junction's side roads, for
+        roads_near."""
         c = self.course
         self.road_points = []
         s = c.segments[0].s0
@@ -359,6 +360,18 @@ class LevelBuilder:
                 d = k * 4.0
                 self.road_points.append((p[0] + r[0] * d, p[2] + r[1] * d))
         self.road_points += [q for piece in road_pieces.of(c) for q in piece.clear_points(self)]
+        return self.road_points
+
+    def backdrop(self):
+        """Blocks behind the street's buildings and a skyline of tall ones further out, so
+        that no camera looks out over an empty plain. Plain boxes in facade materials: far
+        off, fog does the rest. They keep clear of every road, side roads included."""
+        if "district" in self.d:
+            import districts
+            return districts.backdrop(self)
+        rng = random.Random(self.d["seed"] * 31 + 7)
+        c = self.course
+        self.find_road_points()
         out, n = [], 0
         kinds = ("facade_flats", "facade_brick", "facade_office", "facade_flats")
         palette = ((0.91, 0.86, 0.77), (0.66, 0.76, 0.79), (0.85, 0.79, 0.64), (0.95, 0.94, 0.9), (0.7, 0.7, 0.68))

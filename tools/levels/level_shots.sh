@@ -46,25 +46,15 @@ out=$(realpath "$out")
 station_timeout=600
 final_timeout=1200
 
-# The level's first dialogs: on an easy level the ad consent comes first, on a challenge
-# level the objective does. Then the control mode, a moment to settle, and the start.
+# The level's first dialogs: the ad consent of a first run covers the objective in both
+# modes; then the control mode, a moment to settle, and the start.
 opening() {
-    local mode=$1
-    if [ "$mode" = 1 ]; then
-        cat <<'EOF'
+    cat <<'EOF'
   {"frames": 10},
   {"click": "/Adsmanager/GDPRDialoge/Agree"},
   {"frames": 5},
   {"click": "/Canvas/ObjectiveDialoge/Panel/Ok"},
 EOF
-    else
-        cat <<'EOF'
-  {"frames": 10},
-  {"click": "/Canvas/ObjectiveDialoge/Panel/Ok"},
-  {"frames": 5},
-  {"click": "/Adsmanager/GDPRDialoge/Agree"},
-EOF
-    fi
 }
 
 script_for() {

@@ -52,70 +52,90 @@ FIRST_PUMP = [{"template": "Pump", "name": "Pump", "position": [2.8, 0, 18], "ro
               {"name": "PumpStop", "position": [2.2, 0, 18]}]
 
 EASY = [
-    dict(title="High Street", course="S265 R40:90 S50 X4 S80", behind=65, station=70, final=380, fuel=5,
+    dict(title="High Street", district="centre", look=0, course="S265 R40:90 S50 X4 S80",
+         objective="Drive to the bus stop, stop in its yellow box and open the door; then take everyone to the final stop.", behind=65, station=70, final=380, fuel=5,
          checkpoints=[25, 290], rain=[(100, 140)], hurdles=[135], parked=[160, 345], obstacles=[360], open_bends=[1],
          extra=FIRST_PUMP + [
              {"template": "Water", "name": "Water", "position": [2.2, 0, -250], "scale": [16, 1, 16]},
              {"template": "BusRespawn", "name": "RespawnZone", "position": [0, 0, 48]}]),
-    dict(title="Harbour Road", course="S180 X4 S70 L40:90 S10 B84 S90", station=90, final=420,
-         checkpoints=[60, 200, 400], rain=[(250, 300)], parked=[40, 120, 410]),
-    dict(title="Park Lane", time="evening", course="S140 R50:45 S60 X3 S60 L50:45 S15 O S110", station=70, final=470,
-         checkpoints=[40, 240, 420], hurdles=[250], water_arm=(1, 1), parked=[180, 440]),
-    dict(title="Mill Street", course="S100 X4 S120 R45:90 S50 XL S110", station=150, final=430,
-         checkpoints=[100, 290, 410], rain=[(290, 340)], obstacles=[180], parked=[120]),
-    dict(title="Station Square", course="S160 X4 S60 L35:90 S60 R35:90 S10 O S110", station=100, final=510,
-         checkpoints=[60, 230, 455], hurdles=[290], parked=[170, 470]),
-    dict(title="River Walk", course="S200 X3 S80 R40:90 S10 B84 S90", station=120, final=470,
-         checkpoints=[80, 220, 430], water_arm=(1, 1), rain=[(330, 400)], parked=[60, 200]),
-    dict(title="Old Town", time="night", course="S120 L40:60 S60 X4 S60 R40:60 S5 N70 S5 X4 S100", station=60, final=460,
+    dict(title="Harbour Road", district="harbour", look=0, course="S180 X4 S70 L40:90 S10 B84 S90", station=90, final=420,
+         objective="New: traffic lights. Wait at the stop line while the light is red and go on green.",
+         checkpoints=[60, 200, 400], parked=[40, 120, 410], cars=0),
+    dict(title="Park Lane", time="evening", district="suburbs", look=0, course="S140 R50:45 S60 X3 S60 L50:45 S15 O S110", station=70, final=470,
+         objective="New: traffic. Cars come and go on the side road: watch them at the junction and keep to your lane.",
+         checkpoints=[40, 240, 420], parked=[180, 440], cars=3),
+    dict(title="Mill Street", district="industrial", look=0, course="S100 X4 S120 R45:90 S50 XL S110", station=150, final=430,
+         objective="New: the fuel pump. The gauge is your clock: stop at the pump and fill up before it runs dry.",
+         checkpoints=[100, 290, 410], parked=[120], pump=200),
+    dict(title="Station Square", district=["centre", 200, "oldtown"], look=1, course="S160 X4 S60 L35:90 S60 R35:90 S10 O S110", station=100, final=510,
+         objective="New: road works. Slow down and steer round the barriers in your lane.",
+         checkpoints=[60, 230, 455], hurdles=[205, 290], parked=[170, 470]),
+    dict(title="River Walk", district=["harbour", 220, "centre"], look=1, sea=1, course="S200 X3 S80 R40:90 S10 B84 S90", station=120, final=470,
+         objective="New: rain and water. A wet road takes longer to stop on; keep out of the river by the side road.",
+         checkpoints=[80, 220, 430], water_arm=(1, 1), rain=[(150, 190), (330, 400)], parked=[60, 200]),
+    dict(title="Old Town", time="night", district="oldtown", look=0, course="S120 L40:60 S60 X4 S60 R40:60 S5 N70 S5 X4 S100", station=60, final=460,
+         objective="New: a broken-down car in the narrow streets. Pull out round it when the way is clear.",
          checkpoints=[40, 230, 280], hurdles=[420], obstacles=[150], parked=[240, 440], rain=[(205, 255)]),
-    dict(title="Market Hill", course="S150 X4 S80 L40:90 S40 H200:6 S40 R50:90 S100", station=190, final=705,
-         checkpoints=[80, 290, 540, 640], pump=660, rain=[(540, 600)], hurdles=[600], parked=[60, 690], obstacles=[150]),
-    dict(title="Canal Side", time="evening", course="S5 P60 S65 R40:90 S100 X4 S80 L40:90 S140", station=220, final=520,
+    dict(title="Market Hill", district=["oldtown", 260, "suburbs"], look=1, course="S150 X4 S80 L40:90 S40 H200:6 S40 R50:90 S100", station=190, final=705,
+         objective="New: checkpoints on a long run. Each pays cash, and off the road you start again from the last.",
+         checkpoints=[80, 290, 540, 640], pump=660, rain=[(540, 600)], hurdles=[600], parked=[60, 690],
+         obstacles=[150]),
+    dict(title="Canal Side", time="evening", district=["industrial", 240, "harbour"], look=1, course="S5 P60 S65 R40:90 S100 X4 S80 L40:90 S140", station=220, final=520,
+         objective="New: the pump comes late. Watch the gauge from the start and plan your fuel.",
          checkpoints=[60, 300, 460], water_arm=(1, -1), rain=[(280, 350)], obstacles=[450], parked=[190, 330],
          pump=480),
-    dict(title="Ring Road", time="night", course="S120 X4 S80 R40:90 U100 X4 S80 R40:90 S140", station=150, final=600,
+    dict(title="Ring Road", time="night", district=["suburbs", 300, "centre"], look=1, course="S120 X4 S80 R40:90 U100 X4 S80 R40:90 S140", station=150, final=600,
+         objective="All of it at once: two junctions, traffic, road works, rain, water and the pump.",
          checkpoints=[60, 300, 420, 550], pump=390, rain=[(250, 330)], hurdles=[400], obstacles=[560],
-         parked=[120, 280, 520], water_arm=(2, 1)),
+         parked=[120, 280, 520], water_arm=(2, 1), cars=3),
 ]
 
 CHALLENGE = [
-    dict(title="High Street at Rush Hour", course="S265 R30:90 S50 X4 S60 X4 S100", behind=65, station=70, final=450,
+    dict(title="High Street at Rush Hour", objective="Rush hour: the basics again, with more and faster cars at both junctions and a tighter bend.", district=["oldtown", 240, "centre"], look=2, course="S265 R30:90 S50 X4 S60 X4 S100", behind=65, station=70, final=450,
          checkpoints=[25, 270, 420], rain=[(100, 140)], hurdles=[135], parked=[160, 340], obstacles=[400],
          water_arm=(2, 1),
          extra=FIRST_PUMP + [
              {"template": "PathPassenger", "name": "Pedestrian", "position": [2.2, 0, 40], "rotation": [0, 90, 0],
               "overrides": {"#PathMover": {"path": "/PedestrianPath"}}},
              {"name": "PedestrianPath", "components": [{"type": "WaypointPath"}],
-              "children": [{"name": "P0", "position": [2.2, 0, 40]}, {"name": "P1", "position": [7.5, 0, 40]}]}]),
-    dict(title="Docklands", time="evening", course="S165 O S20 X4 S42.4 R30:90 S80 X4 S60 L30:90 P140 S10", station=110, final=620,
+              "children": [{"name": "P0", "position": [2.2, 0, 40]}, {"name": "P1", "position": [7.5, 0, 40]}]}], cars=3, car_speed=8.0),
+    dict(title="Docklands", time="evening", district="harbour", look=3, sea=1, course="S165 O S20 X4 S42.4 R30:90 S80 X4 S60 L30:90 P140 S10", station=110, final=620,
+         objective="Round the docks: traffic at both junctions and two broken-down cars in the way.",
          checkpoints=[60, 230, 420, 560], pump=350, rain=[(400, 480)], hurdles=[440], obstacles=[340, 590],
-         parked=[80, 235, 530], water_arm=(1, -1)),
-    dict(title="Hillside", course="S150 L30:90 S100 X4 S10 H130:4 S10 R28:90 S30 X3 S120", station=240, final=600,
+         parked=[80, 235, 530], water_arm=(1, -1), cars=3, car_speed=8.5),
+    dict(title="Hillside", district=["suburbs", 300, "oldtown"], look=2, course="S150 L30:90 S100 X4 S10 H130:4 S10 R28:90 S30 X3 S120", station=240, final=600,
+         objective="Two sets of road works and two showers: brake early on the wet.",
          checkpoints=[80, 265, 460, 560], pump=200, rain=[(290, 360), (520, 580)], hurdles=[485, 540],
-         obstacles=[185, 520], parked=[60, 255, 580], water_arm=(2, 1)),
-    dict(title="The Chicane", time="night", course="S120 X4 S100 R30:60 S60 L30:60 S4 N72 S4 X4 S80 R30:90 S160", station=170, final=660,
+         obstacles=[185, 520], parked=[60, 255, 580], water_arm=(2, 1), cars=3, car_speed=8.5),
+    dict(title="The Chicane", time="night", district=["suburbs", 250, "industrial"], look=3, course="S120 X4 S100 R30:60 S60 L30:60 S4 N72 S4 X4 S80 R30:90 S160", station=170, final=660,
+         objective="A chicane of tight bends between two junctions, with faster traffic.",
          checkpoints=[50, 260, 450, 600], pump=560, rain=[(420, 490)], hurdles=[280], obstacles=[460, 620],
-         parked=[130, 245, 580], water_arm=(1, 1)),
-    dict(title="Three Lights", course="S180 X4 S85 TL S102.1 X4 S100 R30:90 S120 X4 S100", station=230, final=760,
+         parked=[130, 245, 580], water_arm=(1, 1), cars=4, car_speed=9.0),
+    dict(title="Three Lights", district="centre", look=2, course="S180 X4 S85 TL S102.1 X4 S100 R30:90 S120 X4 S100", station=230, final=760,
+         objective="Three junctions in a row: time the lights, with cars on every side road.",
          checkpoints=[80, 350, 470, 620, 730], pump=480, rain=[(320, 400), (600, 680)], hurdles=[370, 650],
-         obstacles=[190, 540, 720], parked=[100, 440, 700], water_arm=(3, -1)),
-    dict(title="Riverside Drive", time="evening", course="S220 X3 S90 R28:90 B84 S6 L28:90 S90 X4 S150", station=150, final=690,
+         obstacles=[190, 540, 720], parked=[100, 440, 700], water_arm=(3, -1), cars=4, car_speed=9.0),
+    dict(title="Riverside Drive", time="evening", district=["harbour", 310, "industrial"], look=2, course="S220 X3 S90 R28:90 B84 S6 L28:90 S90 X4 S150", station=150, final=690,
+         objective="Water by the side road and two broken-down cars: keep your lane and your nerve.",
          checkpoints=[90, 260, 440, 490, 640], pump=520, rain=[(210, 280)], hurdles=[585], obstacles=[100, 620],
-         parked=[60, 280, 650], water_arm=(1, 1)),
-    dict(title="Cross Town", course="S150 R30:90 S80 X4 S80 L30:90 S60 O S57.4 R30:90 S130", station=90, final=700,
+         parked=[60, 280, 650], water_arm=(1, 1), cars=4, car_speed=9.0),
+    dict(title="Cross Town", district=["industrial", 250, "centre"], look=2, course="S150 R30:90 S80 X4 S80 L30:90 S60 O S57.4 R30:90 S130", station=90, final=700,
+         objective="Across town in heavy traffic: five cars at every junction, and the pump halfway.",
          checkpoints=[60, 220, 420, 520, 650], pump=300, rain=[(410, 460), (620, 680)], hurdles=[415],
-         obstacles=[200, 535, 660], parked=[80, 320, 620], water_arm=(1, -1), cars=4),
-    dict(title="Switchback", course="S200 X4 S100 L28:120 H80:2.5 R28:120 S80 X4 S150", station=120, final=690,
+         obstacles=[200, 535, 660], parked=[80, 320, 620], water_arm=(1, -1), cars=5, car_speed=9.5),
+    dict(title="Switchback", district="oldtown", look=3, course="S200 X4 S100 L28:120 H80:2.5 R28:120 S80 X4 S150", station=120, final=690,
+         objective="Hairpin bends both ways: slow for each, or the bus runs off the road.",
          checkpoints=[60, 250, 320, 520, 630], pump=500, rain=[(340, 420)], hurdles=[250, 600],
-         obstacles=[200, 530, 650], parked=[40, 230, 600], station_between_cars=True, water_arm=(1, 1), cars=4),
-    dict(title="Night Market", time="night", course="S160 X4 S80 R30:90 S80 X4 S80 L30:90 S4 N72 S4 X4 S80 R30:90 S120", station=100,
-         final=790, checkpoints=[60, 190, 320, 420, 470, 620, 740], pump=400, rain=[(145, 220), (580, 650)],
-         hurdles=[300, 610], obstacles=[180, 410, 760], parked=[80, 300, 590, 720], water_arm=(2, 1), cars=4),
-    dict(title="Grand Tour", course="S140 X4 S80 L28:90 S80 X4 S80 R28:90 S40 O S77.4 R28:90 S80 X4 U130 S10",
-         station=170, final=870, checkpoints=[60, 280, 380, 475, 600, 720, 820], pump=590,
-         rain=[(250, 330), (680, 750)], hurdles=[360, 700], obstacles=[150, 420, 800], parked=[80, 260, 480, 780],
-         water_arm=(1, -1), cars=4),
+         obstacles=[200, 530, 650], parked=[40, 230, 600], station_between_cars=True, water_arm=(1, 1), cars=5,
+         car_speed=9.5),
+    dict(title="Night Market", time="night", district=["centre", 400, "oldtown"], look=3, course="S160 X4 S80 R30:90 S80 X4 S80 L30:90 S4 N72 S4 X4 S80 R30:90 S120", station=100, final=790,
+         objective="Three junctions, seven checkpoints and busy streets: a long shift into the old town.",
+         checkpoints=[60, 190, 320, 420, 470, 620, 740], pump=400, rain=[(145, 220), (580, 650)], hurdles=[300, 610],
+         obstacles=[180, 410, 760], parked=[80, 300, 590, 720], water_arm=(2, 1), cars=5, car_speed=10.0),
+    dict(title="Grand Tour", district=["industrial", 300, "harbour"], look=3, course="S140 X4 S80 L28:90 S80 X4 S80 R28:90 S40 O S77.4 R28:90 S80 X4 U130 S10", station=170, final=870,
+         objective="From the works to the docks: four junctions, the most traffic and the fastest cars.",
+         checkpoints=[60, 280, 380, 475, 600, 720, 820], pump=590, rain=[(250, 330), (680, 750)], hurdles=[360, 700],
+         obstacles=[150, 420, 800], parked=[80, 260, 480, 780], water_arm=(1, -1), cars=5, car_speed=10.0),
 ]
 
 
@@ -144,7 +164,9 @@ def description(mode, index, d):
 def levels():
     for mode, table in (("easy", EASY), ("challenge", CHALLENGE)):
         for i, d in enumerate(table, 1):
-            yield mode, i, LevelBuilder(description(mode, i, d)).build()
+            level = LevelBuilder(description(mode, i, d)).build()
+            level["objective"] = d["objective"]
+            yield mode, i, level
 
 
 def compact(value, depth=0):
@@ -161,7 +183,7 @@ def compact(value, depth=0):
 
 def level_text(level):
     lines = ["{"]
-    for key in (MARKER, "title", "fuel_minutes", "time", "start"):
+    for key in (MARKER, "title", "objective", "fuel_minutes", "time", "start"):
         if key in level:
             lines.append(" %s: %s," % (json.dumps(key), json.dumps(level[key])))
     lines.append(' "nodes": [')

@@ -28,4 +28,5 @@ def guide_node():
          "minimapMarks": "/Canvas/Minimap", "miniMap": "/Cameras/MinimapCamera#Minimap",
          "mapMarks": "/MapCanvas/MapHint", "mapCamera": "/MapCamera",
          "vehicleControls": "/Canvas/VehicleUiControls",
-         "objectiveTitle": "/Canvas/ObjectiveDialoge/Panel/Title#Text"}]}
+         "objectiveTitle": "/Canvas/ObjectiveDialoge/Panel/Title#Text",
+         "objectiveBody": "/Canvas/ObjectiveDialoge/Panel/Body#TextTyping"}]}

@@ -292,14 +292,20 @@ void pump_after_the_station() {
     pump->set_local_euler_degrees({0, 0, 0});
     stop->set_local_position({9.6f, 0, -100});
     stop->set_local_euler_degrees({0, 0, 0});
-    // The pavement's trees and lights there are solid: a pump is never built among them.
+    // The pavement's trees and lights and the buildings behind are solid: a pump is never
+    // built among them.
     std::vector<engine::Node*> in_the_way;
     auto walk = [&](auto&& self, engine::Node& n) -> void {
         for (std::size_t i = 0; i < n.child_count(); ++i) {
             engine::Node& c = *n.child(i);
             glm::vec3 p = c.world_position();
-            bool scenery = c.name().rfind("Tree", 0) == 0 || c.name().rfind("Light", 0) == 0;
-            if (scenery && p.x > 3 && p.x < 15 && p.z > -115 && p.z < -85) in_the_way.push_back(&c);
+            bool scenery = false;
+            for (const char* kind : {"Tree", "Light", "Bollard", "Hedge", "Fence"})
+                scenery = scenery || c.name().rfind(kind, 0) == 0;
+            // A building stands by its middle, half its depth behind the pavement.
+            const bool building = c.name().rfind("Building", 0) == 0;
+            if ((scenery || building) && p.x > 3 && p.x < (building ? 30 : 15) && p.z > -125 && p.z < -85)
+                in_the_way.push_back(&c);
             self(self, c);
         }
     };

@@ -17,6 +17,8 @@
 #include "game/guide/guide.h"
 #include "game/level/game_complete_script.h"
 #include "game/level/game_control.h"
+#include "game/levels/level_file.h"
+#include "game/menus/text_typing.h"
 #include "game/state/game_manager.h"
 #include "game/world/bus_respawn.h"
 #include "game/mission/bus_working.h"
@@ -134,6 +136,32 @@ TEST_F(GuidedLevel, PointsToTheStationThenTheFinalStopAndSaysWhatToDoAfterBoardi
     EXPECT_EQ(text_of("/Canvas/LevelCompDialog/Panel/Earned"), game::earned_line(11000, run.cash_earned));
     EXPECT_EQ(text_of("/Canvas/CashBox/Cash"), total);
     EXPECT_EQ(total, std::to_string(engine::StoredSettings::get_int("cash")));
+}
+
+// The objective dialog that opens a level types that level's own line, what is new in it,
+// in place of the scene's general one.
+TEST_F(GuidedLevel, TheObjectiveDialogSaysWhatIsNewInTheLevel) {
+    for (int level : {1, 4}) {
+        SCOPED_TRACE(level);
+        std::string error;
+        auto file = game::LevelFile::read(*game::level_path(game::level_name(1, level)), error);
+        ASSERT_TRUE(file) << error;
+        ASSERT_FALSE(file->objective.empty());
+        std::string message, typed, heading;
+        game::autopilot::LevelRunSettings settings;
+        settings.max_game_seconds = 2;
+        settings.each_frame = [&] {
+            engine::Node* body = engine::Scene::current().find_path("/Canvas/ObjectiveDialoge/Panel/Body");
+            if (auto* typing = body ? body->get_component<game::TextTyping>() : nullptr) message = typing->message;
+            typed = text_of("/Canvas/ObjectiveDialoge/Panel/Body");
+            heading = text_of("/Canvas/ObjectiveDialoge/Panel/Title");
+        };
+        game::autopilot::play_level(engine(), m_gameplay, 1, level, settings);
+        EXPECT_EQ(heading, file->title);
+        EXPECT_EQ(message, file->objective);
+        // Whatever was typed before the dialog closed is the start of the level's line.
+        EXPECT_EQ(file->objective.rfind(typed, 0), 0u) << "typed \"" << typed << "\"";
+    }
 }
 
 TEST(EarnedLine, NamesTheRewardAndWhatTheCheckpointsPaid) {

@@ -233,6 +233,8 @@ TEST_F(LevelCheck, ABrokenFileIsRefusedWithWhereAndWhat) {
         {"not JSON", "{\"start\": ", "fixture.json: not valid JSON"},
         {"a list", "[]", "fixture.json: a level file is an object"},
         {"an unknown key", with("bays", json::array()), "unknown key \"bays\""},
+        {"a title in numbers", with("title", 7), "\"title\" is not text"},
+        {"an objective that is a list", with("objective", json::array({"a"})), "\"objective\" is not text"},
         {"no start", [&] { json l = good; l.erase("start"); return l.dump(); }(), "\"start\" needs a \"position\""},
         {"a start of two numbers", with("start", {{"position", {1, 2}}}), "\"start\" needs a \"position\""},
         {"a heading in words", with("start", {{"position", {1, 2, 3}}, {"heading", "north"}}), "\"heading\" is not a number"},

@@ -61,6 +61,28 @@ TEST_F(SmallComponentsTest, ASecondMessageGoesOnFromTheIndexTheFirstStoppedAt) {
     EXPECT_EQ(typed(), "abcZ!");
 }
 
+TEST_F(SmallComponentsTest, RetypingReplacesTheMessageHalfWayAndWhileTheDialogIsShut) {
+    TextTyping& t = typist();
+    t.StartTyping("Drive on");
+    run_seconds(0.35);
+    ASSERT_EQ(typed(), "Dri");
+    // The level's own line replaces the scene's from its first letter, not from the index.
+    t.Retype("New: lights");
+    EXPECT_EQ(typed(), "");
+    run_seconds(0.25);
+    EXPECT_EQ(typed(), "Ne");
+    run_seconds(2);
+    EXPECT_EQ(typed(), "New: lights");
+
+    // Retyped while shut: it shows in full when it opens, and nothing types on after.
+    node("/Typist")->set_active(false);
+    t.Retype("Go");
+    node("/Typist")->set_active(true);
+    EXPECT_EQ(typed(), "Go");
+    run_seconds(1);
+    EXPECT_EQ(typed(), "Go");
+}
+
 TEST_F(SmallComponentsTest, AnEmptyMessageTypesNothingAndAccentedLettersStayWhole) {
     TextTyping& t = typist();
     t.StartTyping("");

@@ -123,10 +123,13 @@ TEST_F(Drawing, RoundedShapesOnDegenerateFramesDrawSafelyTable) {
             EXPECT_FALSE(std::isnan(p.x) || std::isnan(p.y));
         }
     }
-    // An ordinary rounded rectangle still loses its corners.
-    Image rounded;
+    // An ordinary rounded rectangle still loses its corners: against one drawn the same way
+    // with corners too small to round, 20 px corners take at least 4 * (1 - pi / 4) * 20^2
+    // (the smoothed edges add to both).
+    Image rounded, sharp;
     rounded.corner_radius = 20;
-    EXPECT_LT(draw(rounded, {200, 100}).area(), 200.0f * 100.0f - 100.0f);
+    sharp.corner_radius = 0.01f;
+    EXPECT_GT(draw(sharp, {200, 100}).area() - draw(rounded, {200, 100}).area(), 340.0f);
 }
 
 TEST_F(Drawing, FillAmountIsKeptWithinZeroAndOne) {

@@ -92,8 +92,16 @@ void Image::draw_shape(const LayoutFrame& frame, const DrawContext& context) con
     const float s = frame.scale_x();
     ScreenRect r = frame.rect();
     const glm::vec2 size = r.size();
-    const float radius = std::min(corner_radius * s, 0.5f * std::min(size.x, size.y));
-    if (shadow != 0.0f) {
+    // A frame squashed past zero (a stretched widget narrower than its margins), one beyond
+    // float range or a radius beyond it must not reach the rounding as a negative or
+    // non-number: the drawing code looks the radius up in a table by it. A frame that is not
+    // a finite rectangle has nothing to show.
+    const bool finite = std::isfinite(r.min.x) && std::isfinite(r.min.y) && std::isfinite(r.max.x) &&
+                        std::isfinite(r.max.y) && std::isfinite(s);
+    if (!finite) return;
+    float radius = std::min(corner_radius * s, 0.5f * std::min(size.x, size.y));
+    if (!(radius > 0.0f) || !std::isfinite(radius)) radius = 0.0f;
+    if (shadow != 0.0f && std::isfinite(shadow * s)) {
         const float dy = shadow * s;
         list->AddRectFilled(ImVec2(r.min.x, r.min.y + dy), ImVec2(r.max.x, r.max.y + dy),
                             pack_color(shadow_color * context.tint), radius);
@@ -114,7 +122,7 @@ void Image::draw_shape(const LayoutFrame& frame, const DrawContext& context) con
     }
     const unsigned int col = pack_color(color * context.tint);
     list->PushClipRect(ImVec2(shown.min.x, shown.min.y), ImVec2(shown.max.x, shown.max.y), true);
-    if (outline > 0.0f) {
+    if (outline > 0.0f && std::isfinite(outline * s)) {
         const float t = outline * s, h = t * 0.5f;
         list->AddRect(ImVec2(r.min.x + h, r.min.y + h), ImVec2(r.max.x - h, r.max.y - h), col,
                       std::max(0.0f, radius - h), 0, t);

@@ -43,16 +43,19 @@ RoutePlan::RoutePlan(const std::vector<glm::vec3>& points) {
     }
 }
 
-RouteSpot RoutePlan::locate(const glm::vec2& p, float from_along, float back, float ahead) const {
-    RouteSpot best;
-    if (empty()) return best;
+namespace {
+
+/// The spot of the route nearest to `p` among the segments that overlap [lo, hi] of the
+/// way along; false when no segment there gives a distance (none overlaps, or the point or
+/// the route is no finite place).
+bool nearest_in(const std::vector<glm::vec2>& points, const std::vector<float>& along, const glm::vec2& p, float lo,
+                float hi, RouteSpot& best) {
     float best_d2 = std::numeric_limits<float>::max();
-    const float lo = from_along - back, hi = from_along + ahead;
-    for (std::size_t i = 0; i + 1 < m_points.size(); ++i) {
-        if (m_along[i + 1] < lo || m_along[i] > hi) continue;
-        glm::vec2 a = m_points[i], b = m_points[i + 1];
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        if (along[i + 1] < lo || along[i] > hi) continue;
+        glm::vec2 a = points[i], b = points[i + 1];
         glm::vec2 ab = b - a;
-        float len = m_along[i + 1] - m_along[i];
+        float len = along[i + 1] - along[i];
         float t = std::clamp(glm::dot(p - a, ab) / (len * len), 0.0f, 1.0f);
         glm::vec2 q = a + ab * t;
         float d2 = glm::dot(p - q, p - q);
@@ -60,16 +63,33 @@ RouteSpot RoutePlan::locate(const glm::vec2& p, float from_along, float back, fl
             best_d2 = d2;
             glm::vec2 dir = ab / len;
             best.segment = i;
-            best.along = m_along[i] + t * len;
+            best.along = along[i] + t * len;
             best.offset = glm::dot(p - q, right_of(dir));
         }
     }
-    if (best_d2 == std::numeric_limits<float>::max()) return locate(p, nearest_along(p), back, ahead);
+    return best_d2 < std::numeric_limits<float>::max();
+}
+
+} // namespace
+
+RouteSpot RoutePlan::locate(const glm::vec2& p, float from_along, float back, float ahead) const {
+    RouteSpot best;
+    if (empty()) return best;
+    if (nearest_in(m_points, m_along, p, from_along - back, from_along + ahead, best)) return best;
+    // Nothing in the window (the bus was put back far from where it was): the window around
+    // the nearest spot of the whole route. A point that is nowhere on it gets the start.
+    const float endless = std::numeric_limits<float>::infinity();
+    RouteSpot nearest;
+    if (!nearest_in(m_points, m_along, p, -endless, endless, nearest)) return best;
+    nearest_in(m_points, m_along, p, nearest.along - back, nearest.along + ahead, best);
     return best;
 }
 
 float RoutePlan::nearest_along(const glm::vec2& p) const {
-    return empty() ? 0.0f : locate(p, 0.0f, 0.0f, length() + 1.0f).along;
+    RouteSpot spot;
+    if (!empty()) nearest_in(m_points, m_along, p, -std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::infinity(), spot);
+    return spot.along;
 }
 
 glm::vec2 RoutePlan::at(float along) const {

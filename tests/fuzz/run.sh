@@ -5,6 +5,9 @@
 #   tests/fuzz/run.sh                      every target for 20 s (the smoke ./run-tests runs)
 #   tests/fuzz/run.sh --seconds 600 scene_file
 #   tests/fuzz/run.sh --runs 1000000 --parallel 4
+#   tests/fuzz/run.sh --runs 1000000 --workers 3 scene_tree   three processes share the runs
+#                                                             and the corpus
+# --parallel is how many targets run at once, --workers how many processes each target has.
 # A crash stops that target, leaves its input in build/fuzz/findings/ and fails the run.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -13,13 +16,15 @@ build="$root/build/fuzz"
 seconds=20
 runs=""
 parallel=2
+workers=1
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --parallel) parallel="$2"; shift 2 ;;
-    -h|--help) sed -n 2,8p "$0"; exit 0 ;;
+    --workers) workers="$2"; shift 2 ;;
+    -h|--help) sed -n 2,12p "$0"; exit 0 ;;
     -*) echo "run.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -68,29 +73,51 @@ status=0
 findings="$build/findings"
 mkdir -p "$findings"
 run_one() {
-  local t="$1" corpus="$build/corpus/$t" log="$build/logs/$t.log"
+  local t="$1" corpus="$build/corpus/$t" log="$build/logs/$t.log" jobs="$build/logs/$t.jobs"
   mkdir -p "$corpus" "$build/logs"
   local limit=(-max_total_time="$seconds")
   [ -n "$runs" ] && limit=(-runs="$runs")
-  if ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-     nice "$build/tests/fuzz/fuzz_$t" "${limit[@]}" -max_len=262144 -timeout=10 -rss_limit_mb=2048 \
-       -dict="$build/formats.dict" -artifact_prefix="$findings/$t-" -print_final_stats=1 \
-       "$corpus" "$build/seeds/$t" >"$log" 2>&1; then
-    echo "fuzz $t: clean, $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') inputs in $(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*') s"
+  local split=() dir=.
+  if [ "$workers" -gt 1 ]; then
+    # libFuzzer's jobs: each process runs its share of the inputs and writes its own log
+    # (fuzz-N.log, in the folder it starts in); they share the corpus as they go.
+    [ -n "$runs" ] && limit=(-runs="$(((runs + workers - 1) / workers))")
+    split=(-jobs="$workers" -workers="$workers")
+    rm -rf "$jobs"
+    mkdir -p "$jobs"
+    dir="$jobs"
+  fi
+  if (cd "$dir" &&
+      ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+      nice "$build/tests/fuzz/fuzz_$t" "${limit[@]}" "${split[@]}" -max_len=262144 -timeout=10 -rss_limit_mb=2048 \
+        -dict="$build/formats.dict" -artifact_prefix="$findings/$t-" -print_final_stats=1 \
+        "$corpus" "$build/seeds/$t") >"$log" 2>&1; then
+    local logs=("$log")
+    [ "$workers" -gt 1 ] && logs=("$jobs"/fuzz-*.log)
+    local inputs secs
+    inputs=$(cat "${logs[@]}" | grep -o 'stat::number_of_executed_units: *[0-9]*' | grep -o '[0-9]*$' | awk '{ n += $1 } END { print n }')
+    secs=$(cat "${logs[@]}" | grep -o 'Done [0-9]* runs in [0-9]* second' | grep -o 'in [0-9]*' | grep -o '[0-9]*' | sort -n | tail -n 1)
+    echo "fuzz $t: clean, $inputs inputs in $secs s ($workers worker(s))"
   else
     echo "fuzz $t: FAILED (log: $log); last lines:"
-    grep -E "ERROR|runtime error|SUMMARY|Test unit written" "$log" | head -n 8
+    local logs=("$log")
+    [ "$workers" -gt 1 ] && logs=("$log" "$jobs"/fuzz-*.log)
+    cat "${logs[@]}" | grep -E "ERROR|runtime error|SUMMARY|Test unit written" | head -n 8
     return 1
   fi
 }
-pids=()
-names=()
+# At most --parallel targets at a time; the next starts as soon as any one ends.
+running=0
 for t in "${targets[@]}"; do
-  run_one "$t" & pids+=($!); names+=("$t")
-  if [ ${#pids[@]} -ge "$parallel" ]; then
-    wait "${pids[0]}" || status=1
-    pids=("${pids[@]:1}")
+  if [ "$running" -ge "$parallel" ]; then
+    wait -n || status=1
+    running=$((running - 1))
   fi
+  run_one "$t" &
+  running=$((running + 1))
 done
-for p in "${pids[@]}"; do wait "$p" || status=1; done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
+done
 exit $status

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -11,6 +12,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/null_backend.h"
 #include "engine/core/blueprint.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
@@ -20,6 +23,8 @@
 #include "engine/core/stored_settings.h"
 #include "engine/core/subsystem_registry.h"
 #include "engine/core/time.h"
+#include "engine/platform/main_thread_queue.h"
+#include "game/ads/networks/sandbox.h"
 
 namespace fuzz {
 
@@ -71,8 +76,14 @@ void play_and_clear(int frames) {
     engine::Engine& e = running_engine();
     for (int i = 0; i < frames && !e.quit_requested(); ++i) e.frame(1.0 / 60.0);
     e.scene().clear();
-    // What one input did to time (a pause dialog freezing it) must not carry to the next.
+    // Each input is a run of its own: what one input did to time (a pause dialog freezing
+    // it), the service answers it left waiting, the ad networks' state and the sound card's
+    // record of voices must not carry to the next. Left to pile up input after input they
+    // made every input look like a leak, and libFuzzer ran each a second time to check.
     engine::Time::set_scale(1.0f);
+    engine::MainThreadQueue::clear();
+    game::ads::sandbox::reset();
+    engine::Audio::install(std::make_unique<engine::NullAudioBackend>());
     e.clear_quit();
 }
 

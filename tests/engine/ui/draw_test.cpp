@@ -1,3 +1,6 @@
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -78,6 +81,55 @@ TEST_F(Drawing, EmptyFillAndClearColourDrawNothing) {
     image.set_fill_amount(1);
     image.color.a = 0;
     EXPECT_TRUE(draw(image, {200, 100}).corners.empty());
+}
+
+// A rounded shape on a frame squashed past zero or with a radius past float range used to
+// hand the rounding a negative or non-number radius, which the drawing code used as a table
+// index (a crash found by fuzzing scene files).
+TEST_F(Drawing, RoundedShapesOnDegenerateFramesDrawSafelyTable) {
+    struct Case {
+        const char* what;
+        glm::vec2 size;
+        float scale;
+        float corner_radius;
+        float outline;
+        float shadow;
+    };
+    const float endless = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"narrower than nothing", {-40, 60}, 1, 18, 0, 0},
+        {"flatter than nothing", {200, -10}, 1, 6, 0, 4},
+        {"outlined and squashed", {-40, -40}, 1, 12, 3, 0},
+        {"an endless radius", {200, 100}, 1, endless, 0, 0},
+        {"an endless radius on a collapsed frame", {200, 100}, 0, endless, 0, 0},
+        {"an endless frame", {endless, 24}, 1, 24, 0, 0},
+        {"an endless frame outlined", {endless, 24}, 1, 24, 2, 0},
+        {"an endless outline", {200, 100}, 1, 12, endless, 0},
+        {"an endless shadow", {200, 100}, 1, 12, 0, endless},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image image;
+        image.corner_radius = c.corner_radius;
+        image.outline = c.outline;
+        image.shadow = c.shadow;
+        LayoutFrame frame = frame_at(c.size);
+        frame.axes = glm::mat2(c.scale);
+        test::ScratchList scratch;
+        engine::ui::DrawContext context;
+        context.list = &scratch.list();
+        image.draw(frame, context);
+        for (const ImVec2& p : test::Triangles::of(scratch.list()).corners) {
+            EXPECT_FALSE(std::isnan(p.x) || std::isnan(p.y));
+        }
+    }
+    // An ordinary rounded rectangle still loses its corners: against one drawn the same way
+    // with corners too small to round, 20 px corners take at least 4 * (1 - pi / 4) * 20^2
+    // (the smoothed edges add to both).
+    Image rounded, sharp;
+    rounded.corner_radius = 20;
+    sharp.corner_radius = 0.01f;
+    EXPECT_GT(draw(sharp, {200, 100}).area() - draw(rounded, {200, 100}).area(), 340.0f);
 }
 
 TEST_F(Drawing, FillAmountIsKeptWithinZeroAndOne) {

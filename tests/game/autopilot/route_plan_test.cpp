@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "game/autopilot/route_plan.h"
 
@@ -80,3 +81,30 @@ TEST(RoutePlan, FewerThanTwoDistinctPointsIsNoRoute) {
 }
 
 } // namespace
+
+// A spot outside the search window is found around the nearest spot of the whole route; a
+// point or a route that is no finite place used to send that search round without end (a
+// stack overflow found by fuzzing a scene with a broken route).
+TEST(RoutePlan, ASpotOutsideTheWindowIsFoundAndNowhereGivesTheStartTable) {
+    RoutePlan route = corner_route();
+    EXPECT_NEAR(route.locate({50, -50}, 300).along, 100, 1e-3) << "far from the window";
+    const float nan = std::numeric_limits<float>::quiet_NaN(), endless = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::vector<glm::vec3> points;
+        glm::vec2 where;
+    };
+    std::vector<glm::vec3> corner;
+    for (int i = 0; i <= 10; ++i) corner.push_back({0, 0, -5.0f * i});
+    const Case cases[] = {
+        {"a point that is no number", corner, {nan, -10}},
+        {"a point at no distance", corner, {endless, -10}},
+        {"a route through no number", {{0, 0, 0}, {nan, 0, -5}, {0, 0, -10}}, {0, -5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoutePlan broken(c.points);
+        EXPECT_EQ(broken.locate(c.where, 500).along, 0);
+        EXPECT_EQ(broken.nearest_along(c.where), 0);
+    }
+}

@@ -140,13 +140,13 @@ void Banners::load_audience() {
     Slots::audience_banner = audience::sdk().CreateAdView(s.FB_Banner_AndroidID, audience::banner_height_50);
     audience::AdView& view = *Slots::audience_banner;
     view.Register(&m_ctx.host().node());
-    const AdContext& ctx = m_ctx;
-    view.AdViewDidLoad.add(&ctx.host(), ([this] {
+    engine::Component* owner = &m_ctx.host();
+    view.AdViewDidLoad.add(owner, [this] {
         m_ctx.debug("Banner loaded.");
         audience_loaded = true;
         if (Slots::audience_banner) Slots::audience_banner->Show(m_ctx.settings().FB_BannerAdViewPosition);
-    }));
-    view.AdViewDidFailWithError.add(&ctx.host(), ([this](const std::string& error) {
+    });
+    view.AdViewDidFailWithError.add(owner, [this](const std::string& error) {
         m_ctx.debug("Banner failed to load with error: " + error);
         audience_loaded = false;
         Slots::audience_banner.reset();
@@ -154,10 +154,9 @@ void Banners::load_audience() {
             request_admob();
         else if (m_ctx.settings().EnableVendra_Banner)
             m_ctx.host().start_routine(vendra_when_ready());
-    }));
-    view.AdViewWillLogImpression.add(&ctx.host(),
-                                     ([this] { m_ctx.debug("Banner logged impression."); }));
-    view.AdViewDidClick.add(&ctx.host(), ([this] { m_ctx.debug("Banner clicked."); }));
+    });
+    view.AdViewWillLogImpression.add(owner, [this] { m_ctx.debug("Banner logged impression."); });
+    view.AdViewDidClick.add(owner, [this] { m_ctx.debug("Banner clicked."); });
     view.LoadAd();
 }
 
@@ -211,11 +210,10 @@ void Banners::request_native() {
     native_loader =
         admob::sdk().CreateAdLoader(s.admob_unit(s.admob_Native_AndroidId, admob::test_units::native));
     // The notification does no widget work: it keeps the ad for the frame step.
-    native_loader->OnUnifiedNativeAdLoaded.add(
-        &m_ctx.host(), ([this](std::shared_ptr<admob::NativeAd> ad) {
-            native = std::move(ad);
-            native_waiting = true;
-        }));
+    native_loader->OnUnifiedNativeAdLoaded.add(&m_ctx.host(), [this](std::shared_ptr<admob::NativeAd> ad) {
+        native = std::move(ad);
+        native_waiting = true;
+    });
     // The native request carries no consent extra.
     native_loader->LoadAd(admob::AdRequest{});
 }

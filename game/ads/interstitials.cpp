@@ -100,30 +100,30 @@ void Interstitials::load_audience() {
     Slots::audience_interstitial = audience::sdk().CreateInterstitialAd(s.FB_Interstitial_AndroidID);
     audience::InterstitialAd& ad = *Slots::audience_interstitial;
     ad.Register(&m_ctx.host().node());
-    const AdContext& ctx = m_ctx;
-    ad.InterstitialAdDidLoad.add(&ctx.host(), ([this] {
+    engine::Component* owner = &m_ctx.host();
+    ad.InterstitialAdDidLoad.add(owner, [this] {
         m_ctx.debug("Interstitial ad loaded.");
         audience_loaded = true;
         audience_closed = false;
-    }));
-    ad.InterstitialAdDidFailWithError.add(&ctx.host(), ([this](const std::string& error) {
+    });
+    ad.InterstitialAdDidFailWithError.add(owner, [this](const std::string& error) {
         m_ctx.debug("Interstitial ad failed to load with error: " + error);
-    }));
-    ad.InterstitialAdWillLogImpression.add(
-        &ctx.host(), ([this] { m_ctx.debug("Interstitial ad logged impression."); }));
-    ad.InterstitialAdDidClick.add(&ctx.host(), ([this] { m_ctx.debug("Interstitial ad clicked."); }));
-    ad.InterstitialAdDidClose.add(&ctx.host(), ([this] {
+    });
+    ad.InterstitialAdWillLogImpression.add(owner,
+                                           [this] { m_ctx.debug("Interstitial ad logged impression."); });
+    ad.InterstitialAdDidClick.add(owner, [this] { m_ctx.debug("Interstitial ad clicked."); });
+    ad.InterstitialAdDidClose.add(owner, [this] {
         m_ctx.debug("Interstitial ad did close.");
         audience_closed = true;
         if (Slots::audience_interstitial) Slots::audience_interstitial->Dispose();
         load_audience();
-    }));
-    ad.InterstitialAdActivityDestroyed.add(&ctx.host(), ([this] {
+    });
+    ad.InterstitialAdActivityDestroyed.add(owner, [this] {
         if (!audience_closed) {
             m_ctx.debug("Interstitial activity destroyed without being closed first.");
             m_ctx.debug("Game should resume.");
         }
-    }));
+    });
     ad.LoadAd();
 }
 

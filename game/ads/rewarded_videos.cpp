@@ -141,40 +141,39 @@ void RewardedVideos::load_audience() {
     Slots::audience_rewarded = audience::sdk().CreateRewardedVideoAd(s.FB_RewardedVideo_AndroidID);
     audience::RewardedVideoAd& ad = *Slots::audience_rewarded;
     ad.Register(&m_ctx.host().node());
-    const AdContext& ctx = m_ctx;
-    ad.RewardedVideoAdDidLoad.add(&ctx.host(), ([this] {
+    engine::Component* owner = &m_ctx.host();
+    ad.RewardedVideoAdDidLoad.add(owner, [this] {
         m_ctx.debug("RewardedVideo ad loaded.");
         audience_loaded = true;
         audience_closed = false;
         const bool valid = Slots::audience_rewarded && Slots::audience_rewarded->IsValid();
         m_ctx.debug(std::string("Ad loaded and is ") + (valid ? "valid" : "invalid") +
                     ". Click show to present!");
-    }));
-    ad.RewardedVideoAdDidFailWithError.add(&ctx.host(), ([this](const std::string& error) {
+    });
+    ad.RewardedVideoAdDidFailWithError.add(owner, [this](const std::string& error) {
         m_ctx.debug("RewardedVideo ad failed to load with error: " + error);
         m_ctx.debug("RewardedVideo ad failed to load. Check console for details.");
-    }));
-    ad.RewardedVideoAdWillLogImpression.add(
-        &ctx.host(), ([this] { m_ctx.debug("RewardedVideo ad logged impression."); }));
-    ad.RewardedVideoAdDidClick.add(&ctx.host(), ([this] { m_ctx.debug("RewardedVideo ad clicked."); }));
-    ad.RewardedVideoAdDidSucceed.add(&ctx.host(), ([this] {
+    });
+    ad.RewardedVideoAdWillLogImpression.add(owner,
+                                            [this] { m_ctx.debug("RewardedVideo ad logged impression."); });
+    ad.RewardedVideoAdDidClick.add(owner, [this] { m_ctx.debug("RewardedVideo ad clicked."); });
+    ad.RewardedVideoAdDidSucceed.add(owner, [this] {
         m_ctx.debug("Rewarded video ad validated by server");
         reward_notified(AdNetworkPriorities::facebook);
-    }));
-    ad.RewardedVideoAdDidFail.add(&ctx.host(), ([this] {
-        m_ctx.debug("Rewarded video ad not validated, or no response from server");
-    }));
-    ad.RewardedVideoAdDidClose.add(&ctx.host(), ([this] {
+    });
+    ad.RewardedVideoAdDidFail.add(
+        owner, [this] { m_ctx.debug("Rewarded video ad not validated, or no response from server"); });
+    ad.RewardedVideoAdDidClose.add(owner, [this] {
         m_ctx.debug("Rewarded video ad did close.");
         audience_closed = true;
         if (Slots::audience_rewarded) Slots::audience_rewarded->Dispose();
-    }));
-    ad.RewardedVideoAdActivityDestroyed.add(&ctx.host(), ([this] {
+    });
+    ad.RewardedVideoAdActivityDestroyed.add(owner, [this] {
         if (!audience_closed) {
             m_ctx.debug("Rewarded video activity destroyed without being closed first.");
             m_ctx.debug("Game should resume. User should not get a reward.");
         }
-    }));
+    });
     ad.LoadAd();
 }
 

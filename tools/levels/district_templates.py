@@ -15,10 +15,8 @@ for where they stand). Each is a few boxes, cylinders and cones in unit or real 
 - RollerDoor: a loading door, 5 m x 5 m, on a shed's street face (its -x).
 Run it after changing the pieces below: python3 tools/levels/district_templates.py"""
 
-import json
 import math
 import pathlib
-import sys
 
 from town_templates import POLE, emit, mesh, part, solid, surface, template_files
 

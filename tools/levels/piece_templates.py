@@ -11,7 +11,6 @@ The asphalt of each (tag "road", the narrow street's "oneway") is what `busway c
 counts as road under the bus's route.
 Run it after changing a layout below: python3 tools/levels/piece_templates.py"""
 
-import json
 import pathlib
 
 from town_templates import MARKING, ROAD_HALF, emit, mesh, part, surface, template_files

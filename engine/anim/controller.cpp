@@ -68,6 +68,7 @@ private:
         AnimLayer layer;
         std::string where = "layer " + std::to_string(index);
         if (!doc.is_object()) fail(where, "expected an object, found " + detail::describe_json(doc));
+        if (doc.contains("name") && !doc["name"].is_string()) fail(where, "\"name\" must be a string");
         layer.name = doc.value("name", std::to_string(index));
         where = "layer \"" + layer.name + "\"";
         if (!doc.contains("states") || !doc["states"].is_array() || doc["states"].empty())

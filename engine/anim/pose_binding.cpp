@@ -106,7 +106,8 @@ bool PoseBinding::read(const Channel& c, Value& out) const {
     case TrackTarget::Field: {
         Component* comp = c.component.get();
         if (!comp) return false;
-        json v = c.field->read(*comp);
+        json v;
+        c.field->read(*comp, v);
         out.f = v.is_number() ? v.get<float>() : 0.0f;
         break;
     }

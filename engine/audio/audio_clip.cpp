@@ -6,7 +6,6 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/audio/clip_name.h"
 #include "engine/audio/wav_file.h"
 #include "engine/core/log.h"
 
@@ -121,13 +120,6 @@ bool AudioClips::write_store(const std::filesystem::path& folder, std::string& e
         if (!write_wav(folder / (name + ".wav"), build(name), error)) return false;
     }
     return true;
-}
-
-std::string detail::known_clip_names() {
-    std::string all;
-    for (const std::string& n : AudioClips::names())
-        all += (all.empty() ? "" : ", ") + n;
-    return all;
 }
 
 } // namespace engine

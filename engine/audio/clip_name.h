@@ -27,21 +27,11 @@ struct ClipName {
     friend bool operator==(const ClipName&, const ClipName&) = default;
 };
 
-namespace detail {
-/// The clip names as one line for an error message.
-std::string known_clip_names();
-} // namespace detail
-
 template <> struct FieldCodec<ClipName> {
     static const char* kind() { return "clip"; }
-    static void check(const json& v, FieldChecker& c) {
-        if (!v.is_string()) return c.error("expected a clip name, found " + detail::describe_json(v));
-        const std::string& name = v.get_ref<const std::string&>();
-        if (!name.empty() && !AudioClips::known(name))
-            c.error("no clip named \"" + name + "\" (clips: " + detail::known_clip_names() + ")");
-    }
-    static void apply(ClipName& out, const json& v, FieldResolver&) { out.name = v.get<std::string>(); }
-    static json write(const ClipName& v) { return v.name; }
+    static void check(const json& v, FieldChecker& c);
+    static void apply(ClipName& out, const json& v, FieldResolver&);
+    static void write(const ClipName& v, json& out);
 };
 
 } // namespace engine

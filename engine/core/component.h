@@ -137,9 +137,4 @@ template <class T> T* Node::add_component() {
     return raw;
 }
 
-template <class T> json FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>>::write(const Ref<T>& v) {
-    if (!v) return nullptr;
-    return v->node().path() + "#" + v->type().name();
-}
-
 } // namespace engine

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include <glm/gtx/euler_angles.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
-#include "engine/core/json_limits.h"
 
 namespace engine {
 
@@ -52,7 +52,7 @@ bool TypeInfo::is_a(const TypeInfo& base) const { return this == &base || base.m
 
 json TypeInfo::defaults() const {
     json out = json::object();
-    for (const FieldInfo& f : m_fields) out[f.name] = f.read(prototype());
+    for (const FieldInfo& f : m_fields) f.read(prototype(), out[f.name]);
     return out;
 }
 
@@ -108,86 +108,6 @@ void TypeRegistry::finalise() {
         find(name);
         info->prototype();
     }
-}
-
-// ---- Codecs ---------------------------------------------------------------------------
-
-namespace detail {
-
-std::string describe_json(const json& value) { return json_excerpt(value, 40); }
-
-const TypeInfo* type_named(const char* name) { return TypeRegistry::find(name); }
-
-} // namespace detail
-
-json FieldCodec<Ref<Node>>::write(const Ref<Node>& v) {
-    if (!v) return nullptr;
-    return v->path();
-}
-
-void FieldCodec<OpCall>::check(const json& v, FieldChecker& c) {
-    if (!v.is_object() || !v.contains("target") || !v.contains("call") || !v["target"].is_string() ||
-        !v["call"].is_string())
-        return c.error("expected {\"target\": \"/Path#Type\", \"call\": \"Operation\"}, found " +
-                       detail::describe_json(v));
-    for (auto& [key, value] : v.items()) {
-        if (key != "target" && key != "call" && key != "arg") return c.error("unknown key \"" + key + "\" in a call");
-    }
-    const TypeInfo* type = nullptr;
-    std::string target = v["target"].get<std::string>();
-    if (!c.check_component(target, nullptr, &type)) return;
-    std::string name = v["call"].get<std::string>();
-    const OpInfo* op = type->op(name);
-    if (!op) return c.error(type->name() + " has no operation \"" + name + "\"");
-    const json arg = v.contains("arg") ? v["arg"] : json();
-    bool ok = true;
-    switch (op->arg) {
-    case ArgKind::None: ok = arg.is_null(); break;
-    case ArgKind::Bool: ok = arg.is_boolean(); break;
-    case ArgKind::Int: ok = arg.is_number_integer(); break;
-    case ArgKind::Float: ok = arg.is_number(); break;
-    case ArgKind::String: ok = arg.is_string(); break;
-    case ArgKind::Node:
-        ok = arg.is_string();
-        if (ok && arg.get<std::string>() != "self") return void(c.check_node(arg.get<std::string>()));
-        break;
-    }
-    if (!ok)
-        c.error(type->name() + "." + name + " takes " +
-                (op->arg == ArgKind::None ? std::string("no argument")
-                                          : std::string("a ") + to_string(op->arg) +
-                                                (op->arg == ArgKind::Node ? " (a path or \"self\")" : "")) +
-                ", found " + detail::describe_json(arg));
-}
-
-void FieldCodec<OpCall>::apply(OpCall& out, const json& v, FieldResolver& r) {
-    out = OpCall{};
-    Component* target = r.component(v["target"].get<std::string>(), nullptr);
-    if (!target) return;
-    out.target = target;
-    out.op = target->type().op(v["call"].get<std::string>());
-    if (!out.op) return;
-    const json arg = v.contains("arg") ? v["arg"] : json();
-    switch (out.op->arg) {
-    case ArgKind::None: break;
-    case ArgKind::Bool: out.arg = arg.get<bool>(); break;
-    case ArgKind::Int: out.arg = arg.get<int>(); break;
-    case ArgKind::Float: out.arg = arg.get<float>(); break;
-    case ArgKind::String: out.arg = arg.get<std::string>(); break;
-    case ArgKind::Node: {
-        std::string path = arg.get<std::string>();
-        out.node_arg = path == "self" ? r.self() : r.node(path);
-        break;
-    }
-    }
-}
-
-json FieldCodec<OpCall>::write(const OpCall& v) {
-    json out = json::object();
-    Component* target = v.target.get();
-    out["target"] = target ? json(target->node().path() + "#" + target->type().name()) : json();
-    out["call"] = v.op ? v.op->name : "";
-    return out;
 }
 
 void OpCall::invoke() const {

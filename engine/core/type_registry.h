@@ -84,8 +84,14 @@ public:
     virtual Node* self() = 0;
 };
 
-/// Reading, checking and writing one C++ value type as JSON. Specialised below for the
-/// kinds fields may have.
+/// Reading, checking and writing one C++ value type as JSON. Specialised in
+/// type_registry_impl.h for the kinds fields may have. A codec has
+///     static const char* kind();
+///     static void check(const json& value, FieldChecker& checker);
+///     static void apply(V& out, const json& value, FieldResolver& resolver);
+///     static void write(const V& value, json& out);
+/// Codec bodies that touch JSON live in .cpp files, so a header that declares a codec (and
+/// every component that includes it) needs only the JSON forward declarations.
 template <class V, class Enable = void> struct FieldCodec;
 
 /// One field of a component type.
@@ -94,7 +100,8 @@ struct FieldInfo {
     std::string kind; ///< as shown in errors: "float", "node", "list of int", ...
     std::function<void(const json&, FieldChecker&)> check;
     std::function<void(Component&, const json&, FieldResolver&)> apply;
-    std::function<json(const Component&)> read;
+    /// Writes the field's value into `out`.
+    std::function<void(const Component&, json&)> read;
 };
 
 /// A component type as the registry knows it.
@@ -154,7 +161,7 @@ public:
         f.apply = [member](Component& c, const json& value, FieldResolver& resolver) {
             Codec::apply(static_cast<T&>(c).*member, value, resolver);
         };
-        f.read = [member](const Component& c) { return Codec::write(static_cast<const T&>(c).*member); };
+        f.read = [member](const Component& c, json& out) { Codec::write(static_cast<const T&>(c).*member, out); };
         add_field(std::move(f));
         return *this;
     }

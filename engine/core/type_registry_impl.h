@@ -1,10 +1,14 @@
 #pragma once
 
-// Template parts of type_registry.h: the field codecs and the builders.
+// Template parts of type_registry.h: the field codecs and the builders. The codecs see JSON
+// only as a forward-declared type: what they do with a value is done by the functions
+// declared here and defined in type_registry_codecs.cpp, so no component that includes this
+// pulls in the JSON library.
+
+#include <cstddef>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -25,137 +29,124 @@ glm::vec3 to_euler_degrees(const glm::quat& rotation);
 
 namespace detail {
 
-/// Prefixes errors of one element of a list with its index.
-class ElementChecker : public FieldChecker {
-public:
-    ElementChecker(FieldChecker& outer, std::size_t index) : m_outer(outer), m_index(index) {}
-    void error(std::string message) override {
-        // Appended, not "[" + ...: GCC 12 warns falsely (-Wrestrict) on that in optimised builds.
-        std::string line(1, '[');
-        line.append(std::to_string(m_index)).append("]: ").append(message);
-        m_outer.error(std::move(line));
-    }
-    bool check_node(const std::string& path) override { return m_outer.check_node(path); }
-    bool check_component(const std::string& path, const TypeInfo* wanted, const TypeInfo** found) override {
-        return m_outer.check_component(path, wanted, found);
-    }
-
-private:
-    FieldChecker& m_outer;
-    std::size_t m_index;
-};
-
+/// A short excerpt of `value` for an error message.
 std::string describe_json(const json& value);
 const TypeInfo* type_named(const char* name);
+
+/// The index of the name `value` holds in `names`, or -1 when it holds none (or no string).
+int name_index(const json& value, const char* const* names, std::size_t count);
+void write_string(json& out, const char* text);
+void write_null(json& out);
+
+/// Lists: the element codecs see one element at a time. Errors of an element carry its
+/// index ("[2]: expected an int...").
+void check_list(const json& value, FieldChecker& checker, void (*check_element)(const json&, FieldChecker&));
+std::size_t list_size(const json& value);
+const json& list_element(const json& value, std::size_t index);
+/// Makes `out` an empty list.
+void start_list(json& out);
+/// Appends a null to the list `out` and returns it, for the element's codec to fill.
+json& append_element(json& out);
+
+/// Fixed lists of numbers: vectors, and rotations as Euler angles.
+void check_numbers(const json& value, FieldChecker& checker, int count);
+void read_numbers(const json& value, float* out, int count);
+void write_numbers(json& out, const float* values, int count);
+
+/// Components by "/Path#Type", or "/Path" for the node's component of type `wanted`.
+void check_component_ref(const json& value, FieldChecker& checker, const char* wanted);
+Component* resolve_component_ref(const json& value, FieldResolver& resolver, const char* wanted);
+void write_component_ref(const Component* component, json& out);
 
 } // namespace detail
 
 template <> struct FieldCodec<bool> {
     static const char* kind() { return "bool"; }
-    static void check(const json& v, FieldChecker& c) {
-        if (!v.is_boolean()) c.error("expected a bool, found " + detail::describe_json(v));
-    }
-    static void apply(bool& out, const json& v, FieldResolver&) { out = v.get<bool>(); }
-    static json write(bool v) { return v; }
+    static void check(const json& v, FieldChecker& c);
+    static void apply(bool& out, const json& v, FieldResolver&);
+    static void write(bool v, json& out);
 };
 
 template <> struct FieldCodec<int> {
     static const char* kind() { return "int"; }
-    static void check(const json& v, FieldChecker& c) {
-        if (!v.is_number_integer()) c.error("expected an int, found " + detail::describe_json(v));
-    }
-    static void apply(int& out, const json& v, FieldResolver&) { out = v.get<int>(); }
-    static json write(int v) { return v; }
+    static void check(const json& v, FieldChecker& c);
+    static void apply(int& out, const json& v, FieldResolver&);
+    static void write(int v, json& out);
 };
 
-template <class F> struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+template <> struct FieldCodec<float> {
     static const char* kind() { return "float"; }
-    static void check(const json& v, FieldChecker& c) {
-        if (!v.is_number()) c.error("expected a number, found " + detail::describe_json(v));
-    }
-    static void apply(F& out, const json& v, FieldResolver&) { out = v.get<F>(); }
-    static json write(F v) { return v; }
+    static void check(const json& v, FieldChecker& c);
+    static void apply(float& out, const json& v, FieldResolver&);
+    static void write(float v, json& out);
 };
 
+template <> struct FieldCodec<double> {
+    static const char* kind() { return "float"; }
+    static void check(const json& v, FieldChecker& c) { FieldCodec<float>::check(v, c); }
+    static void apply(double& out, const json& v, FieldResolver&);
+    static void write(double v, json& out);
+};
+
+/// Enums without names are written as their number.
 template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static const char* kind() { return "int"; }
     static void check(const json& v, FieldChecker& c) { FieldCodec<int>::check(v, c); }
-    static void apply(E& out, const json& v, FieldResolver&) { out = static_cast<E>(v.get<int>()); }
-    static json write(E v) { return static_cast<int>(v); }
+    static void apply(E& out, const json& v, FieldResolver& r) {
+        int number = 0;
+        FieldCodec<int>::apply(number, v, r);
+        out = static_cast<E>(number);
+    }
+    static void write(E v, json& out) { FieldCodec<int>::write(static_cast<int>(v), out); }
 };
 
 template <> struct FieldCodec<std::string> {
     static const char* kind() { return "string"; }
-    static void check(const json& v, FieldChecker& c) {
-        if (!v.is_string()) c.error("expected a string, found " + detail::describe_json(v));
-    }
-    static void apply(std::string& out, const json& v, FieldResolver&) { out = v.get<std::string>(); }
-    static json write(const std::string& v) { return v; }
-};
-
-template <int N> struct VectorCodec {
-    static void check(const json& v, FieldChecker& c) {
-        bool ok = v.is_array() && v.size() == N;
-        for (std::size_t i = 0; ok && i < v.size(); ++i) ok = v[i].is_number();
-        if (!ok) c.error("expected a list of " + std::to_string(N) + " numbers, found " + detail::describe_json(v));
-    }
-    template <class Vec> static void apply(Vec& out, const json& v) {
-        for (int i = 0; i < N; ++i) out[i] = v[i].get<float>();
-    }
-    template <class Vec> static json write(const Vec& v) {
-        json out = json::array();
-        for (int i = 0; i < N; ++i) out.push_back(v[i]);
-        return out;
-    }
+    static void check(const json& v, FieldChecker& c);
+    static void apply(std::string& out, const json& v, FieldResolver&);
+    static void write(const std::string& v, json& out);
 };
 
 template <int N> struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
     using Vec = glm::vec<N, float, glm::defaultp>;
     static const char* kind() { return N == 2 ? "vec2" : N == 3 ? "vec3" : "vec4"; }
-    static void check(const json& v, FieldChecker& c) { VectorCodec<N>::check(v, c); }
-    static void apply(Vec& out, const json& v, FieldResolver&) { VectorCodec<N>::apply(out, v); }
-    static json write(const Vec& v) { return VectorCodec<N>::write(v); }
+    static void check(const json& v, FieldChecker& c) { detail::check_numbers(v, c, N); }
+    static void apply(Vec& out, const json& v, FieldResolver&) {
+        float numbers[N];
+        detail::read_numbers(v, numbers, N);
+        for (int i = 0; i < N; ++i) out[i] = numbers[i];
+    }
+    static void write(const Vec& v, json& out) {
+        float numbers[N];
+        for (int i = 0; i < N; ++i) numbers[i] = v[i];
+        detail::write_numbers(out, numbers, N);
+    }
 };
 
 /// Rotations are written as Euler angles in degrees.
 template <> struct FieldCodec<glm::quat> {
     static const char* kind() { return "rotation"; }
-    static void check(const json& v, FieldChecker& c) { VectorCodec<3>::check(v, c); }
-    static void apply(glm::quat& out, const json& v, FieldResolver&) {
-        glm::vec3 e;
-        VectorCodec<3>::apply(e, v);
-        out = euler_degrees(e);
-    }
-    static json write(const glm::quat& q) { return VectorCodec<3>::write(to_euler_degrees(q)); }
+    static void check(const json& v, FieldChecker& c) { detail::check_numbers(v, c, 3); }
+    static void apply(glm::quat& out, const json& v, FieldResolver&);
+    static void write(const glm::quat& q, json& out);
 };
 
 /// A node by its path from the file's root ("/Canvas/Pause"), or null.
 template <> struct FieldCodec<Ref<Node>> {
     static const char* kind() { return "node"; }
-    static void check(const json& v, FieldChecker& c) {
-        if (v.is_null()) return;
-        if (!v.is_string()) return c.error("expected a node path, found " + detail::describe_json(v));
-        c.check_node(v.get<std::string>());
-    }
-    static void apply(Ref<Node>& out, const json& v, FieldResolver& r) {
-        out = v.is_null() ? nullptr : r.node(v.get<std::string>());
-    }
-    static json write(const Ref<Node>& v);
+    static void check(const json& v, FieldChecker& c);
+    static void apply(Ref<Node>& out, const json& v, FieldResolver& r);
+    static void write(const Ref<Node>& v, json& out);
 };
 
 /// A component by "/Path#Type", or "/Path" for the node's component of the field's type.
 template <class T> struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static const char* kind() { return T::type_name; }
-    static void check(const json& v, FieldChecker& c) {
-        if (v.is_null()) return;
-        if (!v.is_string()) return c.error("expected a component path, found " + detail::describe_json(v));
-        c.check_component(v.get<std::string>(), detail::type_named(T::type_name), nullptr);
-    }
+    static void check(const json& v, FieldChecker& c) { detail::check_component_ref(v, c, T::type_name); }
     static void apply(Ref<T>& out, const json& v, FieldResolver& r) {
-        out = v.is_null() ? nullptr
-                          : static_cast<T*>(r.component(v.get<std::string>(), detail::type_named(T::type_name)));
+        out = static_cast<T*>(detail::resolve_component_ref(v, r, T::type_name));
     }
-    static json write(const Ref<T>& v);
+    static void write(const Ref<T>& v, json& out) { detail::write_component_ref(v.get(), out); }
 };
 
 template <class E> struct FieldCodec<std::vector<E>> {
@@ -165,26 +156,20 @@ template <class E> struct FieldCodec<std::vector<E>> {
         static const std::string name = kind_name();
         return name.c_str();
     }
-    static void check(const json& v, FieldChecker& c) {
-        if (!v.is_array()) return c.error("expected a list, found " + detail::describe_json(v));
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            detail::ElementChecker element(c, i);
-            Inner::check(v[i], element);
-        }
-    }
+    static void check(const json& v, FieldChecker& c) { detail::check_list(v, c, &Inner::check); }
     static void apply(std::vector<E>& out, const json& v, FieldResolver& r) {
+        const std::size_t count = detail::list_size(v);
         out.clear();
-        out.resize(v.size());
-        for (std::size_t i = 0; i < v.size(); ++i) {
+        out.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
             E e{};
-            Inner::apply(e, v[i], r);
+            Inner::apply(e, detail::list_element(v, i), r);
             out[i] = std::move(e);
         }
     }
-    static json write(const std::vector<E>& v) {
-        json out = json::array();
-        for (const E& e : v) out.push_back(Inner::write(e));
-        return out;
+    static void write(const std::vector<E>& v, json& out) {
+        detail::start_list(out);
+        for (const E& e : v) Inner::write(e, detail::append_element(out));
     }
 };
 
@@ -193,7 +178,7 @@ template <> struct FieldCodec<OpCall> {
     static const char* kind() { return "call"; }
     static void check(const json& v, FieldChecker& c);
     static void apply(OpCall& out, const json& v, FieldResolver& r);
-    static json write(const OpCall& v);
+    static void write(const OpCall& v, json& out);
 };
 
 template <class T> template <class B> TypeBuilder<T>& TypeBuilder<T>::inherit() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/nav/heading.h"
@@ -194,10 +196,9 @@ void FieldCodec<WaypointEvent>::apply(WaypointEvent& out, const json& v, FieldRe
     FieldCodec<OpCall>::apply(out.call, call, r);
 }
 
-json FieldCodec<WaypointEvent>::write(const WaypointEvent& v) {
-    json out = FieldCodec<OpCall>::write(v.call);
+void FieldCodec<WaypointEvent>::write(const WaypointEvent& v, json& out) {
+    FieldCodec<OpCall>::write(v.call, out);
     out["index"] = v.index;
-    return out;
 }
 
 BUSWAY_REGISTER(PathMover) {

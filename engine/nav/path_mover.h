@@ -99,7 +99,7 @@ template <> struct FieldCodec<WaypointEvent> {
     static const char* kind() { return "waypoint event"; }
     static void check(const json& v, FieldChecker& c);
     static void apply(WaypointEvent& out, const json& v, FieldResolver& r);
-    static json write(const WaypointEvent& v);
+    static void write(const WaypointEvent& v, json& out);
 };
 
 } // namespace engine

@@ -36,17 +36,21 @@ template <class E> const char* enum_name(E value) {
 /// A FieldCodec for an enum that has EnumNames.
 template <class E> struct NamedEnumCodec {
     static const char* kind() { return EnumNames<E>::kind; }
+    static int index_of(const json& v) {
+        return detail::name_index(v, EnumNames<E>::list.data(), EnumNames<E>::list.size());
+    }
     static void check(const json& v, FieldChecker& c) {
-        if (v.is_string() && enum_from_name<E>(v.template get<std::string>())) return;
+        if (index_of(v) >= 0) return;
         std::string names;
         for (const char* n : EnumNames<E>::list)
             names += std::string(names.empty() ? "" : ", ") + "\"" + n + "\"";
         c.error(std::string("expected ") + kind() + " (" + names + "), found " + detail::describe_json(v));
     }
+    /// Only a checked value comes here, so the name is one of the list.
     static void apply(E& out, const json& v, FieldResolver&) {
-        out = *enum_from_name<E>(v.template get<std::string>());
+        if (int i = index_of(v); i >= 0) out = static_cast<E>(i);
     }
-    static json write(E v) { return enum_name(v); }
+    static void write(E v, json& out) { detail::write_string(out, enum_name(v)); }
 };
 
 } // namespace engine

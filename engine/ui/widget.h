@@ -6,6 +6,9 @@
 // The interface lives in engine::ui. Its widgets are also declared in engine itself under
 // their plain names (engine::Text, engine::Image, engine::Button, ...).
 
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,21 +108,25 @@ template <class E> struct NamedEnumCodec {
             out += (out.empty() ? "\"" : ", \"") + std::string(name) + "\"";
         return out;
     }
+    /// The entry of EnumNames<E>::list whose name `v` holds, or -1.
+    static int index_of(const json& v) {
+        constexpr std::size_t count = std::size(EnumNames<E>::list);
+        std::array<const char*, count> names{};
+        for (std::size_t i = 0; i < count; ++i) names[i] = EnumNames<E>::list[i].second;
+        return detail::name_index(v, names.data(), count);
+    }
     static void check(const json& v, FieldChecker& c) {
-        if (v.is_string()) {
-            for (const auto& entry : EnumNames<E>::list)
-                if (v.get<std::string>() == entry.second) return;
-        }
+        if (index_of(v) >= 0) return;
         c.error("expected one of " + choices() + ", found " + detail::describe_json(v));
     }
     static void apply(E& out, const json& v, FieldResolver&) {
-        for (const auto& [value, name] : EnumNames<E>::list)
-            if (v.get<std::string>() == name) out = value;
+        if (int i = index_of(v); i >= 0) out = EnumNames<E>::list[i].first;
     }
-    static json write(E v) {
-        for (const auto& [value, name] : EnumNames<E>::list)
-            if (value == v) return name;
-        return nullptr;
+    static void write(E v, json& out) {
+        for (const auto& [value, name] : EnumNames<E>::list) {
+            if (value == v) return detail::write_string(out, name);
+        }
+        detail::write_null(out);
     }
 };
 

@@ -34,6 +34,8 @@ TEST(ControllerFile, EachProblemGivesOneErrorSayingWhere) {
         {"no layers", [](json& d) { d["layers"] = json::array(); },
          "f.json: \"layers\" must be a list with at least one layer"},
         {"unknown top-level key", [](json& d) { d["layer"] = 1; }, "f.json: unknown key \"layer\""},
+        {"layer name not a string", [](json& d) { base_layer(d)["name"] = 7; },
+         "f.json: layer 0: \"name\" must be a string"},
         {"parameter not a bool", [](json& d) { d["parameters"]["jam"] = 1; },
          "f.json: parameter \"jam\": expected a bool, found 1"},
         {"unknown state in a transition", [](json& d) { base_layer(d)["transitions"][1]["to"] = "Ajar"; },

@@ -1,11 +1,15 @@
 #include "engine/core/scene_manager.h"
 
 #include <fstream>
+#include <future>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/asset_paths.h"
 #include "engine/core/assets.h"
 #include "engine/core/background.h"
+#include "engine/core/blueprint.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -13,6 +17,16 @@
 #include "engine/core/json_limits.h"
 
 namespace engine {
+
+/// A scene read and checked on a background thread, waiting to be switched to.
+struct SceneManager::AsyncJob {
+    int index;
+    std::shared_ptr<AsyncLoad> state;
+    std::future<std::optional<Blueprint>> result;
+    std::string error;
+};
+
+SceneManager::SceneManager() : m_environment(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
 
 SceneManager::~SceneManager() {
     if (m_async && m_async->result.valid()) m_async->result.wait();
@@ -145,7 +159,7 @@ bool SceneManager::switch_to(const Blueprint& blueprint, int index) {
     Scene& scene = Engine::current().scene();
     scene.unload();
     m_active = index;
-    m_environment = blueprint.environment().is_object() ? blueprint.environment() : nlohmann::json::object();
+    *m_environment = blueprint.environment().is_object() ? blueprint.environment() : nlohmann::json::object();
     scene.add_roots(blueprint.build());
     Engine::current().scene_loaded();
     return true;

@@ -2,18 +2,17 @@
 
 #include <atomic>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/blueprint.h"
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
+
+class Blueprint;
 
 /// The progress of an asynchronous scene load.
 class AsyncLoad {
@@ -43,7 +42,7 @@ public:
         std::filesystem::path file;
     };
 
-    SceneManager() = default;
+    SceneManager();
     ~SceneManager();
 
     static SceneManager& current();
@@ -77,7 +76,8 @@ public:
     void apply_requests();
 
     int index() const { return m_active; }
-    const nlohmann::json& environment() const { return m_environment; }
+    /// The loaded scene's "environment" object (empty when it has none).
+    const nlohmann::json& environment() const { return *m_environment; }
 
 private:
     bool switch_to(const Blueprint& blueprint, int index);
@@ -86,15 +86,10 @@ private:
 
     std::vector<Entry> m_entries;
     std::optional<int> m_pending;
-    struct AsyncJob {
-        int index;
-        std::shared_ptr<AsyncLoad> state;
-        std::future<std::optional<Blueprint>> result;
-        std::string error;
-    };
+    struct AsyncJob;
     std::unique_ptr<AsyncJob> m_async;
     int m_active = -1;
-    nlohmann::json m_environment = nlohmann::json::object();
+    std::unique_ptr<nlohmann::json> m_environment;
 };
 
 } // namespace engine

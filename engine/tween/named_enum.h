@@ -46,7 +46,7 @@ template <class E> struct NamedEnumCodec {
             names += std::string(names.empty() ? "" : ", ") + "\"" + n + "\"";
         c.error(std::string("expected ") + kind() + " (" + names + "), found " + detail::describe_json(v));
     }
-    /// Only a checked value comes here, so the name is one of the list.
+    /// Only checked values come here; any other leaves `out` as it was.
     static void apply(E& out, const json& v, FieldResolver&) {
         if (int i = index_of(v); i >= 0) out = static_cast<E>(i);
     }

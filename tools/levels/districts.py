@@ -347,7 +347,8 @@ class Districts:
             while lat < inner + depth - 2:
                 q, h = self.pose(s + rng.uniform(-2, 2) * (name == "suburbs"), side * lat)
                 middle = (depth * 0.3, (s1 - s0) * 0.25) if name == "suburbs" else (4, 6)
-                if abs(lat - (inner + depth / 2)) > middle[0] or abs(s - mid) > middle[1]:
+                clear_of_stop = not self.b.excluded(s, side, 2)  # the station's hall may stand there
+                if clear_of_stop and (abs(lat - (inner + depth / 2)) > middle[0] or abs(s - mid) > middle[1]):
                     n += 1
                     self.add("Tree", q, h, "Tree",
                              overrides={"Model#MeshRenderer": {"mesh": "Trees/" + kinds[n % len(kinds)]}})

@@ -238,14 +238,21 @@ def sign(p):
 def kiosk(p):
     length, depth, height = 9.0, 5.0, 3.6
     front = -depth / 2
-    parts = [gbox("Plinth", (0, 0.1, 0), (depth + 0.2, 0.2, length + 0.2), p, "concrete"),
+    # The forecourt runs from the pavement's edge past the pumps' island round the shop.
+    parts = [walls(gbox("Forecourt", (-1.1, 0.07, 0), (9.2, 0.14, length + 3.0), p, "paving")),
+             gbox("Plinth", (0, 0.2, 0), (depth + 0.2, 0.2, length + 0.2), p, "concrete"),
              walls(gbox("Walls", (0, height / 2, 0), (depth, height, length), p, "pump_white")),
-             gbox("Fascia", (front - 0.05, height - 0.35, 0), (0.2, 0.7, length + 0.1), p, "pump_red", bevel=0.02),
+             gbox("Fascia", (0, height - 0.35, 0), (depth + 0.2, 0.7, length + 0.2), p, "pump_red", bevel=0.02),
              gbox("Roof", (0, height + 0.05, 0), (depth + 0.3, 0.12, length + 0.3), p, "roof"),
-             lettering("Name", "SHOP", (front - 0.17, height - 0.35, -1.8), 0.45, p.material("pump_white"))]
+             lettering("Name", "SHOP", (front - 0.12, height - 0.35, -1.8), 0.45, p.material("pump_white"))]
     parts += glazing(p, "Front", front, -length / 2 + 0.4, 0.8, 0.4, 2.7, 3)
     parts += doors(p, "Door", front, 2.0, 1.8, 2.4)
     parts += glazing(p, "Side", front, 3.2, length / 2 - 0.4, 0.9, 2.7, 1)
+    # A window in each end, seen by a driver coming up the road either way.
+    for k, z in enumerate((length / 2, -length / 2)):
+        f = 1 if z > 0 else -1
+        parts += [gbox("End%dGlass" % k, (-0.4, 1.7, z + f * 0.03), (2.4, 1.3, 0.02), p, "glass"),
+                  gbox("End%dSill" % k, (-0.4, 1.0, z + f * 0.06), (2.6, 0.1, 0.08), p, "concrete")]
     # An ice chest and a stand of gas bottles by the door.
     parts += [gbox("Chest", (front - 0.5, 0.6, 3.9), (0.8, 1.0, 1.1), p, "chest_blue"),
               gbox("ChestLid", (front - 0.5, 1.12, 3.9), (0.84, 0.06, 1.14), p, "pump_white")]

@@ -45,7 +45,7 @@ def palette():
         "frame": kit.hexrgb(0x3a3f45),
         "steel_dark": kit.hexrgb(0x2c2f33),
         "steel": kit.hexrgb(0x4a4f55),
-        "canopy": kit.hexrgb(0xeeeeea),
+        "canopy": kit.hexrgb(0xd3d6d9),
         "stop_blue": kit.hexrgb(0x1f4fa8),
         "board_white": kit.hexrgb(0xf2f2ea),
         "text": kit.hexrgb(0x3b3e44),

@@ -155,7 +155,7 @@ def bus_station():
                 {"name": "Sign", "components": [mesh("Station/Sign", WHITE, (0.22, 0.24, 0.32))]},
                 part("Strip", (-5.8, 3.38, 2.0), (0.3, 0.04, 16.0), [mesh("box", WHITE, (0.9, 0.95, 1.0), shadows=False)]),
                 {"name": "Pool", "position": [-6.0, 0, 2.0], "components": [
-                    {"type": "GroundLight", "color": [0.92, 0.96, 1.0], "intensity": 1.0, "radius": 10.0}]},
+                    {"type": "GroundLight", "color": [0.92, 0.96, 1.0], "intensity": 0.8, "radius": 10.0}]},
             ]}
 
 

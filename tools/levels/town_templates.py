@@ -154,8 +154,10 @@ def bus_station():
                 {"name": "House", "components": [mesh("Station/House", WHITE)]},
                 {"name": "Sign", "components": [mesh("Station/Sign", WHITE, (0.22, 0.24, 0.32))]},
                 part("Strip", (-5.8, 3.38, 2.0), (0.3, 0.04, 16.0), [mesh("box", WHITE, (0.9, 0.95, 1.0), shadows=False)]),
-                {"name": "Pool", "position": [-6.0, 0, 2.0], "components": [
-                    {"type": "GroundLight", "color": [0.92, 0.96, 1.0], "intensity": 0.8, "radius": 10.0}]},
+                # The light under the canopy falls on the forecourt and the pavement's back;
+                # the shelter's own lights the kerb.
+                {"name": "Pool", "position": [-5.4, 0, 2.0], "components": [
+                    {"type": "GroundLight", "color": [0.92, 0.96, 1.0], "intensity": 0.5, "radius": 6.5}]},
             ]}
 
 

@@ -2,7 +2,7 @@
 street furniture (x right, y up, z back), each part's origin on the ground under its middle
 and its front, the side a level turns to the road, facing -x:
   House      the town's bus station: a hall with a glazed front and doors, a clock tower at
-             its -z end, a canopy over the pavement on slim columns, benches, a timetable
+             its -z end, a canopy over the pavement braced from the wall, benches, a timetable
              and a route map on the front wall; 22 m along the street, 9 m deep
   Sign       the hall's name board over the canopy ("BUS STATION" on blue), a part of its
              own so the template can light it after dark
@@ -200,7 +200,7 @@ def house(p):
                 continue  # the tower stands there
             parts.append(gbox("End%d%dGlass" % (k, j), (x, 2.2, z + f * 0.03), (1.4, 1.6, 0.02), p, "glass"))
             parts.append(gbox("End%d%dSill" % (k, j), (x, 1.35, z + f * 0.06), (1.6, 0.1, 0.08), p, "concrete"))
-    # The canopy over the pavement: a deck on a beam, on slim columns at its outer edge.
+    # The canopy over the pavement: a deck with a blue edge, braced from the wall below.
     cz0, cz1 = -half + TOWER + 0.2, half + 0.2
     cmid, clen = (cz0 + cz1) / 2, cz1 - cz0
     cx = FRONT - CANOPY_OUT / 2

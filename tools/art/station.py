@@ -35,7 +35,7 @@ SIGN_HEIGHT = 4.35    # the middle of the name board
 
 def palette():
     return kit.Palette({
-        "plaster": kit.hexrgb(0xe6d3ad),
+        "plaster": (0.96, 0.95, 0.92),  # tinted: the level gives the walls its district's colour
         "brick": kit.hexrgb(0xc0643f),
         "concrete": kit.hexrgb(0x9a9a96),
         "paving": kit.hexrgb(0xc9c4b8),
@@ -57,7 +57,7 @@ def palette():
         "pump_red": kit.hexrgb(0xc7221a),
         "pump_white": kit.hexrgb(0xeeeeea),
         "chest_blue": kit.hexrgb(0x3d7fc4),
-    })
+    }, ("plaster",))
 
 
 def lettering(name, text, centre, height, material, depth=0.05):

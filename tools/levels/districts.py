@@ -93,6 +93,20 @@ LOOKS = {("suburbs", 1): dict(setback=3.0, gap=(1, 2), width=(7, 9), height=(8.5
          ("industrial", 3): dict(setback=4.0, height=(12, 16))}
 
 
+# The station hall's plaster in each district (its brick tower and blue trim stay).
+STATION_WALLS = {"centre": (0.92, 0.85, 0.7), "harbour": (0.72, 0.79, 0.82), "suburbs": (0.95, 0.93, 0.87),
+                 "industrial": (0.76, 0.76, 0.73), "oldtown": (0.9, 0.7, 0.48)}
+
+
+def station_walls(d, s):
+    """Overrides that paint the station hall at `s` metres in the district it stands in (none
+    for a plan that names no district: Districts refuses it, saying why)."""
+    plan = d["district"] if isinstance(d["district"], list) else [d["district"]]
+    name = plan[2] if len(plan) == 3 and s >= plan[1] else plan[0]
+    colour = STATION_WALLS.get(name) if isinstance(name, str) else None
+    return {"House#MeshRenderer": {"color": rgba(colour)}} if colour else {}
+
+
 def rgba(c):
     return [c[0], c[1], c[2], 1]
 

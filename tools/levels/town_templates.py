@@ -33,6 +33,7 @@ KERB = (0.72, 0.72, 0.7, 1)
 PAVEMENT = (0.56, 0.55, 0.52, 1)
 POLE = (0.28, 0.3, 0.32, 1)
 WHITE = (1, 1, 1, 1)
+STATION_WALLS = (0.92, 0.85, 0.7, 1)
 
 ROAD_HALF = 4.5      # asphalt from the centre line to the kerb
 PAVEMENT_WIDTH = 5.0
@@ -151,7 +152,8 @@ def bus_station():
     return {"name": "BusStation",
             "components": [solid((0, 2.7, 0), (9, 5.4, 22)), solid((-3.1, 5.3, -9.35), (3.6, 10.6, 3.6))],
             "children": [
-                {"name": "House", "components": [mesh("Station/House", WHITE)]},
+                # The walls' plaster takes the part's colour: cream unless a level says otherwise.
+                {"name": "House", "components": [mesh("Station/House", STATION_WALLS)]},
                 {"name": "Sign", "components": [mesh("Station/Sign", WHITE, (0.22, 0.24, 0.32))]},
                 part("Strip", (-5.8, 3.38, 2.0), (0.3, 0.04, 16.0), [mesh("box", WHITE, (0.9, 0.95, 1.0), shadows=False)]),
                 # The light under the canopy falls on the forecourt and the pavement's back;

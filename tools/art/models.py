@@ -12,6 +12,7 @@ import buses  # noqa: E402
 import cab  # noqa: E402
 import furniture  # noqa: E402
 import people  # noqa: E402
+import station  # noqa: E402
 import street  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -31,6 +32,7 @@ def main():
     people.main(out, only)
     furniture.main(out, only)
     cab.main(out, only)
+    station.main(out, only)
 
 
 main()

@@ -3,7 +3,9 @@
 model (or part, "CityBus/Body") stands on a paved square in the day's light, seen from
 the front-left three-quarter view and from behind-right; the shots go to OUT/<name>-N.png.
 
-    tools/art/preview.py BUSWAY OUT NAME [NAME ...]
+    tools/art/preview.py BUSWAY OUT [--far F] NAME [NAME ...]
+
+--far F stands the camera F times as far off, for models bigger than a bus (a building).
 
 It runs the game (windowed on the offscreen driver) on a scratch copy of the assets folder
 that holds one extra scene; the real assets are not touched."""
@@ -62,11 +64,15 @@ def main():
     if len(sys.argv) < 4:
         sys.exit(__doc__)
     busway, out, names = pathlib.Path(sys.argv[1]).resolve(), pathlib.Path(sys.argv[2]), sys.argv[3:]
+    far = 1.0
+    if names[:1] == ["--far"]:
+        far, names = float(names[1]), names[2:]
     out.mkdir(parents=True, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
         assets = scratch_assets(tmp)
         for name in names:
             for n, (eye, target) in enumerate((((-9, 4, -11), (0, 1.4, 0)), ((7, 3, 9), (0, 1.2, 0))), 1):
+                eye = tuple(t + (e - t) * far for e, t in zip(eye, target))
                 shoot(busway, assets, tmp, scene(name, eye, target), out / ("%s-%d.png" % (name.replace("/", "-"), n)))
 
 

@@ -209,6 +209,9 @@ class LevelBuilder:
             stop.append(self.place("StopSign%d" % i, "BusStopSign", s + 7.0, LANE + 2.95, 90))
             stop.append(self.place("Shelter%d" % i, "BusShelter", s - 6.2, LANE + 3.9, 180))
             self.exclude(s - 18, s + 10, 1)
+        import districts  # it builds on this module
+        walls = districts.station_walls(d, d["station"]) if "district" in d else {}
+        stop.append(self.place("StationHouse", "BusStation", d["station"] - 4.0, PAVE_OUT + 5.1, overrides=walls))
         return {"name": "Bays", "children": [station, final]}, stop + road_pieces.station_cars(self)
 
     def route(self):
@@ -282,6 +285,7 @@ class LevelBuilder:
             s = d["pump"]
             out.append(self.place("Pump", "Pump", s, 6.4))
             pump.append(self.place("PumpStop", None, s, 7.0))
+            out.append(self.place("FuelShop", "FuelShop", s, 15.4))
             self.exclude(s - 12, s + 12, 1)
         return out, pump
 

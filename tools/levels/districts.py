@@ -93,6 +93,20 @@ LOOKS = {("suburbs", 1): dict(setback=3.0, gap=(1, 2), width=(7, 9), height=(8.5
          ("industrial", 3): dict(setback=4.0, height=(12, 16))}
 
 
+# The station hall's plaster in each district (its brick tower and blue trim stay).
+STATION_WALLS = {"centre": (0.92, 0.85, 0.7), "harbour": (0.72, 0.79, 0.82), "suburbs": (0.95, 0.93, 0.87),
+                 "industrial": (0.76, 0.76, 0.73), "oldtown": (0.9, 0.7, 0.48)}
+
+
+def station_walls(d, s):
+    """Overrides that paint the station hall at `s` metres in the district it stands in (none
+    for a plan that names no district: Districts refuses it, saying why)."""
+    plan = d["district"] if isinstance(d["district"], list) else [d["district"]]
+    name = plan[2] if len(plan) == 3 and s >= plan[1] else plan[0]
+    colour = STATION_WALLS.get(name) if isinstance(name, str) else None
+    return {"House#MeshRenderer": {"color": rgba(colour)}} if colour else {}
+
+
 def rgba(c):
     return [c[0], c[1], c[2], 1]
 
@@ -347,7 +361,8 @@ class Districts:
             while lat < inner + depth - 2:
                 q, h = self.pose(s + rng.uniform(-2, 2) * (name == "suburbs"), side * lat)
                 middle = (depth * 0.3, (s1 - s0) * 0.25) if name == "suburbs" else (4, 6)
-                if abs(lat - (inner + depth / 2)) > middle[0] or abs(s - mid) > middle[1]:
+                clear_of_stop = not self.b.excluded(s, side, 2)  # the station's hall may stand there
+                if clear_of_stop and (abs(lat - (inner + depth / 2)) > middle[0] or abs(s - mid) > middle[1]):
                     n += 1
                     self.add("Tree", q, h, "Tree",
                              overrides={"Model#MeshRenderer": {"mesh": "Trees/" + kinds[n % len(kinds)]}})

@@ -15,6 +15,8 @@ large boxes and no shadows where shadows add nothing, so a whole street stays ch
   timetable) with a lit advert; it opens to its -X. A level stands it at the kerb turned
   round, its back to the road.
 - BusStopSign: the stop's flag on a pole; BusStopMarkings: the stop's yellow box on the road.
+- BusStation: the station's hall behind the stop's pavement, its canopy over the pavement's
+  back edge; it faces its -X, so a level stands it on the right of the road unturned.
 Run it after changing the layout below: python3 tools/levels/town_templates.py"""
 
 import json
@@ -31,6 +33,7 @@ KERB = (0.72, 0.72, 0.7, 1)
 PAVEMENT = (0.56, 0.55, 0.52, 1)
 POLE = (0.28, 0.3, 0.32, 1)
 WHITE = (1, 1, 1, 1)
+STATION_WALLS = (0.92, 0.85, 0.7, 1)
 
 ROAD_HALF = 4.5      # asphalt from the centre line to the kerb
 PAVEMENT_WIDTH = 5.0
@@ -142,6 +145,24 @@ def bus_shelter():
             ]}
 
 
+def bus_station():
+    """The modelled hall with its clock tower, canopy, benches, timetables and route map
+    (tools/art/station.py), 22 m along the street and 9 m deep about its middle; its name
+    board and the strip under the canopy are lit after dark."""
+    return {"name": "BusStation",
+            "components": [solid((0, 2.7, 0), (9, 5.4, 22)), solid((-3.1, 5.3, -9.35), (3.6, 10.6, 3.6))],
+            "children": [
+                # The walls' plaster takes the part's colour: cream unless a level says otherwise.
+                {"name": "House", "components": [mesh("Station/House", STATION_WALLS)]},
+                {"name": "Sign", "components": [mesh("Station/Sign", WHITE, (0.22, 0.24, 0.32))]},
+                part("Strip", (-5.8, 3.38, 2.0), (0.3, 0.04, 16.0), [mesh("box", WHITE, (0.9, 0.95, 1.0), shadows=False)]),
+                # The light under the canopy falls on the forecourt and the pavement's back;
+                # the shelter's own lights the kerb.
+                {"name": "Pool", "position": [-5.4, 0, 2.0], "components": [
+                    {"type": "GroundLight", "color": [0.92, 0.96, 1.0], "intensity": 0.5, "radius": 6.5}]},
+            ]}
+
+
 def bus_stop_sign():
     """The stop's flag: a pole at the kerb with a round blue sign, a white plate on each face."""
     sign_blue = (0.1, 0.3, 0.75, 1)
@@ -170,7 +191,7 @@ def bus_stop_markings(length):
 
 TEMPLATES = {"Road": road, "CrossingCorners": lambda: crossing_corners(False),
              "CrossingCornersT": lambda: crossing_corners(True), "Building": building, "Tree": tree, "StreetLight": street_light,
-             "BusShelter": bus_shelter, "BusStopSign": bus_stop_sign, "BusStopMarkings": lambda: bus_stop_markings(24.0)}
+             "BusShelter": bus_shelter, "BusStation": bus_station, "BusStopSign": bus_stop_sign, "BusStopMarkings": lambda: bus_stop_markings(24.0)}
 
 
 def template_files(templates, script):

@@ -6,6 +6,8 @@ and a heading. The bus's mission reacts to the tagged volume of each:
 - Pump: the child "PumpBay" (tag "pumpparking") is the lane where the bus is held while it
   refuels; it is hidden on entry and comes back, so it holds only the trigger. The island,
   the dispensers and the canopy stay.
+- FuelShop: the fuel station's shop, its glass front to -X; a level stands it behind the
+  pump's island.
 - Water: the root (tag "water") is the trigger; scale the root to the pool's size
   (x across the road, z along it).
 - Hurdle: the root (tag "Hurdle") is a box trigger across the lane; its works (barrier,
@@ -76,6 +78,14 @@ def pump():
     return {"name": "Pump", "children": [bay, island] + dispensers + [canopy, sign] + lane}
 
 
+def fuel_shop():
+    """The shop behind the pumps (tools/art/station.py's Kiosk), 9 m along the lane and 5 m
+    deep about its middle; its fascia is lit after dark."""
+    return {"name": "FuelShop", "components": [{"type": "BoxCollider", "center": [0, 1.8, 0], "size": [5, 3.6, 9]}],
+            "children": [{"name": "Shop", "components": [mesh("Station/Kiosk", WHITE)]},
+                         part("Light", (-2.8, 3.0, 0), (0.1, 0.05, 8.6), [mesh("box", WHITE, (0.9, 0.9, 0.85), shadows=False)])]}
+
+
 def water():
     """A flooded stretch: a sheet of water the size of the root's scale."""
     sheet = mesh("plane", (0.16, 0.36, 0.52, 1), (0.01, 0.03, 0.05), shadows=False, transparency=0.25)
@@ -105,4 +115,4 @@ def rain():
 
 if __name__ == "__main__":
     emit({ROOT / "assets" / "templates" / (name + ".json"): json.dumps(marked(build(), __file__), indent=1) + "\n"
-          for name, build in (("Pump", pump), ("Water", water), ("Hurdle", hurdle), ("Rain", rain))}, __file__)
+          for name, build in (("Pump", pump), ("FuelShop", fuel_shop), ("Water", water), ("Hurdle", hurdle), ("Rain", rain))}, __file__)

@@ -37,6 +37,9 @@ const std::map<std::string, Expected>& expected() {
         {"Coach", {{"Body", "Wheel", "Door"}, {2.55f + mirrors, 3.35f, 11.0f}}},
         {"SchoolBus", {{"Body", "Wheel", "Door"}, {2.4f + mirrors, 2.9f, 9.0f}}},
         {"DoubleDecker", {{"Body", "Wheel", "Door"}, {2.5f + mirrors, 4.45f, 10.4f}}},
+        // The station's hall: from the canopy's edge to the back of its forecourt, up to the
+        // clock tower's roof, and the forecourt's length along the street.
+        {"Station", {{"House", "Sign", "Kiosk"}, {12.3f, 11.2f, 23.0f}}},
     };
     return table;
 }

@@ -1,6 +1,8 @@
 """The districts' placement, over every shipped level: nothing solid stands on a road, side
 roads included, nor on the pavement of a bend, where a bus cutting the corner would meet it;
-a level crossing two districts changes at the metre it names; a wrong district is refused."""
+the station's hall and the fuel station's shop stand behind the pavement with nothing of the
+town inside them; a level crossing two districts changes at the metre it names; a wrong
+district is refused."""
 
 import math
 import pathlib
@@ -17,12 +19,25 @@ SOLID = {"Tree", "StreetLight", "Bollard", "Hedge", "YardFence", "Container", "Q
          "Silo", "Building"}
 ROAD_EDGE = 4.8      # the kerb's outer edge from a road's centre line
 BEND_PAVEMENT = 9.8  # a bend's pavement runs this far from the centre line
+PAVEMENT_EDGE = 9.8  # the pavement's outer edge from a road's centre line
+# The station's hall and the fuel station's shop: their walls' size across and along the road.
+HALLS = {"BusStation": (9.0, 22.0), "FuelShop": (5.0, 9.0)}
 
 
 def shipped():
     for mode, table in (("easy", levels.EASY), ("challenge", levels.CHALLENGE)):
         for i, d in enumerate(table, 1):
             yield levels.description(mode, i, d)
+
+
+def inside(n, x, z):
+    """True when (x, z) lies within a hall's walls (see HALLS)."""
+    px, _, pz = n["position"]
+    a = math.radians(n.get("rotation", [0, 0, 0])[1])
+    dx, dz = x - px, z - pz
+    u, v = dx * math.cos(a) - dz * math.sin(a), dx * math.sin(a) + dz * math.cos(a)
+    sx, sz = HALLS[n["template"]]
+    return abs(u) < sx / 2 and abs(v) < sz / 2
 
 
 def footprint(n):
@@ -32,6 +47,8 @@ def footprint(n):
     sx, _, sz = n.get("scale", [1, 1, 1])
     if n["template"] == "Container":
         sx, sz = 2.44, 12.2
+    elif n["template"] in HALLS:
+        sx, sz = HALLS[n["template"]]
     elif n["template"] not in ("Building", "Hedge", "YardFence", "QuayWall"):
         return [(x, z)]
     elif n["template"] != "Building":
@@ -94,6 +111,28 @@ class DistrictPlacement(unittest.TestCase):
                         self.assertGreaterEqual(built.arm_distance(x, z), ROAD_EDGE, where + " stands on a side road")
                         if bend:
                             self.assertGreater(d, BEND_PAVEMENT, where + " stands on a bend's pavement")
+
+    def test_the_station_hall_and_the_fuel_shop_stand_behind_the_pavement_with_room_of_their_own(self):
+        for name, built in self.levels:
+            with self.subTest(level=name):
+                nodes = [n for g in built.level["nodes"] for n in [g] + g.get("children", [])]
+                halls = [n for n in nodes if n.get("template") in HALLS]
+                kinds = sorted(n["template"] for n in halls)
+                self.assertEqual(kinds, (["BusStation", "FuelShop"] if "pump" in built.builder.d else ["BusStation"]))
+                station = next(n for n in nodes if n.get("name") == "Station")
+                hall = next(n for n in halls if n["template"] == "BusStation")
+                self.assertLess(math.dist(hall["position"][::2], station["position"][::2]), 16.0,
+                                "the hall stands by the station bay")
+                for n in halls:
+                    for x, z in footprint(n):
+                        where = "%s at (%.1f, %.1f)" % (n["name"], x, z)
+                        d = min(math.hypot(x - sx, z - sz) for sx, sz, _ in built.samples)
+                        self.assertGreaterEqual(d, PAVEMENT_EDGE, where + " stands on the road or its pavement")
+                        self.assertGreaterEqual(built.arm_distance(x, z), PAVEMENT_EDGE, where + " stands by a side road")
+                    for other in built.solids:
+                        for x, z in footprint(other):
+                            self.assertFalse(inside(n, x, z), "%s (%s) stands inside %s" %
+                                             (other["name"], other["template"], n["name"]))
 
     def test_a_level_crossing_two_districts_changes_where_it_says(self):
         d = dict(next(shipped()), district=["suburbs", 150, "centre"], look=0)

@@ -5,7 +5,7 @@ from the compact descriptions below (see blocks.py for what each key places).
 A description: the course (straights "S<m>", curves "L<radius>:<degrees>" / "R...", junctions
 "X4" with four approaches or "X3" with a side road to the right, and the pieces of pieces.py:
 a roundabout "O", a hill "H<length>:<rise>", a bridge over a river "B<length>", a narrow
-one-way street "N<length>"), and distances along it
+one-way street "N<length>", junctions where it turns left "XL"/"TL" or right "XR"/"TR"), and distances along it
 (metres from the start marker) of the station, the final bay, the checkpoints, the pump and
 the hazards, and the time of day it is played at (time="evening" or "night"; day when left
 out). Easy levels are short and forgiving; challenge levels longer, with tighter
@@ -58,9 +58,9 @@ EASY = [
          extra=FIRST_PUMP + [
              {"template": "Water", "name": "Water", "position": [2.2, 0, -250], "scale": [16, 1, 16]},
              {"template": "BusRespawn", "name": "RespawnZone", "position": [0, 0, 48]}]),
-    dict(title="Harbour Road", district="harbour", look=0, course="S180 X4 S70 L40:90 S10 B84 S90", station=90, final=420,
-         objective="New: traffic lights. Wait at the stop line while the light is red and go on green.",
-         checkpoints=[60, 200, 400], parked=[40, 120, 410], cars=0),
+    dict(title="Harbour Road", district="harbour", look=0, course="S180 XR S20 L40:90 S10 B84 S90", station=90, final=470,
+         objective="New: traffic lights and a turn. Wait at the stop line on red, then on green turn right round the corner.",
+         checkpoints=[60, 255, 440], parked=[40, 120, 460], cars=0),
     dict(title="Park Lane", time="evening", district="suburbs", look=0, course="S140 R50:45 S60 X3 S60 L50:45 S15 O S110", station=70, final=470,
          objective="New: traffic. Cars come and go on the side road: watch them at the junction and keep to your lane.",
          checkpoints=[40, 240, 420], parked=[180, 440], cars=3),

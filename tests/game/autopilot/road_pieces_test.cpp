@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "game/autopilot/level_run.h"
+#include "support/gameplay_fixture.h"
+
+namespace {
+
+// The bus driven through a road piece by the autopilot keeps all of itself on the asphalt
+// (no wheel over a kerb, no side over a pavement) and clear of the piece's signal poles,
+// with every bus, the longest included, and driven by key presses as a person would.
+
+using RoadPieces = test::GameplayTest;
+
+/// A unit box scaled to its size holds `p` when its local x and z lie within half a unit.
+bool over(const engine::Node& box, const glm::vec3& p) {
+    const glm::vec3 local = box.inverse_transform_point(p);
+    return std::abs(local.x) <= 0.501f && std::abs(local.z) <= 0.501f;
+}
+
+void walk(engine::Node& n, const std::function<void(engine::Node&)>& f) {
+    f(n);
+    for (std::size_t i = 0; i < n.child_count(); ++i) walk(*n.child(i), f);
+}
+
+struct Watch {
+    std::vector<engine::Node*> asphalt; // every piece of road in the level
+    std::vector<engine::Node*> posts;   // the piece's solid poles
+    glm::vec2 lo{1e9f}, hi{-1e9f};      // the piece's ground, where the bus is watched
+    int frames = 0, off_road = 0, near_post = 0;
+    std::string first_off;
+};
+
+Watch watch_piece(engine::Node& level, engine::Node& piece) {
+    Watch w;
+    walk(level, [&](engine::Node& n) {
+        if (n.active_in_hierarchy() && (n.compare_tag("road") || n.compare_tag("oneway"))) w.asphalt.push_back(&n);
+    });
+    walk(piece, [&](engine::Node& n) {
+        if (n.name() == "Post" && n.active_in_hierarchy()) w.posts.push_back(&n);
+        if (n.name().rfind("Respawn", 0) == 0 || n.name().find("End") != std::string::npos) return;
+        const glm::vec3 p = n.world_position();
+        w.lo = glm::min(w.lo, glm::vec2(p.x, p.z));
+        w.hi = glm::max(w.hi, glm::vec2(p.x, p.z));
+    });
+    return w;
+}
+
+void look_at_bus(Watch& w, const engine::Node& bus) {
+    const glm::vec3 c = bus.world_position();
+    if (c.x < w.lo.x || c.x > w.hi.x || c.z < w.lo.y || c.z > w.hi.y) return;
+    ++w.frames;
+    const auto* body = bus.get_component<engine::BoxCollider>();
+    ASSERT_TRUE(body);
+    const glm::vec3 half = 0.5f * body->size;
+    // Points every half metre round the body's outline at the height of the road.
+    bool off = false;
+    for (float t = 0; t <= 1.0f + 1e-4f && !off; t += 0.5f / (2 * half.z)) {
+        for (float side : {-1.0f, 1.0f}) {
+            for (const glm::vec3& local : {glm::vec3(side * half.x, 0, body->center.z - half.z + 2 * half.z * t),
+                                           glm::vec3(side * half.x * (2 * t - 1), 0, body->center.z + side * half.z)}) {
+                glm::vec3 p = bus.transform_point(local);
+                p.y = 0;
+                const bool on = std::any_of(w.asphalt.begin(), w.asphalt.end(),
+                                            [&](engine::Node* a) { return over(*a, p); });
+                if (!on && !off) {
+                    off = true;
+                    if (w.first_off.empty())
+                        w.first_off = "(" + std::to_string(p.x) + ", " + std::to_string(p.z) + ") with the bus at (" +
+                                      std::to_string(c.x) + ", " + std::to_string(c.z) + ")";
+                }
+            }
+        }
+    }
+    w.off_road += off;
+    for (engine::Node* post : w.posts) {
+        const glm::vec3 q = bus.inverse_transform_point(post->world_position()) - body->center;
+        if (std::abs(q.x) < half.x + 0.3f && std::abs(q.z) < half.z + 0.3f) {
+            ++w.near_post;
+            break;
+        }
+    }
+}
+
+TEST_F(RoadPieces, EveryBusKeepsToTheAsphaltAndClearOfThePoles) {
+    struct Case {
+        int mode, level;
+        const char* piece; // under the level's "Roads"
+    } cases[] = {
+        {1, 2, "RightTurn2"},
+    };
+    for (const Case& c : cases) {
+        for (int run_number = 0; run_number < 8; ++run_number) {
+            // Each bus, steered as the autopilot means it and then by key presses alone.
+            const int bus = run_number % 4;
+            const bool keys = run_number >= 4;
+            SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level) + " bus " +
+                         std::to_string(bus) + (keys ? " with keys: " : ": ") + c.piece);
+            game::autopilot::LevelRunSettings settings;
+            settings.bus = bus;
+            settings.keys = keys;
+            Watch w;
+            settings.prepare = [&] {
+                const std::string path = std::string(c.mode == 1 ? "/EasyLevels/EasyLevel" : "/ChallengeLevels/ChallengeLevel") +
+                                         std::to_string(c.level);
+                engine::Node* level = engine::Scene::current().find_path(path);
+                ASSERT_TRUE(level);
+                engine::Node* piece = level->find_path(std::string("Roads/") + c.piece);
+                ASSERT_TRUE(piece) << path << "/Roads/" << c.piece;
+                w = watch_piece(*level, *piece);
+            };
+            settings.each_frame = [&] {
+                if (engine::Node* bus_node = engine::Scene::find_with_tag("Player")) look_at_bus(w, *bus_node);
+            };
+            auto run = game::autopilot::play_level(engine(), m_gameplay, c.mode, c.level, settings);
+            EXPECT_EQ(run.outcome, "won") << run.reason;
+            EXPECT_GT(w.frames, 100) << "the bus never came through";
+            EXPECT_FALSE(w.posts.empty());
+            EXPECT_EQ(w.off_road, 0) << "first off the asphalt at " << w.first_off;
+            EXPECT_EQ(w.near_post, 0);
+        }
+    }
+}
+
+} // namespace

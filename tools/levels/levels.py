@@ -5,7 +5,8 @@ from the compact descriptions below (see blocks.py for what each key places).
 A description: the course (straights "S<m>", curves "L<radius>:<degrees>" / "R...", junctions
 "X4" with four approaches or "X3" with a side road to the right, and the pieces of pieces.py:
 a roundabout "O", a hill "H<length>:<rise>", a bridge over a river "B<length>", a narrow
-one-way street "N<length>", junctions where it turns left "XL"/"TL" or right "XR"/"TR"), and distances along it
+one-way street "N<length>", junctions where it turns left "XL"/"TL" or right "XR"/"TR", a dual carriageway with slip
+roads "D<length>"), and distances along it
 (metres from the start marker) of the station, the final bay, the checkpoints, the pump and
 the hazards, and the time of day it is played at (time="evening" or "night"; day when left
 out). Easy levels are short and forgiving; challenge levels longer, with tighter
@@ -84,10 +85,10 @@ EASY = [
          objective="New: the pump comes late. Watch the gauge from the start and plan your fuel.",
          checkpoints=[60, 300, 460], water_arm=(1, -1), rain=[(280, 350)], obstacles=[450], parked=[190, 330],
          pump=480),
-    dict(title="Ring Road", time="night", district=["suburbs", 300, "centre"], look=1, course="S120 X4 S80 R40:90 U100 X4 S80 R40:90 S140", station=150, final=600,
-         objective="All of it at once: two junctions, traffic, road works, rain, water and the pump.",
-         checkpoints=[60, 300, 420, 550], pump=390, rain=[(250, 330)], hurdles=[400], obstacles=[560],
-         parked=[120, 280, 520], water_arm=(2, 1), cars=3),
+    dict(title="Ring Road", time="night", district=["suburbs", 300, "centre"], look=1, course="S120 X4 S80 R40:90 U100 X4 S80 D320 S30 R40:90 S140", station=150, final=950,
+         objective="All of it at once: junctions, traffic, road works, rain, water, the pump and the dual carriageway: leave it by the slip road and merge back.",
+         checkpoints=[60, 300, 420, 765, 900], pump=390, rain=[(250, 330)], hurdles=[400], obstacles=[910],
+         parked=[120, 280, 870], water_arm=(2, 1), cars=3),
 ]
 
 CHALLENGE = [

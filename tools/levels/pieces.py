@@ -17,6 +17,7 @@ Words of the course language:
   left: signals, a left-turn arrow on the lane in, traffic on the side roads it leaves.
 - "XR", "TR": the same where the course turns right, round a cut-back corner
   (right_turns.py).
+- "D<length>": a dual carriageway, left and rejoined by slip roads (dual_carriageway.py).
 
 A description's "station_between_cars" parks a car in the lane behind the station bay and
 one ahead of it (see station_cars); the route pulls out past them and swings into the gap.
@@ -717,6 +718,9 @@ def make(word):
         return Bridge(*args)
     if kind == "N" and len(args) == 1:
         return NarrowStreet(*args)
+    if kind == "D" and len(args) == 1:
+        from dual_carriageway import DualCarriageway
+        return DualCarriageway(*args)
     return None
 
 

@@ -93,8 +93,10 @@ TEST_F(RoadPieces, EveryBusKeepsToTheAsphaltAndClearOfThePoles) {
     struct Case {
         int mode, level;
         const char* piece; // under the level's "Roads"
+        bool poles;        // signal poles the bus passes close by
     } cases[] = {
-        {1, 2, "RightTurn2"},
+        {1, 2, "RightTurn2", true},
+        {1, 10, "Dual28", false},
     };
     for (const Case& c : cases) {
         for (int run_number = 0; run_number < 8; ++run_number) {
@@ -122,7 +124,7 @@ TEST_F(RoadPieces, EveryBusKeepsToTheAsphaltAndClearOfThePoles) {
             auto run = game::autopilot::play_level(engine(), m_gameplay, c.mode, c.level, settings);
             EXPECT_EQ(run.outcome, "won") << run.reason;
             EXPECT_GT(w.frames, 100) << "the bus never came through";
-            EXPECT_FALSE(w.posts.empty());
+            EXPECT_EQ(!w.posts.empty(), c.poles);
             EXPECT_EQ(w.off_road, 0) << "first off the asphalt at " << w.first_off;
             EXPECT_EQ(w.near_post, 0);
         }

@@ -43,12 +43,13 @@ Watch watch_piece(engine::Node& level, engine::Node& piece) {
     walk(level, [&](engine::Node& n) {
         if (n.active_in_hierarchy() && (n.compare_tag("road") || n.compare_tag("oneway"))) w.asphalt.push_back(&n);
     });
+    // The piece's ground: round the middles of its own stretches of road.
     walk(piece, [&](engine::Node& n) {
         if (n.name() == "Post" && n.active_in_hierarchy()) w.posts.push_back(&n);
-        if (n.name().rfind("Respawn", 0) == 0 || n.name().find("End") != std::string::npos) return;
+        if (!n.compare_tag("road") && !n.compare_tag("oneway")) return;
         const glm::vec3 p = n.world_position();
-        w.lo = glm::min(w.lo, glm::vec2(p.x, p.z));
-        w.hi = glm::max(w.hi, glm::vec2(p.x, p.z));
+        w.lo = glm::min(w.lo, glm::vec2(p.x, p.z) - 5.0f);
+        w.hi = glm::max(w.hi, glm::vec2(p.x, p.z) + 5.0f);
     });
     return w;
 }
@@ -97,6 +98,7 @@ TEST_F(RoadPieces, EveryBusKeepsToTheAsphaltAndClearOfThePoles) {
     } cases[] = {
         {1, 2, "RightTurn2", true},
         {1, 10, "Dual28", false},
+        {2, 3, "RightTurn29", true}, // the T-junction, with cars on the side road
     };
     for (const Case& c : cases) {
         for (int run_number = 0; run_number < 8; ++run_number) {

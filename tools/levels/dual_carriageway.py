@@ -106,7 +106,7 @@ class DualCarriageway(Piece):
         name = "Dual%d" % number
         L = self.length
         kids = self.carriageways(b, name) + self.reservation(b, name) + self.slip_roads(b, name)
-        kids += self.signs(b, name)
+        kids += self.signs(b, name) + self.avenue(b, name)
         kids += b.cars_on([self.fast_lanes(b)], name, "Roads/" + name, number * 3)
         b.exclude(self.seg.s0 - 3, self.seg.s1 + 3)
         return [{"name": name, "children": kids}]
@@ -243,6 +243,24 @@ class DualCarriageway(Piece):
             out.append({"template": "Tree", "name": "%sVergeTree%d" % (name, n), "position": [r2(p[0]), r2(p[1]), r2(p[2])],
                         "overrides": {"Model#MeshRenderer": {"mesh": "Trees/" + ("Broadleaf" if n % 2 else "Poplar")}}})
             t += 16
+        return out
+
+    def avenue(self, b, name):
+        """Trees along the outer pavements, clear of the signs and the slip roads."""
+        out, L = [], self.length
+        rows = [(FAR_EDGE - 1.7, TAPER + 4, L - TAPER - 4),
+                (EDGE + 1.7 + 1.8, 14.0, DIVERGE - 44), (EDGE + 1.7 + 1.8, self.merge + SLIP + 6, L - 8),
+                (SERVICE + SERVICE_HALF + 1.7 + 1.8, DIVERGE + SLIP + 4, self.merge - 14)]
+        n = 0
+        for u, t0, t1 in rows:
+            t = t0
+            while t <= t1:
+                n += 1
+                p = self.at(b, u, t, 0.12)[0]
+                kind = ("Broadleaf", "Conifer", "Broadleaf", "Poplar")[n % 4]
+                out.append({"template": "Tree", "name": "%sTree%d" % (name, n), "position": [r2(p[0]), r2(p[1]), r2(p[2])],
+                            "overrides": {"Model#MeshRenderer": {"mesh": "Trees/" + kind}}})
+                t += 14
         return out
 
     def signs(self, b, name):

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "game/autopilot/level_run.h"
@@ -123,7 +124,13 @@ TEST_F(RoadPieces, EveryBusKeepsToTheAsphaltAndClearOfThePoles) {
             settings.each_frame = [&] {
                 if (engine::Node* bus_node = engine::Scene::find_with_tag("Player")) look_at_bus(w, *bus_node);
             };
+            engine::Log::clear_capture();
             auto run = game::autopilot::play_level(engine(), m_gameplay, c.mode, c.level, settings);
+            // Nothing solid touched anywhere on the way: no kerbside pole, tree, sign or barrier.
+            const auto& lines = engine::Log::captured();
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const engine::LogLine& l) {
+                return l.text.rfind("result: ", 0) == 0 && l.text.find("(knocks 0,") != std::string::npos;
+            }));
             EXPECT_EQ(run.outcome, "won") << run.reason;
             EXPECT_GT(w.frames, 100) << "the bus never came through";
             EXPECT_EQ(!w.posts.empty(), c.poles);

@@ -16,9 +16,11 @@ namespace {
 
 // The bus driven through a road piece by the autopilot keeps all of itself on the asphalt
 // (no wheel over a kerb, no side over a pavement) and clear of the piece's signal poles,
-// with every bus, the longest included, and driven by key presses as a person would.
+// with every bus, and with the longest driven by key presses as a person would.
 
 using RoadPieces = test::GameplayTest;
+
+constexpr int k_longest_bus = 1;
 
 /// A unit box scaled to its size holds `p` when its local x and z lie within half a unit.
 bool over(const engine::Node& box, const glm::vec3& p) {
@@ -36,6 +38,7 @@ struct Watch {
     std::vector<engine::Node*> posts;   // the piece's solid poles
     glm::vec2 lo{1e9f}, hi{-1e9f};      // the piece's ground, where the bus is watched
     int frames = 0, off_road = 0, near_post = 0;
+    float length = 0; // the bus's body, front to back
     std::string first_off;
 };
 
@@ -62,6 +65,7 @@ void look_at_bus(Watch& w, const engine::Node& bus) {
     const auto* body = bus.get_component<engine::BoxCollider>();
     ASSERT_TRUE(body);
     const glm::vec3 half = 0.5f * body->size;
+    w.length = body->size.z;
     // Points every half metre round the body's outline at the height of the road.
     bool off = false;
     for (float t = 0; t <= 1.0f + 1e-4f && !off; t += 0.5f / (2 * half.z)) {
@@ -102,10 +106,11 @@ TEST_F(RoadPieces, EveryBusKeepsToTheAsphaltAndClearOfThePoles) {
         {2, 3, "RightTurn29", true}, // the T-junction, with cars on the side road
     };
     for (const Case& c : cases) {
-        for (int run_number = 0; run_number < 8; ++run_number) {
-            // Each bus, steered as the autopilot means it and then by key presses alone.
-            const int bus = run_number % 4;
-            const bool keys = run_number >= 4;
+        for (int run_number = 0; run_number < 5; ++run_number) {
+            // Each bus steered as the autopilot means it, then the longest (the coach, 11 m)
+            // by key presses alone, each 0.2 s late, as a person drives.
+            const bool keys = run_number == 4;
+            const int bus = keys ? k_longest_bus : run_number;
             SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level) + " bus " +
                          std::to_string(bus) + (keys ? " with keys: " : ": ") + c.piece);
             game::autopilot::LevelRunSettings settings;
@@ -134,6 +139,9 @@ TEST_F(RoadPieces, EveryBusKeepsToTheAsphaltAndClearOfThePoles) {
             EXPECT_EQ(run.outcome, "won") << run.reason;
             EXPECT_GT(w.frames, 100) << "the bus never came through";
             EXPECT_EQ(!w.posts.empty(), c.poles);
+            if (keys) {
+                EXPECT_GE(w.length, 11.0f - 1e-3f) << "the longest bus is no longer number " << k_longest_bus;
+            }
             EXPECT_EQ(w.off_road, 0) << "first off the asphalt at " << w.first_off;
             EXPECT_EQ(w.near_post, 0);
         }

@@ -5,9 +5,8 @@ from the compact descriptions below (see blocks.py for what each key places).
 A description: the course (straights "S<m>", curves "L<radius>:<degrees>" / "R...", junctions
 "X4" with four approaches or "X3" with a side road to the right, and the pieces of pieces.py:
 a roundabout "O", a hill "H<length>:<rise>", a bridge over a river "B<length>", a narrow
-one-way street "N<length>", junctions where it turns left "XL"/"TL" or right "XR"/"TR", a dual carriageway with slip
-roads "D<length>"), and distances along it
-(metres from the start marker) of the station, the final bay, the checkpoints, the pump and
+one-way street "N<length>", junctions where it turns left "XL"/"TL" or right "XR"/"TR", a
+dual carriageway with slip roads "D<length>"), and distances along it (metres from the start marker) of the station, the final bay, the checkpoints, the pump and
 the hazards, and the time of day it is played at (time="evening" or "night"; day when left
 out). Easy levels are short and forgiving; challenge levels longer, with tighter
 bends, more and faster traffic and more hazards.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -22,9 +24,14 @@ using RoadPieces = test::GameplayTest;
 
 constexpr int k_longest_bus = 1;
 
-/// A unit box scaled to its size holds `p` when its local x and z lie within half a unit.
-bool over(const engine::Node& box, const glm::vec3& p) {
-    const glm::vec3 local = box.inverse_transform_point(p);
+/// A stretch of asphalt: a unit box scaled to its size, from the world into its own space.
+struct Asphalt {
+    glm::mat4 to_local;
+};
+
+/// It holds `p` when the point's local x and z lie within half a unit.
+bool over(const Asphalt& box, const glm::vec3& p) {
+    const glm::vec4 local = box.to_local * glm::vec4(p, 1.0f);
     return std::abs(local.x) <= 0.501f && std::abs(local.z) <= 0.501f;
 }
 
@@ -34,7 +41,7 @@ void walk(engine::Node& n, const std::function<void(engine::Node&)>& f) {
 }
 
 struct Watch {
-    std::vector<engine::Node*> asphalt; // every piece of road in the level
+    std::vector<Asphalt> asphalt;       // the level's road about the piece (it stays where it is)
     std::vector<engine::Node*> posts;   // the piece's solid poles
     glm::vec2 lo{1e9f}, hi{-1e9f};      // the piece's ground, where the bus is watched
     int frames = 0, off_road = 0, near_post = 0;
@@ -44,9 +51,6 @@ struct Watch {
 
 Watch watch_piece(engine::Node& level, engine::Node& piece) {
     Watch w;
-    walk(level, [&](engine::Node& n) {
-        if (n.active_in_hierarchy() && (n.compare_tag("road") || n.compare_tag("oneway"))) w.asphalt.push_back(&n);
-    });
     // The piece's ground: round the middles of its own stretches of road.
     walk(piece, [&](engine::Node& n) {
         if (n.name() == "Post" && n.active_in_hierarchy()) w.posts.push_back(&n);
@@ -54,6 +58,15 @@ Watch watch_piece(engine::Node& level, engine::Node& piece) {
         const glm::vec3 p = n.world_position();
         w.lo = glm::min(w.lo, glm::vec2(p.x, p.z) - 5.0f);
         w.hi = glm::max(w.hi, glm::vec2(p.x, p.z) + 5.0f);
+    });
+    // Every stretch of the level's road that reaches into it, or near enough for a bus's
+    // corner to stand on it while its middle is inside.
+    walk(level, [&](engine::Node& n) {
+        if (!n.active_in_hierarchy() || !(n.compare_tag("road") || n.compare_tag("oneway"))) return;
+        const glm::vec3 p = n.world_position();
+        const float reach = 0.5f * glm::length(n.world_scale()) + 10.0f;
+        if (p.x + reach < w.lo.x || p.x - reach > w.hi.x || p.z + reach < w.lo.y || p.z - reach > w.hi.y) return;
+        w.asphalt.push_back({glm::inverse(n.world_matrix())});
     });
     return w;
 }
@@ -75,7 +88,7 @@ void look_at_bus(Watch& w, const engine::Node& bus) {
                 glm::vec3 p = bus.transform_point(local);
                 p.y = 0;
                 const bool on = std::any_of(w.asphalt.begin(), w.asphalt.end(),
-                                            [&](engine::Node* a) { return over(*a, p); });
+                                            [&](const Asphalt& a) { return over(a, p); });
                 if (!on && !off) {
                     off = true;
                     if (w.first_off.empty())

@@ -5,8 +5,8 @@ from the compact descriptions below (see blocks.py for what each key places).
 A description: the course (straights "S<m>", curves "L<radius>:<degrees>" / "R...", junctions
 "X4" with four approaches or "X3" with a side road to the right, and the pieces of pieces.py:
 a roundabout "O", a hill "H<length>:<rise>", a bridge over a river "B<length>", a narrow
-one-way street "N<length>"), and distances along it
-(metres from the start marker) of the station, the final bay, the checkpoints, the pump and
+one-way street "N<length>", junctions where it turns left "XL"/"TL" or right "XR"/"TR", a
+dual carriageway with slip roads "D<length>"), and distances along it (metres from the start marker) of the station, the final bay, the checkpoints, the pump and
 the hazards, and the time of day it is played at (time="evening" or "night"; day when left
 out). Easy levels are short and forgiving; challenge levels longer, with tighter
 bends, more and faster traffic and more hazards.
@@ -58,9 +58,9 @@ EASY = [
          extra=FIRST_PUMP + [
              {"template": "Water", "name": "Water", "position": [2.2, 0, -250], "scale": [16, 1, 16]},
              {"template": "BusRespawn", "name": "RespawnZone", "position": [0, 0, 48]}]),
-    dict(title="Harbour Road", district="harbour", look=0, course="S180 X4 S70 L40:90 S10 B84 S90", station=90, final=420,
-         objective="New: traffic lights. Wait at the stop line while the light is red and go on green.",
-         checkpoints=[60, 200, 400], parked=[40, 120, 410], cars=0),
+    dict(title="Harbour Road", district="harbour", look=0, course="S180 XR S20 L40:90 S10 B84 S90", station=90, final=470,
+         objective="New: traffic lights and a turn. Wait at the stop line on red, then on green turn right round the corner.",
+         checkpoints=[60, 255, 440], parked=[40, 120, 460], cars=0),
     dict(title="Park Lane", time="evening", district="suburbs", look=0, course="S140 R50:45 S60 X3 S60 L50:45 S15 O S110", station=70, final=470,
          objective="New: traffic. Cars come and go on the side road: watch them at the junction and keep to your lane.",
          checkpoints=[40, 240, 420], parked=[180, 440], cars=3),
@@ -84,10 +84,10 @@ EASY = [
          objective="New: the pump comes late. Watch the gauge from the start and plan your fuel.",
          checkpoints=[60, 300, 460], water_arm=(1, -1), rain=[(280, 350)], obstacles=[450], parked=[190, 330],
          pump=480),
-    dict(title="Ring Road", time="night", district=["suburbs", 300, "centre"], look=1, course="S120 X4 S80 R40:90 U100 X4 S80 R40:90 S140", station=150, final=600,
-         objective="All of it at once: two junctions, traffic, road works, rain, water and the pump.",
-         checkpoints=[60, 300, 420, 550], pump=390, rain=[(250, 330)], hurdles=[400], obstacles=[560],
-         parked=[120, 280, 520], water_arm=(2, 1), cars=3),
+    dict(title="Ring Road", time="night", district=["suburbs", 300, "centre"], look=1, course="S120 X4 S80 R40:90 U100 X4 S80 D320 S30 R40:90 S140", station=150, final=950,
+         objective="All of it at once: junctions, traffic, road works, rain, water, the pump and the dual carriageway: leave it by the slip road and merge back.",
+         checkpoints=[60, 300, 420, 765, 900], pump=390, rain=[(250, 330)], hurdles=[400], obstacles=[910],
+         parked=[120, 280, 870], water_arm=(2, 1), cars=3),
 ]
 
 CHALLENGE = [
@@ -103,10 +103,10 @@ CHALLENGE = [
          objective="Round the docks: traffic at both junctions and two broken-down cars in the way.",
          checkpoints=[60, 230, 420, 560], pump=350, rain=[(400, 480)], hurdles=[440], obstacles=[340, 590],
          parked=[80, 235, 530], water_arm=(1, -1), cars=3, car_speed=8.5),
-    dict(title="Hillside", district=["suburbs", 300, "oldtown"], look=2, course="S150 L30:90 S100 X4 S10 H130:4 S10 R28:90 S30 X3 S120", station=240, final=600,
-         objective="Two sets of road works and two showers: brake early on the wet.",
-         checkpoints=[80, 265, 460, 560], pump=200, rain=[(290, 360), (520, 580)], hurdles=[485, 540],
-         obstacles=[185, 520], parked=[60, 255, 580], water_arm=(2, 1), cars=3, car_speed=8.5),
+    dict(title="Hillside", district=["suburbs", 300, "oldtown"], look=2, course="S150 L30:90 S100 X4 S10 H130:4 S14 TR S170", station=240, final=650,
+         objective="Two sets of road works, two showers and a right turn at the lights: brake early on the wet.",
+         checkpoints=[80, 265, 525, 610], pump=200, rain=[(290, 360), (520, 580)], hurdles=[545, 585],
+         obstacles=[185, 565], parked=[60, 255, 630], water_arm=(1, 1), cars=3, car_speed=8.5),
     dict(title="The Chicane", time="night", district=["suburbs", 250, "industrial"], look=3, course="S120 X4 S100 R30:60 S60 L30:60 S4 N72 S4 X4 S80 R30:90 S160", station=170, final=660,
          objective="A chicane of tight bends between two junctions, with faster traffic.",
          checkpoints=[50, 260, 450, 600], pump=560, rain=[(420, 490)], hurdles=[280], obstacles=[460, 620],

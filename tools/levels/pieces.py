@@ -15,6 +15,9 @@ Words of the course language:
 - "U<length>": the bus's lane kept for buses, painted red.
 - "XL", "TL": a crossroads, or a T-junction at the end of the road, where the course turns
   left: signals, a left-turn arrow on the lane in, traffic on the side roads it leaves.
+- "XR", "TR": the same where the course turns right, round a cut-back corner
+  (right_turns.py).
+- "D<length>": a dual carriageway, left and rejoined by slip roads (dual_carriageway.py).
 
 A description's "station_between_cars" parks a car in the lane behind the station bay and
 one ahead of it (see station_cars); the route pulls out past them and swings into the gap.
@@ -701,6 +704,9 @@ def make(word):
         return Roundabout()
     if text in ("XL", "TL"):
         return TurnJunction(text == "TL")
+    if text in ("XR", "TR"):
+        from right_turns import RightTurn
+        return RightTurn(text == "TR")
     args = [float(x) for x in rest.split(":")] if rest else []
     if kind == "P" and len(args) == 1:
         return CarPark(*args)
@@ -712,6 +718,9 @@ def make(word):
         return Bridge(*args)
     if kind == "N" and len(args) == 1:
         return NarrowStreet(*args)
+    if kind == "D" and len(args) == 1:
+        from dual_carriageway import DualCarriageway
+        return DualCarriageway(*args)
     return None
 
 

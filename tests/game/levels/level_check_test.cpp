@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 
+#include "engine/core/assets.h"
 #include "engine/core/node.h"
 #include "game/levels/level_check.h"
 #include "game/levels/level_file.h"
@@ -278,3 +280,46 @@ TEST_F(LevelCheck, LevelNamesStayInsideTheLevelsFolder) {
 }
 
 } // namespace
+
+// The road pieces that turn right and that leave and rejoin a dual carriageway hold their
+// routes on their own asphalt: in the shipped levels that use them, each stretch of it taken
+// away is a route off the road, named at the route point where it leaves.
+TEST_F(LevelCheck, EachPieceOfTheTurnsAndSlipRoadsCarriesTheRoute) {
+    struct Case {
+        const char* file;
+        const char* asphalt; // the node under /Roads whose tag is taken away
+    } cases[] = {
+        {"easy/02", "RightTurn2/RightTurn2CornerAsphalt"},   // the cut-back corner
+        {"challenge/03", "RightTurn29/RightTurn29CornerAsphalt"}, // the same at a T-junction
+        {"easy/10", "Dual28/Dual28Slip1_3"},                 // the slip road off
+        {"easy/10", "Dual28/Dual28Service"},                 // the service road
+        {"easy/10", "Dual28/Dual28Slip2_3"},                 // the slip road back on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.asphalt);
+        std::ifstream in(engine::Assets::root() / "levels" / (std::string(c.file) + ".json"));
+        ASSERT_TRUE(in);
+        json level = json::parse(in);
+        auto untag = [&](json& node, const std::string& path, auto&& self) -> bool {
+            const auto slash = path.find('/');
+            for (json& child : node["children"]) {
+                if (child.value("name", "") != path.substr(0, slash)) continue;
+                if (slash == std::string::npos) {
+                    child["tag"] = "Untagged";
+                    return true;
+                }
+                return self(child, path.substr(slash + 1), self);
+            }
+            return false;
+        };
+        for (json& n : level["nodes"])
+            if (n.value("name", "") == "Roads") {
+                EXPECT_TRUE(check(level, 4).empty()) << all(check(level, 4));
+                ASSERT_TRUE(untag(n, c.asphalt, untag));
+            }
+        auto problems = check(level, 4);
+        ASSERT_EQ(problems.size(), 1u) << all(problems);
+        EXPECT_EQ(problems[0].node.rfind("/Route/P", 0), 0u) << problems[0].line();
+        EXPECT_NE(problems[0].what.find("the route leaves the road"), std::string::npos) << problems[0].line();
+    }
+}

@@ -480,6 +480,7 @@ void SceneRenderer::draw_batch(int mesh_index, const Instance* instances, std::s
     glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     ++m_stats.draw_calls;
     m_stats.instances += static_cast<int>(count);
+    m_stats.triangles += static_cast<long long>(m.count / 3) * static_cast<long long>(count);
     if (m.fine_of >= 0) m_stats.coarse += static_cast<int>(count);
 }
 

@@ -25,6 +25,8 @@ struct RenderStats {
     int views = 0;
     int draw_calls = 0;
     int instances = 0;
+    /// Triangles sent to the driver, every pass and view together: what its vertex work follows.
+    long long triangles = 0;
     /// Of those, drawn with the coarse cut of their mesh (they show only a few pixels wide).
     int coarse = 0;
     /// In view but left out: smaller than a pixel.

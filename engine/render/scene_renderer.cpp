@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -16,6 +17,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/minimap.h"
 #include "engine/render/model.h"
+#include "engine/render/model_detail.h"
 #include "engine/render/particles.h"
 #include "engine/render/quality.h"
 #include "engine/render/shaders.h"
@@ -277,8 +279,14 @@ const SceneRenderer::ModelMeshes& SceneRenderer::model_meshes(const std::string&
         return t.id;
     };
     for (const ModelSection& s : part->sections) out.meshes.push_back(add_mesh(s.mesh, texture_of(s)));
-    // A part's "_far" copy, section for section, is its coarse cut.
+    // A part's "_far" copy, section for section, is its coarse cut; a part the model brings
+    // none for gets one made here, when simplifying it saves enough.
     const ModelPart* far = ref.part.empty() ? nullptr : model->part(ref.part + "_far");
+    std::optional<ModelPart> made;
+    if (!far && !ref.part.ends_with("_far")) {
+        made = make_far_copy(*part);
+        if (made) far = &*made;
+    }
     if (far && far->sections.size() == part->sections.size()) {
         for (std::size_t i = 0; i < far->sections.size(); ++i) {
             const int coarse = add_mesh(far->sections[i].mesh, texture_of(far->sections[i]));

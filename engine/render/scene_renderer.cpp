@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -139,6 +140,47 @@ bool has_coarse_cut(MeshKind kind) {
     return kind == MeshKind::Cylinder || kind == MeshKind::Sphere || kind == MeshKind::Capsule || kind == MeshKind::Cone;
 }
 
+// A set of box faces by what shows along each axis, x, y, z: 0 nothing, 1 the plus face,
+// 2 the minus face, as the digits of a number in base three.
+unsigned box_face_set(int set) {
+    constexpr unsigned plus[3] = {box_faces::plus_x, box_faces::plus_y, box_faces::plus_z};
+    constexpr unsigned minus[3] = {box_faces::minus_x, box_faces::minus_y, box_faces::minus_z};
+    unsigned faces = 0;
+    for (int axis = 0; axis < 3; ++axis, set /= 3) {
+        if (set % 3 == 1) faces |= plus[axis];
+        if (set % 3 == 2) faces |= minus[axis];
+    }
+    return faces;
+}
+
+// Which faces of a box `model` places the sight can see, as a box_face_set number; -1 when
+// the box is mirrored (its faces then wind the other way, and it keeps all six). A face shows
+// when the eye stands outside its plane, or for an orthographic sight when it faces against
+// the sight's direction; in the box's own frame both are a comparison per axis.
+int box_faces_seen(const glm::mat4& model, const glm::vec3& eye, const glm::vec3& forward, bool perspective) {
+    const glm::mat3 m(model);
+    if (glm::determinant(m) <= 0.0f) return -1;
+    const glm::mat4 inverse = glm::affineInverse(model);
+    // A face seen edge-on is kept: a sliver of it may still cover a pixel.
+    constexpr float edge = 1e-3f;
+    int set = 0;
+    int digit = 1;
+    if (perspective) {
+        const glm::vec3 p = glm::vec3(inverse * glm::vec4(eye, 1.0f));
+        for (int axis = 0; axis < 3; ++axis, digit *= 3) {
+            if (p[axis] > 0.5f - edge) set += digit;
+            else if (p[axis] < -0.5f + edge) set += 2 * digit;
+        }
+    } else {
+        const glm::vec3 d = glm::vec3(inverse * glm::vec4(-forward, 0.0f));
+        for (int axis = 0; axis < 3; ++axis, digit *= 3) {
+            if (d[axis] > edge) set += digit;
+            else if (d[axis] < -edge) set += 2 * digit;
+        }
+    }
+    return set;
+}
+
 // No surface material, drawn in the vertices' colour alone; a model's picture read or not.
 constexpr glm::vec4 k_no_surface{-1.0f, 5.0f, 1.0f, -1.0f};
 constexpr glm::vec4 k_model_picture{-1.0f, 0.0f, 1.0f, -1.0f};
@@ -189,6 +231,10 @@ bool SceneRenderer::init(std::string& error) {
     m_meshes.clear();
     for (int d = 0; d < mesh_detail_count; ++d) {
         for (int k = 0; k < mesh_kind_count; ++k) add_mesh(build_mesh(static_cast<MeshKind>(k), static_cast<MeshDetail>(d)), 0);
+    }
+    for (int set = 0; set < static_cast<int>(m_box_faces.size()); ++set) {
+        const unsigned faces = box_face_set(set);
+        m_box_faces[static_cast<std::size_t>(set)] = faces ? add_mesh(build_box_faces(faces), 0) : -1;
     }
     for (int k = 0; k < mesh_kind_count; ++k) {
         if (!has_coarse_cut(static_cast<MeshKind>(k))) continue;
@@ -465,6 +511,7 @@ void SceneRenderer::shadow_pass(const Sun& sun) {
     // The light looks along its direction; its "eye" for sorting is far behind the box.
     sight.eye = glm::vec3(glm::inverse(sun.view_proj) * glm::vec4(0, 0, -1, 1));
     sight.perspective = false;
+    sight.forward = -sun.to_light;
     sight.pixels_per_metre = sun.texels_per_metre;
     for (std::size_t k = 0; k < m_casters.size(); ++k) draw_visible(static_cast<int>(k), m_casters[k], sight);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -511,6 +558,10 @@ void SceneRenderer::draw_visible(int mesh_index, const std::vector<Item>& items,
         const bool coarse = coarse_cut && radius_px < coarse_below_px;
         m_order[static_cast<int>(coarse ? MeshDetail::Coarse : MeshDetail::Fine)].emplace_back(distance - item.sphere.w, &item);
     }
+    if (mesh_index == static_cast<int>(MeshKind::Box)) {
+        draw_box_faces(m_order[static_cast<int>(MeshDetail::Fine)], sight);
+        return;
+    }
     for (int d = 0; d < mesh_detail_count; ++d) {
         auto& order = m_order[d];
         if (order.empty()) continue;
@@ -520,6 +571,38 @@ void SceneRenderer::draw_visible(int mesh_index, const std::vector<Item>& items,
         for (const auto& [distance, item] : order) m_staging.push_back(item->instance);
         draw_batch(d == static_cast<int>(MeshDetail::Coarse) ? coarse_mesh : mesh_index, m_staging.data(), m_staging.size());
     }
+}
+
+void SceneRenderer::draw_box_faces(std::vector<std::pair<float, const Item*>>& order, const Sight& sight) {
+    if (order.empty()) return;
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& staging : m_box_staging) staging.clear();
+    m_staging.clear(); // mirrored boxes, drawn whole
+    // Each set of faces goes out as one batch, the sets in the order of their nearest box.
+    std::array<float, 27> nearest{};
+    for (const auto& [distance, item] : order) {
+        const int set = box_faces_seen(item->instance.model, sight.eye, sight.forward, sight.perspective);
+        if (set < 0) {
+            m_staging.push_back(item->instance);
+            continue;
+        }
+        auto& staging = m_box_staging[static_cast<std::size_t>(set)];
+        if (staging.empty()) nearest[static_cast<std::size_t>(set)] = distance;
+        staging.push_back(item->instance);
+    }
+    std::array<int, 27> sets{};
+    for (int i = 0; i < 27; ++i) sets[static_cast<std::size_t>(i)] = i;
+    std::sort(sets.begin(), sets.end(), [&](int a, int b) {
+        return nearest[static_cast<std::size_t>(a)] < nearest[static_cast<std::size_t>(b)];
+    });
+    for (int set : sets) {
+        const auto& staging = m_box_staging[static_cast<std::size_t>(set)];
+        const int mesh = m_box_faces[static_cast<std::size_t>(set)];
+        // The eye inside a box sees none of its faces from outside, as with all six drawn.
+        if (staging.empty() || mesh < 0) continue;
+        draw_batch(mesh, staging.data(), staging.size());
+    }
+    if (!m_staging.empty()) draw_batch(static_cast<int>(MeshKind::Box), m_staging.data(), m_staging.size());
 }
 
 void SceneRenderer::draw(const Environment& scene_env, int screen_width, int screen_height, Textures& textures,
@@ -625,6 +708,7 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
     sight.eye = view.position;
     // A projection's [1][1] is 1 / tan(half the field of view), or 1 / half the height seen.
     sight.perspective = view.projection[3][3] == 0.0f;
+    sight.forward = forward_of(view.view);
     sight.pixels_per_metre = view.projection[1][1] * 0.5f * static_cast<float>(h);
     // Models first (vehicles and trees mostly stand nearest), then the primitives with the
     // ground plane late: what is drawn later is mostly hidden and the depth test skips it.

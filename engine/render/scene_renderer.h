@@ -94,6 +94,8 @@ private:
         /// Pixels a metre covers at one metre's distance (perspective) or anywhere (orthographic).
         float pixels_per_metre = 1.0f;
         bool perspective = true;
+        /// Where an orthographic sight looks (a perspective one looks out from `eye`).
+        glm::vec3 forward{0.0f, 0.0f, -1.0f};
     };
     struct Sun {
         glm::vec3 to_light{0, 1, 0};
@@ -118,6 +120,8 @@ private:
     /// Draws the items the sight takes in, nearest to its eye first, each in the detail its
     /// size on the screen needs.
     void draw_visible(int mesh, const std::vector<Item>& items, const Sight& sight);
+    /// Draws boxes, nearest first, each with only the faces the sight can see of it.
+    void draw_box_faces(std::vector<std::pair<float, const Item*>>& order, const Sight& sight);
     const GpuMesh& mesh(MeshKind kind) const { return m_meshes[static_cast<std::size_t>(kind)]; }
     void draw_particles(const View& view, const Environment& env);
     void draw_debug_lines(const View& view);
@@ -125,6 +129,10 @@ private:
 
     // The primitives' fine cuts first (by MeshKind), their coarse cuts, then models' meshes.
     std::vector<GpuMesh> m_meshes;
+    /// The box with only some faces, by the faces shown along x, y and z (none, plus or minus
+    /// each: 27 sets); -1 for the empty set.
+    std::array<int, 27> m_box_faces{};
+    std::array<std::vector<Instance>, 27> m_box_staging;
     std::map<std::string, ModelMeshes, std::less<>> m_models;
     std::map<std::string, std::vector<gl::Owned>, std::less<>> m_model_textures;
     gl::Owned m_white, m_surfaces;

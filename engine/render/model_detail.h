@@ -10,6 +10,8 @@ namespace engine {
 /// size on the screen where the far copy takes over (a radius of 40 pixels), one percent of
 /// the part's size is under a pixel.
 inline constexpr float far_copy_error = 0.01f;
+/// ... and a coarser copy made from the far one, which takes over at a radius of 12 pixels.
+inline constexpr float distant_copy_error = 0.04f;
 
 /// A copy of `part` with fewer triangles, for a part the model brings no "_far" copy of:
 /// each section without a picture is simplified within `relative_error` of the part's size

@@ -132,9 +132,11 @@ const std::vector<glm::vec4>& surface_means() {
 
 // Below this radius on the screen, in pixels, a part is left out. A primitive is drawn with
 // the coarse cut of its mesh below 12 pixels, where its facets stay under a pixel; a model's
-// part with its "_far" copy below 40, where its small trim no longer shows.
+// part with its "_far" copy below 40, where its small trim no longer shows, and with a yet
+// coarser one below 12.
 constexpr float smallest_radius_px = 0.5f;
 constexpr float model_far_below_px = 40.0f;
+constexpr float model_distant_below_px = 12.0f;
 
 bool has_coarse_cut(MeshKind kind) {
     return kind == MeshKind::Cylinder || kind == MeshKind::Sphere || kind == MeshKind::Capsule || kind == MeshKind::Cone;
@@ -325,22 +327,33 @@ const SceneRenderer::ModelMeshes& SceneRenderer::model_meshes(const std::string&
         return t.id;
     };
     for (const ModelSection& s : part->sections) out.meshes.push_back(add_mesh(s.mesh, texture_of(s)));
-    // A part's "_far" copy, section for section, is its coarse cut; a part the model brings
-    // none for gets one made here, when simplifying it saves enough.
-    const ModelPart* far = ref.part.empty() ? nullptr : model->part(ref.part + "_far");
-    std::optional<ModelPart> made;
-    if (!far && !ref.part.ends_with("_far")) {
-        made = make_far_copy(*part);
-        if (made) far = &*made;
-    }
-    if (far && far->sections.size() == part->sections.size()) {
-        for (std::size_t i = 0; i < far->sections.size(); ++i) {
-            const int coarse = add_mesh(far->sections[i].mesh, texture_of(far->sections[i]));
-            m_meshes[static_cast<std::size_t>(coarse)].fine_of = out.meshes[i];
-            GpuMesh& fine = m_meshes[static_cast<std::size_t>(out.meshes[i])];
+    // A part's cuts from fine to coarse: its own; its "_far" copy (one made here when the
+    // model brings none and simplifying saves enough) below 40 pixels; and a coarser one made
+    // from that below 12, where its bigger error still stays under a pixel.
+    std::vector<int> finer = out.meshes;
+    auto add_cut = [&](const ModelPart& cut, float below_px) {
+        if (cut.sections.size() != finer.size()) return false;
+        for (std::size_t i = 0; i < cut.sections.size(); ++i) {
+            const int coarse = add_mesh(cut.sections[i].mesh, texture_of(cut.sections[i]));
+            m_meshes[static_cast<std::size_t>(coarse)].fine_of = finer[i];
+            GpuMesh& fine = m_meshes[static_cast<std::size_t>(finer[i])];
             fine.coarse = coarse;
-            fine.coarse_below_px = model_far_below_px;
+            fine.coarse_below_px = below_px;
+            finer[i] = coarse;
         }
+        return true;
+    };
+    const ModelPart* coarsest = part;
+    const ModelPart* far = ref.part.empty() ? nullptr : model->part(ref.part + "_far");
+    std::optional<ModelPart> made_far, made_distant;
+    if (!far && !ref.part.ends_with("_far")) {
+        made_far = make_far_copy(*part);
+        if (made_far) far = &*made_far;
+    }
+    if (far && add_cut(*far, model_far_below_px)) coarsest = far;
+    if (!ref.part.ends_with("_far")) {
+        made_distant = make_far_copy(*coarsest, distant_copy_error);
+        if (made_distant) add_cut(*made_distant, model_distant_below_px);
     }
     out.found = true;
     out.centre = (part->min + part->max) * 0.5f;
@@ -543,9 +556,11 @@ void SceneRenderer::draw_visible(int mesh_index, const std::vector<Item>& items,
     if (items.empty()) return;
     const auto planes = frustum_planes(sight.view_proj);
     for (auto& order : m_order) order.clear();
-    const int coarse_mesh = m_meshes[static_cast<std::size_t>(mesh_index)].coarse;
-    const bool coarse_cut = coarse_mesh >= 0;
-    const float coarse_below_px = m_meshes[static_cast<std::size_t>(mesh_index)].coarse_below_px;
+    // The mesh and its ever coarser cuts, each taking over below its finer one's threshold.
+    std::array<int, k_detail_steps> chain{};
+    int steps = 0;
+    for (int k = mesh_index; k >= 0 && steps < k_detail_steps; k = m_meshes[static_cast<std::size_t>(k)].coarse)
+        chain[static_cast<std::size_t>(steps++)] = k;
     for (const Item& item : items) {
         if (!sphere_visible(planes, item.sphere)) continue;
         const float distance = glm::distance(glm::vec3(item.sphere), sight.eye);
@@ -555,21 +570,23 @@ void SceneRenderer::draw_visible(int mesh_index, const std::vector<Item>& items,
             ++m_stats.left_out;
             continue;
         }
-        const bool coarse = coarse_cut && radius_px < coarse_below_px;
-        m_order[static_cast<int>(coarse ? MeshDetail::Coarse : MeshDetail::Fine)].emplace_back(distance - item.sphere.w, &item);
+        int step = 0;
+        while (step + 1 < steps && radius_px < m_meshes[static_cast<std::size_t>(chain[static_cast<std::size_t>(step)])].coarse_below_px)
+            ++step;
+        m_order[static_cast<std::size_t>(step)].emplace_back(distance - item.sphere.w, &item);
     }
     if (mesh_index == static_cast<int>(MeshKind::Box)) {
-        draw_box_faces(m_order[static_cast<int>(MeshDetail::Fine)], sight);
+        draw_box_faces(m_order[0], sight);
         return;
     }
-    for (int d = 0; d < mesh_detail_count; ++d) {
-        auto& order = m_order[d];
+    for (int step = 0; step < steps; ++step) {
+        auto& order = m_order[static_cast<std::size_t>(step)];
         if (order.empty()) continue;
         // Near first: the depth test then spares the driver shading what is hidden behind.
         std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         m_staging.clear();
         for (const auto& [distance, item] : order) m_staging.push_back(item->instance);
-        draw_batch(d == static_cast<int>(MeshDetail::Coarse) ? coarse_mesh : mesh_index, m_staging.data(), m_staging.size());
+        draw_batch(chain[static_cast<std::size_t>(step)], m_staging.data(), m_staging.size());
     }
 }
 

@@ -157,7 +157,9 @@ private:
     std::vector<std::vector<Item>> m_opaque, m_casters;
     std::vector<Transparent> m_transparent;
     std::vector<Instance> m_staging;
-    std::array<std::vector<std::pair<float, const Item*>>, mesh_detail_count> m_order;
+    /// A mesh and its coarser cuts: at most a model part's own, its far copy and a coarser one.
+    static constexpr int k_detail_steps = 3;
+    std::array<std::vector<std::pair<float, const Item*>>, k_detail_steps> m_order;
     std::vector<glm::vec4> m_particle_data;
     RenderStats m_stats;
     bool m_warned_no_camera = false;

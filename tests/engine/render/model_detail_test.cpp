@@ -168,19 +168,34 @@ TEST(FarCopies, PartsThatWouldGainLittleGetNoneAndPicturesAreKept) {
 
 using test::RenderTest;
 
-// A part the model brings no far copy of takes the one made for it once it shows small: a
-// street light near, and the same one far down the road.
-TEST_F(RenderTest, APartWithoutAFarCopyOfItsOwnDrawsAMadeOneFromAfar) {
-    engine::Camera* eye = camera({0, 2, 0}, {0, 2, -1});
-    eye->far_clip = 1000.0f;
-    for (float distance : {8.0f, 300.0f}) {
-        engine::Node* n = scene().create("light");
-        n->set_local_position({0, 0, -distance});
-        n->add_component<engine::MeshRenderer>()->mesh = "Furniture/StreetLight";
+// A part the model brings no far copy of takes the one made for it once it shows small, and
+// a yet coarser one when it shows only a few pixels across: three signal posts down a road,
+// a hundred, twenty-five and five pixels in radius.
+TEST_F(RenderTest, APartWithoutAFarCopyOfItsOwnDrawsMadeOnesFromAfar) {
+    const ModelPart* post = engine::Models::get("Furniture")->part("SignalPost");
+    ASSERT_NE(post, nullptr);
+    const auto far = engine::make_far_copy(*post);
+    ASSERT_TRUE(far.has_value());
+    const auto distant = engine::make_far_copy(*far, engine::distant_copy_error);
+    ASSERT_TRUE(distant.has_value());
+    EXPECT_LT(triangles(*distant), triangles(*far));
+
+    engine::Camera* eye = camera({0, 0, 0}, {0, 0, -1});
+    eye->far_clip = 5000.0f;
+    const engine::View view = eye->make_view(width, height);
+    const float pixels_per_metre = view.projection[1][1] * 0.5f * static_cast<float>(height);
+    const glm::vec3 centre = (post->min + post->max) * 0.5f;
+    const float radius = glm::length(post->max - post->min) * 0.5f;
+    for (float radius_px : {100.0f, 25.0f, 5.0f}) {
+        engine::Node* n = scene().create("post");
+        n->set_local_position(glm::vec3(0, 0, -radius * pixels_per_metre / radius_px) - centre);
+        n->add_component<engine::MeshRenderer>()->mesh = "Furniture/SignalPost";
     }
     frame();
-    EXPECT_EQ(render().stats().instances, 2);
-    EXPECT_EQ(render().stats().coarse, 1);
+    EXPECT_EQ(render().stats().instances, 3);
+    EXPECT_EQ(render().stats().coarse, 2);
+    EXPECT_EQ(render().stats().triangles,
+              static_cast<long long>(triangles(*post) + triangles(*far) + triangles(*distant)));
 }
 
 } // namespace

@@ -234,7 +234,7 @@ bool SceneRenderer::init(std::string& error) {
     for (int d = 0; d < mesh_detail_count; ++d) {
         for (int k = 0; k < mesh_kind_count; ++k) add_mesh(build_mesh(static_cast<MeshKind>(k), static_cast<MeshDetail>(d)), 0);
     }
-    for (int set = 0; set < static_cast<int>(m_box_faces.size()); ++set) {
+    for (int set = 0; set < k_box_face_sets; ++set) {
         const unsigned faces = box_face_set(set);
         m_box_faces[static_cast<std::size_t>(set)] = faces ? add_mesh(build_box_faces(faces), 0) : -1;
     }
@@ -596,7 +596,7 @@ void SceneRenderer::draw_box_faces(std::vector<std::pair<float, const Item*>>& o
     for (auto& staging : m_box_staging) staging.clear();
     m_staging.clear(); // mirrored boxes, drawn whole
     // Each set of faces goes out as one batch, the sets in the order of their nearest box.
-    std::array<float, 27> nearest{};
+    std::array<float, k_box_face_sets> nearest{};
     for (const auto& [distance, item] : order) {
         const int set = box_faces_seen(item->instance.model, sight.eye, sight.forward, sight.perspective);
         if (set < 0) {
@@ -607,8 +607,8 @@ void SceneRenderer::draw_box_faces(std::vector<std::pair<float, const Item*>>& o
         if (staging.empty()) nearest[static_cast<std::size_t>(set)] = distance;
         staging.push_back(item->instance);
     }
-    std::array<int, 27> sets{};
-    for (int i = 0; i < 27; ++i) sets[static_cast<std::size_t>(i)] = i;
+    std::array<int, k_box_face_sets> sets{};
+    for (int i = 0; i < k_box_face_sets; ++i) sets[static_cast<std::size_t>(i)] = i;
     std::sort(sets.begin(), sets.end(), [&](int a, int b) {
         return nearest[static_cast<std::size_t>(a)] < nearest[static_cast<std::size_t>(b)];
     });

@@ -131,8 +131,9 @@ private:
     std::vector<GpuMesh> m_meshes;
     /// The box with only some faces, by the faces shown along x, y and z (none, plus or minus
     /// each: 27 sets); -1 for the empty set.
-    std::array<int, 27> m_box_faces{};
-    std::array<std::vector<Instance>, 27> m_box_staging;
+    static constexpr int k_box_face_sets = 27;
+    std::array<int, k_box_face_sets> m_box_faces{};
+    std::array<std::vector<Instance>, k_box_face_sets> m_box_staging;
     std::map<std::string, ModelMeshes, std::less<>> m_models;
     std::map<std::string, std::vector<gl::Owned>, std::less<>> m_model_textures;
     gl::Owned m_white, m_surfaces;

@@ -4,8 +4,10 @@
 // shadow map, against a bare clear-and-swap frame measured in the same run; then the same
 // level lit by day, at dusk and at night (hour 0, 1, 2).
 //
-//   level_draw_bench [--game-seconds S] [benchmark flags]
-// Each case plays S game seconds (45 by default) of the level from its start.
+//   level_draw_bench [--game-seconds S] [--shots DIR] [benchmark flags]
+// Each case plays S game seconds (45 by default) of the level from its start. With --shots,
+// each case also saves the frames it draws at a few fixed moments into DIR (q<level>-<frame>.png,
+// the same moments on every run: the game steps in fixed frames) to compare before and after.
 
 #include <benchmark/benchmark.h>
 
@@ -13,9 +15,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "bench/busiest_level.h"
 #include "bench/frame_timing.h"
@@ -34,6 +40,18 @@ constexpr int height = 720;
 
 double g_game_seconds = 45.0;
 double g_bare_median = 0;
+std::string g_shots_dir;
+// The frames of a run that --shots saves: the start, the streets and the station.
+constexpr int k_shot_frames[] = {60, 600, 1200, 1800, 2400};
+
+// The processor time this thread has used, in seconds: a frame's own work on the main thread
+// (the game, and the driver's vertex work that runs on it), without its waits for the
+// driver's drawing threads.
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 bench::BusiestLevel& level() {
     static bench::BusiestLevel* run = [] {
@@ -64,12 +82,14 @@ void BM_BareClearAndSwap(benchmark::State& state) {
 // instead of its own.
 void draw_level(benchmark::State& state, bool shadows, std::optional<engine::DayTime> hour) {
     bench::BusiestLevel& run = level();
-    std::vector<double> times;
+    std::vector<double> times, main_thread, triangles;
     int draw_calls = 0, instances = 0, coarse = 0, left_out = 0;
     for (auto _ : state) {
         game::autopilot::LevelRunSettings settings;
         settings.max_game_seconds = g_game_seconds;
         auto last = clock_type::now();
+        double last_cpu = thread_seconds();
+        int frame = 0;
         settings.prepare = [&] {
             engine::Quality::set_level(shadows ? 4 : 3);
             if (hour) {
@@ -77,13 +97,23 @@ void draw_level(benchmark::State& state, bool shadows, std::optional<engine::Day
             }
             glFinish();
             last = clock_type::now();
+            last_cpu = thread_seconds();
         };
         settings.each_frame = [&] {
             glFinish();
             auto now = clock_type::now();
+            const double cpu = thread_seconds();
             times.push_back(std::chrono::duration<double>(now - last).count());
+            main_thread.push_back(cpu - last_cpu);
             last = now;
+            last_cpu = cpu;
             const engine::RenderStats& s = engine::RenderSubsystem::current()->stats();
+            triangles.push_back(static_cast<double>(s.triangles));
+            ++frame;
+            if (!g_shots_dir.empty() && !hour && std::find(std::begin(k_shot_frames), std::end(k_shot_frames), frame) != std::end(k_shot_frames)) {
+                engine::RenderSubsystem::current()->request_screenshot(
+                    std::filesystem::path(g_shots_dir) / ("q" + std::to_string(shadows ? 4 : 3) + "-" + std::to_string(frame) + ".png"));
+            }
             draw_calls = std::max(draw_calls, s.draw_calls);
             instances = std::max(instances, s.instances);
             coarse = std::max(coarse, s.coarse);
@@ -100,6 +130,8 @@ void draw_level(benchmark::State& state, bool shadows, std::optional<engine::Day
     state.counters["frames"] = static_cast<double>(times.size());
     state.counters["median_ms"] = median * 1e3;
     state.counters["p95_ms"] = bench::percentile(times, 0.95) * 1e3;
+    state.counters["main_thread_ms"] = bench::percentile(main_thread, 0.5) * 1e3;
+    state.counters["triangles"] = bench::percentile(triangles, 0.5);
     state.counters["fps"] = median > 0 ? 1.0 / median : 0;
     state.counters["ratio_to_bare"] = g_bare_median > 0 ? median / g_bare_median : 0;
     state.counters["draw_calls"] = draw_calls;
@@ -128,17 +160,29 @@ BENCHMARK(BM_BusiestLevelAtHour)
 
 int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--game-seconds") == 0) {
+        const bool seconds = std::strcmp(argv[i], "--game-seconds") == 0;
+        const bool shots = std::strcmp(argv[i], "--shots") == 0;
+        if (!seconds && !shots) continue;
+        if (seconds) {
             g_game_seconds = std::atof(argv[i + 1]);
             if (g_game_seconds <= 0) {
                 std::fprintf(stderr, "level_draw_bench: --game-seconds needs a positive number, not \"%s\"\n", argv[i + 1]);
                 return 2;
             }
-            // What benchmark::Initialize must not see.
-            std::memmove(argv + i, argv + i + 2, sizeof(char*) * static_cast<std::size_t>(argc - i - 1));
-            argc -= 2;
-            --i;
+        } else {
+            g_shots_dir = argv[i + 1];
+            std::error_code ec;
+            std::filesystem::create_directories(g_shots_dir, ec);
+            if (ec) {
+                std::fprintf(stderr, "level_draw_bench: cannot make the folder \"%s\" for --shots: %s\n", argv[i + 1],
+                             ec.message().c_str());
+                return 2;
+            }
         }
+        // What benchmark::Initialize must not see.
+        std::memmove(argv + i, argv + i + 2, sizeof(char*) * static_cast<std::size_t>(argc - i - 1));
+        argc -= 2;
+        --i;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

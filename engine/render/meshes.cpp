@@ -30,17 +30,6 @@ void add_quad(MeshData& m, glm::vec3 origin, glm::vec3 u, glm::vec3 v) {
     m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
-MeshData box() {
-    MeshData m;
-    const float h = 0.5f;
-    add_quad(m, {-h, -h, h}, {1, 0, 0}, {0, 1, 0});   // +Z
-    add_quad(m, {h, -h, -h}, {-1, 0, 0}, {0, 1, 0});  // -Z
-    add_quad(m, {h, -h, h}, {0, 0, -1}, {0, 1, 0});   // +X
-    add_quad(m, {-h, -h, -h}, {0, 0, 1}, {0, 1, 0});  // -X
-    add_quad(m, {-h, h, h}, {1, 0, 0}, {0, 0, -1});   // +Y
-    add_quad(m, {-h, -h, -h}, {1, 0, 0}, {0, 0, 1});  // -Y
-    return m;
-}
 
 // A surface of revolution about Y from a profile of (radius, y) points, bottom to top, with
 // smooth normals taken from the profile's slope; `normals` gives them per point.
@@ -97,6 +86,18 @@ void add_arc(std::vector<glm::vec2>& profile, std::vector<glm::vec2>& normals, f
 
 } // namespace
 
+MeshData build_box_faces(unsigned faces) {
+    MeshData m;
+    const float h = 0.5f;
+    if (faces & box_faces::plus_z) add_quad(m, {-h, -h, h}, {1, 0, 0}, {0, 1, 0});
+    if (faces & box_faces::minus_z) add_quad(m, {h, -h, -h}, {-1, 0, 0}, {0, 1, 0});
+    if (faces & box_faces::plus_x) add_quad(m, {h, -h, h}, {0, 0, -1}, {0, 1, 0});
+    if (faces & box_faces::minus_x) add_quad(m, {-h, -h, -h}, {0, 0, 1}, {0, 1, 0});
+    if (faces & box_faces::plus_y) add_quad(m, {-h, h, h}, {1, 0, 0}, {0, 0, -1});
+    if (faces & box_faces::minus_y) add_quad(m, {-h, -h, -h}, {1, 0, 0}, {0, 0, 1});
+    return m;
+}
+
 const char* to_string(MeshKind kind) { return kind_names[static_cast<int>(kind)]; }
 
 std::optional<MeshKind> mesh_kind_from_string(std::string_view name) {
@@ -112,7 +113,7 @@ MeshData build_mesh(MeshKind kind, MeshDetail detail) {
     const int segments = cuts.segments;
     const float half_pi = glm::half_pi<float>();
     switch (kind) {
-    case MeshKind::Box: return box();
+    case MeshKind::Box: return build_box_faces(box_faces::all);
     case MeshKind::Plane: add_quad(m, {-0.5f, 0, 0.5f}, {1, 0, 0}, {0, 0, -1}); break;
     case MeshKind::Quad: add_quad(m, {-0.5f, -0.5f, 0}, {1, 0, 0}, {0, 1, 0}); break;
     case MeshKind::Cylinder:

@@ -40,4 +40,12 @@ inline constexpr int mesh_detail_count = 2;
 /// facing +Z; cylinder and cone: radius 0.5 along Y; sphere: radius 0.5.
 MeshData build_mesh(MeshKind kind, MeshDetail detail = MeshDetail::Fine);
 
+/// The faces of the unit box, one bit each, to be or'd together.
+namespace box_faces {
+inline constexpr unsigned plus_z = 1, minus_z = 2, plus_x = 4, minus_x = 8, plus_y = 16, minus_y = 32, all = 63;
+}
+/// Only the chosen faces of the box: from outside a box shows at most three, so a box
+/// drawn with just those costs half its triangles or less.
+MeshData build_box_faces(unsigned faces);
+
 } // namespace engine

@@ -12,11 +12,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <meshoptimizer.h>
 #include <tiny_gltf.h>
 
 #include "engine/core/asset_paths.h"
 #include "engine/core/log.h"
+#include "engine/render/model_detail.h"
 
 namespace engine {
 
@@ -277,14 +277,7 @@ void finish(ModelPart& part, const std::vector<Picture>& images) {
     bool first = true;
     for (ModelSection& s : part.sections) {
         bake_flat_colours(s, images);
-        // Triangles in the order the vertex cache likes, then vertices in the order they are used.
-        auto& idx = s.mesh.indices;
-        meshopt_optimizeVertexCache(idx.data(), idx.data(), idx.size(), s.mesh.vertices.size());
-        std::vector<Vertex> ordered(s.mesh.vertices.size());
-        const std::size_t kept = meshopt_optimizeVertexFetch(ordered.data(), idx.data(), idx.size(),
-                                                             s.mesh.vertices.data(), s.mesh.vertices.size(), sizeof(Vertex));
-        ordered.resize(kept);
-        s.mesh.vertices = std::move(ordered);
+        order_for_drawing(s.mesh);
         for (const Vertex& v : s.mesh.vertices) {
             part.min = first ? v.position : glm::min(part.min, v.position);
             part.max = first ? v.position : glm::max(part.max, v.position);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -16,6 +18,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/minimap.h"
 #include "engine/render/model.h"
+#include "engine/render/model_detail.h"
 #include "engine/render/particles.h"
 #include "engine/render/quality.h"
 #include "engine/render/shaders.h"
@@ -129,12 +132,55 @@ const std::vector<glm::vec4>& surface_means() {
 
 // Below this radius on the screen, in pixels, a part is left out. A primitive is drawn with
 // the coarse cut of its mesh below 12 pixels, where its facets stay under a pixel; a model's
-// part with its "_far" copy below 40, where its small trim no longer shows.
+// part with its "_far" copy below 40, where its small trim no longer shows, and with a yet
+// coarser one below 12.
 constexpr float smallest_radius_px = 0.5f;
 constexpr float model_far_below_px = 40.0f;
+constexpr float model_distant_below_px = 12.0f;
 
 bool has_coarse_cut(MeshKind kind) {
     return kind == MeshKind::Cylinder || kind == MeshKind::Sphere || kind == MeshKind::Capsule || kind == MeshKind::Cone;
+}
+
+// A set of box faces by what shows along each axis, x, y, z: 0 nothing, 1 the plus face,
+// 2 the minus face, as the digits of a number in base three.
+unsigned box_face_set(int set) {
+    constexpr unsigned plus[3] = {box_faces::plus_x, box_faces::plus_y, box_faces::plus_z};
+    constexpr unsigned minus[3] = {box_faces::minus_x, box_faces::minus_y, box_faces::minus_z};
+    unsigned faces = 0;
+    for (int axis = 0; axis < 3; ++axis, set /= 3) {
+        if (set % 3 == 1) faces |= plus[axis];
+        if (set % 3 == 2) faces |= minus[axis];
+    }
+    return faces;
+}
+
+// Which faces of a box `model` places the sight can see, as a box_face_set number; -1 when
+// the box is mirrored (its faces then wind the other way, and it keeps all six). A face shows
+// when the eye stands outside its plane, or for an orthographic sight when it faces against
+// the sight's direction; in the box's own frame both are a comparison per axis.
+int box_faces_seen(const glm::mat4& model, const glm::vec3& eye, const glm::vec3& forward, bool perspective) {
+    const glm::mat3 m(model);
+    if (glm::determinant(m) <= 0.0f) return -1;
+    const glm::mat4 inverse = glm::affineInverse(model);
+    // A face seen edge-on is kept: a sliver of it may still cover a pixel.
+    constexpr float edge = 1e-3f;
+    int set = 0;
+    int digit = 1;
+    if (perspective) {
+        const glm::vec3 p = glm::vec3(inverse * glm::vec4(eye, 1.0f));
+        for (int axis = 0; axis < 3; ++axis, digit *= 3) {
+            if (p[axis] > 0.5f - edge) set += digit;
+            else if (p[axis] < -0.5f + edge) set += 2 * digit;
+        }
+    } else {
+        const glm::vec3 d = glm::vec3(inverse * glm::vec4(-forward, 0.0f));
+        for (int axis = 0; axis < 3; ++axis, digit *= 3) {
+            if (d[axis] > edge) set += digit;
+            else if (d[axis] < -edge) set += 2 * digit;
+        }
+    }
+    return set;
 }
 
 // No surface material, drawn in the vertices' colour alone; a model's picture read or not.
@@ -187,6 +233,10 @@ bool SceneRenderer::init(std::string& error) {
     m_meshes.clear();
     for (int d = 0; d < mesh_detail_count; ++d) {
         for (int k = 0; k < mesh_kind_count; ++k) add_mesh(build_mesh(static_cast<MeshKind>(k), static_cast<MeshDetail>(d)), 0);
+    }
+    for (int set = 0; set < k_box_face_sets; ++set) {
+        const unsigned faces = box_face_set(set);
+        m_box_faces[static_cast<std::size_t>(set)] = faces ? add_mesh(build_box_faces(faces), 0) : -1;
     }
     for (int k = 0; k < mesh_kind_count; ++k) {
         if (!has_coarse_cut(static_cast<MeshKind>(k))) continue;
@@ -277,16 +327,33 @@ const SceneRenderer::ModelMeshes& SceneRenderer::model_meshes(const std::string&
         return t.id;
     };
     for (const ModelSection& s : part->sections) out.meshes.push_back(add_mesh(s.mesh, texture_of(s)));
-    // A part's "_far" copy, section for section, is its coarse cut.
-    const ModelPart* far = ref.part.empty() ? nullptr : model->part(ref.part + "_far");
-    if (far && far->sections.size() == part->sections.size()) {
-        for (std::size_t i = 0; i < far->sections.size(); ++i) {
-            const int coarse = add_mesh(far->sections[i].mesh, texture_of(far->sections[i]));
-            m_meshes[static_cast<std::size_t>(coarse)].fine_of = out.meshes[i];
-            GpuMesh& fine = m_meshes[static_cast<std::size_t>(out.meshes[i])];
+    // A part's cuts from fine to coarse: its own; its "_far" copy (one made here when the
+    // model brings none and simplifying saves enough) below 40 pixels; and a coarser one made
+    // from that below 12, where its bigger error still stays under a pixel.
+    std::vector<int> finer = out.meshes;
+    auto add_cut = [&](const ModelPart& cut, float below_px) {
+        if (cut.sections.size() != finer.size()) return false;
+        for (std::size_t i = 0; i < cut.sections.size(); ++i) {
+            const int coarse = add_mesh(cut.sections[i].mesh, texture_of(cut.sections[i]));
+            m_meshes[static_cast<std::size_t>(coarse)].fine_of = finer[i];
+            GpuMesh& fine = m_meshes[static_cast<std::size_t>(finer[i])];
             fine.coarse = coarse;
-            fine.coarse_below_px = model_far_below_px;
+            fine.coarse_below_px = below_px;
+            finer[i] = coarse;
         }
+        return true;
+    };
+    const ModelPart* coarsest = part;
+    const ModelPart* far = ref.part.empty() ? nullptr : model->part(ref.part + "_far");
+    std::optional<ModelPart> made_far, made_distant;
+    if (!far && !ref.part.ends_with("_far")) {
+        made_far = make_far_copy(*part);
+        if (made_far) far = &*made_far;
+    }
+    if (far && add_cut(*far, model_far_below_px)) coarsest = far;
+    if (!ref.part.ends_with("_far")) {
+        made_distant = make_far_copy(*coarsest, distant_copy_error);
+        if (made_distant) add_cut(*made_distant, model_distant_below_px);
     }
     out.found = true;
     out.centre = (part->min + part->max) * 0.5f;
@@ -457,6 +524,7 @@ void SceneRenderer::shadow_pass(const Sun& sun) {
     // The light looks along its direction; its "eye" for sorting is far behind the box.
     sight.eye = glm::vec3(glm::inverse(sun.view_proj) * glm::vec4(0, 0, -1, 1));
     sight.perspective = false;
+    sight.forward = -sun.to_light;
     sight.pixels_per_metre = sun.texels_per_metre;
     for (std::size_t k = 0; k < m_casters.size(); ++k) draw_visible(static_cast<int>(k), m_casters[k], sight);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -480,6 +548,7 @@ void SceneRenderer::draw_batch(int mesh_index, const Instance* instances, std::s
     glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     ++m_stats.draw_calls;
     m_stats.instances += static_cast<int>(count);
+    m_stats.triangles += static_cast<long long>(m.count / 3) * static_cast<long long>(count);
     if (m.fine_of >= 0) m_stats.coarse += static_cast<int>(count);
 }
 
@@ -487,9 +556,11 @@ void SceneRenderer::draw_visible(int mesh_index, const std::vector<Item>& items,
     if (items.empty()) return;
     const auto planes = frustum_planes(sight.view_proj);
     for (auto& order : m_order) order.clear();
-    const int coarse_mesh = m_meshes[static_cast<std::size_t>(mesh_index)].coarse;
-    const bool coarse_cut = coarse_mesh >= 0;
-    const float coarse_below_px = m_meshes[static_cast<std::size_t>(mesh_index)].coarse_below_px;
+    // The mesh and its ever coarser cuts, each taking over below its finer one's threshold.
+    std::array<int, k_detail_steps> chain{};
+    int steps = 0;
+    for (int k = mesh_index; k >= 0 && steps < k_detail_steps; k = m_meshes[static_cast<std::size_t>(k)].coarse)
+        chain[static_cast<std::size_t>(steps++)] = k;
     for (const Item& item : items) {
         if (!sphere_visible(planes, item.sphere)) continue;
         const float distance = glm::distance(glm::vec3(item.sphere), sight.eye);
@@ -499,18 +570,56 @@ void SceneRenderer::draw_visible(int mesh_index, const std::vector<Item>& items,
             ++m_stats.left_out;
             continue;
         }
-        const bool coarse = coarse_cut && radius_px < coarse_below_px;
-        m_order[static_cast<int>(coarse ? MeshDetail::Coarse : MeshDetail::Fine)].emplace_back(distance - item.sphere.w, &item);
+        int step = 0;
+        while (step + 1 < steps && radius_px < m_meshes[static_cast<std::size_t>(chain[static_cast<std::size_t>(step)])].coarse_below_px)
+            ++step;
+        m_order[static_cast<std::size_t>(step)].emplace_back(distance - item.sphere.w, &item);
     }
-    for (int d = 0; d < mesh_detail_count; ++d) {
-        auto& order = m_order[d];
+    if (mesh_index == static_cast<int>(MeshKind::Box)) {
+        draw_box_faces(m_order[0], sight);
+        return;
+    }
+    for (int step = 0; step < steps; ++step) {
+        auto& order = m_order[static_cast<std::size_t>(step)];
         if (order.empty()) continue;
         // Near first: the depth test then spares the driver shading what is hidden behind.
         std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         m_staging.clear();
         for (const auto& [distance, item] : order) m_staging.push_back(item->instance);
-        draw_batch(d == static_cast<int>(MeshDetail::Coarse) ? coarse_mesh : mesh_index, m_staging.data(), m_staging.size());
+        draw_batch(chain[static_cast<std::size_t>(step)], m_staging.data(), m_staging.size());
     }
+}
+
+void SceneRenderer::draw_box_faces(std::vector<std::pair<float, const Item*>>& order, const Sight& sight) {
+    if (order.empty()) return;
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& staging : m_box_staging) staging.clear();
+    m_staging.clear(); // mirrored boxes, drawn whole
+    // Each set of faces goes out as one batch, the sets in the order of their nearest box.
+    std::array<float, k_box_face_sets> nearest{};
+    for (const auto& [distance, item] : order) {
+        const int set = box_faces_seen(item->instance.model, sight.eye, sight.forward, sight.perspective);
+        if (set < 0) {
+            m_staging.push_back(item->instance);
+            continue;
+        }
+        auto& staging = m_box_staging[static_cast<std::size_t>(set)];
+        if (staging.empty()) nearest[static_cast<std::size_t>(set)] = distance;
+        staging.push_back(item->instance);
+    }
+    std::array<int, k_box_face_sets> sets{};
+    for (int i = 0; i < k_box_face_sets; ++i) sets[static_cast<std::size_t>(i)] = i;
+    std::sort(sets.begin(), sets.end(), [&](int a, int b) {
+        return nearest[static_cast<std::size_t>(a)] < nearest[static_cast<std::size_t>(b)];
+    });
+    for (int set : sets) {
+        const auto& staging = m_box_staging[static_cast<std::size_t>(set)];
+        const int mesh = m_box_faces[static_cast<std::size_t>(set)];
+        // The eye inside a box sees none of its faces from outside, as with all six drawn.
+        if (staging.empty() || mesh < 0) continue;
+        draw_batch(mesh, staging.data(), staging.size());
+    }
+    if (!m_staging.empty()) draw_batch(static_cast<int>(MeshKind::Box), m_staging.data(), m_staging.size());
 }
 
 void SceneRenderer::draw(const Environment& scene_env, int screen_width, int screen_height, Textures& textures,
@@ -616,6 +725,7 @@ void SceneRenderer::draw_view(const View& view, const Environment& env, const Su
     sight.eye = view.position;
     // A projection's [1][1] is 1 / tan(half the field of view), or 1 / half the height seen.
     sight.perspective = view.projection[3][3] == 0.0f;
+    sight.forward = forward_of(view.view);
     sight.pixels_per_metre = view.projection[1][1] * 0.5f * static_cast<float>(h);
     // Models first (vehicles and trees mostly stand nearest), then the primitives with the
     // ground plane late: what is drawn later is mostly hidden and the depth test skips it.

@@ -25,6 +25,8 @@ struct RenderStats {
     int views = 0;
     int draw_calls = 0;
     int instances = 0;
+    /// Triangles sent to the driver, every pass and view together: what its vertex work follows.
+    long long triangles = 0;
     /// Of those, drawn with the coarse cut of their mesh (they show only a few pixels wide).
     int coarse = 0;
     /// In view but left out: smaller than a pixel.
@@ -92,6 +94,8 @@ private:
         /// Pixels a metre covers at one metre's distance (perspective) or anywhere (orthographic).
         float pixels_per_metre = 1.0f;
         bool perspective = true;
+        /// Where an orthographic sight looks (a perspective one looks out from `eye`).
+        glm::vec3 forward{0.0f, 0.0f, -1.0f};
     };
     struct Sun {
         glm::vec3 to_light{0, 1, 0};
@@ -116,6 +120,8 @@ private:
     /// Draws the items the sight takes in, nearest to its eye first, each in the detail its
     /// size on the screen needs.
     void draw_visible(int mesh, const std::vector<Item>& items, const Sight& sight);
+    /// Draws boxes, nearest first, each with only the faces the sight can see of it.
+    void draw_box_faces(std::vector<std::pair<float, const Item*>>& order, const Sight& sight);
     const GpuMesh& mesh(MeshKind kind) const { return m_meshes[static_cast<std::size_t>(kind)]; }
     void draw_particles(const View& view, const Environment& env);
     void draw_debug_lines(const View& view);
@@ -123,6 +129,11 @@ private:
 
     // The primitives' fine cuts first (by MeshKind), their coarse cuts, then models' meshes.
     std::vector<GpuMesh> m_meshes;
+    /// The box with only some faces, by the faces shown along x, y and z (none, plus or minus
+    /// each: 27 sets); -1 for the empty set.
+    static constexpr int k_box_face_sets = 27;
+    std::array<int, k_box_face_sets> m_box_faces{};
+    std::array<std::vector<Instance>, k_box_face_sets> m_box_staging;
     std::map<std::string, ModelMeshes, std::less<>> m_models;
     std::map<std::string, std::vector<gl::Owned>, std::less<>> m_model_textures;
     gl::Owned m_white, m_surfaces;
@@ -147,7 +158,9 @@ private:
     std::vector<std::vector<Item>> m_opaque, m_casters;
     std::vector<Transparent> m_transparent;
     std::vector<Instance> m_staging;
-    std::array<std::vector<std::pair<float, const Item*>>, mesh_detail_count> m_order;
+    /// A mesh and its coarser cuts: at most a model part's own, its far copy and a coarser one.
+    static constexpr int k_detail_steps = 3;
+    std::array<std::vector<std::pair<float, const Item*>>, k_detail_steps> m_order;
     std::vector<glm::vec4> m_particle_data;
     RenderStats m_stats;
     bool m_warned_no_camera = false;

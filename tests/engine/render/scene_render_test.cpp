@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "engine/render/debug_lines.h"
 #include "engine/render/window.h"
 #include "render_fixture.h"
@@ -135,13 +137,42 @@ TEST_F(RenderTest, WithoutAnActiveCameraTheScreenShowsTheHorizonAndSaysSo) {
     EXPECT_EQ(engine::Log::count("render: no active camera draws to the screen"), 1);
 }
 
+// Off to one side of them all, every box shows the camera the same three faces.
 TEST_F(RenderTest, NodesThatShareAMeshGoOutInOneCall) {
-    camera({0, 5, 20}, {0, 0, 0});
+    camera({20, 5, 20}, {0, 0, 0});
     for (int i = 0; i < 60; ++i) part(MeshKind::Box, {i % 10 - 5.0f, 0, i / 10 - 3.0f}, {0.5f, 0.5f, 0.5f}, {1, 0, 0});
     for (int i = 0; i < 40; ++i) part(MeshKind::Sphere, {i % 10 - 5.0f, 2, i / 10 - 3.0f}, {0.5f, 0.5f, 0.5f}, {0, 0, 1});
     frame();
     EXPECT_EQ(render().stats().instances, 100);
     EXPECT_EQ(render().stats().draw_calls, 1 + 2); // the sky, then one call per mesh
+}
+
+// A box is drawn with only the faces that can face the eye: whichever side it is seen from,
+// near or from afar, from above or below, turned and stretched, its middle shows its colour
+// (the shadow tests above see boxes cast along the sun). From inside it shows nothing, as a
+// closed shape with its back faces left out always has.
+TEST_F(RenderTest, ABoxShowsItsColourFromEverySide) {
+    engine::MeshRenderer* box = part(MeshKind::Box, {0, 0, 0}, {1.0f, 0.6f, 2.0f}, {1, 0, 0});
+    box->node().set_local_euler_degrees({10, 35, 0});
+    engine::Camera* eye = camera({0, 0, 5}, {0, 0, 0});
+    const glm::vec3 places[] = {{0, 0, 5},   {0, 0, -5},  {5, 0, 0},  {-5, 0, 0},   {0, 5, 0.1f}, {0, -5, 0.1f},
+                                {3, 3, 3},   {-3, -3, 3}, {3, -3, -3}, {-40, 30, 60}, {0.2f, 0.2f, 1.5f}};
+    for (const glm::vec3& at : places) {
+        SCOPED_TRACE("eye at " + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " + std::to_string(at.z));
+        eye->node().set_local_position(at);
+        eye->node().set_local_rotation(glm::quatLookAt(glm::normalize(-at), glm::vec3(0, 1, 0)));
+        const engine::Picture image = frame();
+        const glm::vec4 middle = image.mean(width / 2, height / 2, 1);
+        // Red, the far one a little hazed by the fog.
+        EXPECT_GT(middle.r, middle.g + 0.2f) << middle.r << " " << middle.g << " " << middle.b;
+        EXPECT_GT(middle.r, middle.b + 0.2f) << middle.r << " " << middle.g << " " << middle.b;
+        EXPECT_EQ(render().stats().instances, 1);
+        EXPECT_LE(render().stats().triangles, 6);
+    }
+    eye->node().set_local_position({0.1f, 0, 0});
+    const glm::vec4 inside = frame().mean(width / 2, height / 2, 1);
+    EXPECT_GT(inside.g, 0.1f) << "the sky, not the box";
+    EXPECT_EQ(render().stats().triangles, 0);
 }
 
 // A part's size on the screen picks its cut: near, the fine one; a few pixels wide, the

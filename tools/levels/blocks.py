@@ -6,6 +6,7 @@ the blocks and skyline behind it."""
 import math
 import random
 
+import challenge
 import pieces as road_pieces
 from course import LANE, Course, forward, right
 
@@ -146,6 +147,9 @@ class LevelBuilder:
             self.exclude(centre - 14, centre + 14)
             # Cars go round each side road: out along one lane, about at its end, back along
             # the other and about again short of the crossing, so they keep off the bus's way.
+            if kind == "X4" and self.d.get("through_traffic"):
+                traffic += challenge.through_traffic(self, j, p, h)
+                continue
             loops = [self.loop(p, h, side * 12.0, side * (5 + ARM - 4)) for side in sides]
             traffic += self.cars_on(loops, "J%d" % j, "Traffic", j * 7)
         return out, traffic, zones
@@ -198,8 +202,8 @@ class LevelBuilder:
         for s in (d["station"], d["final"]):
             if not self.course.straight_between(s - 25, s + 8):
                 raise ValueError("%s: a bay at s = %.0f needs straight road from 25 m before it" % (d["name"], s))
-        station = self.place("Station", "StationBay", d["station"], LANE)
-        final = self.place("FinalStop", "FinalBay", d["final"], LANE, active=False)
+        station = self.place("Station", "StationBay", d["station"], LANE, **challenge.bay_overrides(d))
+        final = self.place("FinalStop", "FinalBay", d["final"], LANE, active=False, **challenge.bay_overrides(d))
         # Each stop: the yellow box from just ahead of the bus to well behind it, the flag at
         # the kerb ahead of the door, and the shelter at the kerb behind the waiting people,
         # where it shows both from the road and from the camera at the door.
@@ -404,6 +408,7 @@ class LevelBuilder:
         bays, shelters = self.bays()
         junctions, traffic, arm_zones = self.junctions()
         hazards, pump = self.hazards()
+        hazards += challenge.crossings(self)
         nodes = [bays, self.route()] + pump + [road] + junctions
         nodes += self.checkpoints() + self.ends() + arm_zones + hazards + list(d.get("extra", ()))
         nodes.append({"name": "Traffic", "children": traffic})

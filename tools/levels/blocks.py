@@ -145,13 +145,14 @@ class LevelBuilder:
             out.append(corners)
             out.extend(arms)
             self.exclude(centre - 14, centre + 14)
-            # Cars go round each side road: out along one lane, about at its end, back along
-            # the other and about again short of the crossing, so they keep off the bus's way.
             if kind == "X4" and self.d.get("through_traffic"):
+                # Cars drive over the crossroads, across the bus's way, on their own green.
                 traffic += challenge.through_traffic(self, j, p, h)
-                continue
-            loops = [self.loop(p, h, side * 12.0, side * (5 + ARM - 4)) for side in sides]
-            traffic += self.cars_on(loops, "J%d" % j, "Traffic", j * 7)
+            else:
+                # Cars go round each side road: out along one lane, about at its end, back along
+                # the other and about again short of the crossing, so they keep off the bus's way.
+                loops = [self.loop(p, h, side * 12.0, side * (5 + ARM - 4)) for side in sides]
+                traffic += self.cars_on(loops, "J%d" % j, "Traffic", j * 7)
         return out, traffic, zones
 
     def cars_on(self, loops, prefix, folder, look):

@@ -40,11 +40,12 @@ BusWatch& watch() {
     return w;
 }
 
-/// The bus, or nullptr; looked for again only when the one watched has gone.
+/// The bus, or nullptr; looked for again only when the one watched has gone, and at most
+/// once a frame.
 const engine::Node* watched_bus() {
     BusWatch& w = watch();
     const double now = engine::Time::time();
-    if (w.at == now && w.bus) return w.bus.get();
+    if (w.at == now) return w.bus.get();
     engine::Node* bus = w.bus.get();
     if (!bus || !bus->active_in_hierarchy()) {
         bus = engine::Scene::find_with_tag("Player");

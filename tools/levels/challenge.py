@@ -173,9 +173,10 @@ TIGHT_SPOTS = (1.0, 4.3)        # their places across and along the bay (0.9 and
 TIGHT_LINES = 1.55              # the painted sides (1.7)
 
 
-def bay_overrides(d):
-    """Overrides that tighten a bay of this level, or none."""
-    if not d.get("tight_bays"):
+def bay_overrides(d, station):
+    """Overrides that tighten a bay of this level (the station, or the final bay), or none. A
+    station between parked cars keeps its corners: the gap is its test."""
+    if not d.get("tight_bays") or (station and d.get("station_between_cars")):
         return {}
     x, z = TIGHT_SPOTS
     over = {}

@@ -335,6 +335,30 @@ TEST_F(LevelPlay, WaitsForGreenAtAJunctionAfterTheBend) {
     EXPECT_TRUE(engine::Log::contains("autopilot: slowing for " + pole->path() + "/StopLine"));
 }
 
+TEST_F(LevelPlay, ComesInAgainWhenABayDoesNotTakeTheBusStandingOnItsCentre) {
+    // One of the station's corners out of reach of a bus on its centre line, until the
+    // autopilot gives the bay up and backs out.
+    game::autopilot::LevelRunSettings settings;
+    engine::Ref<engine::Node> corner;
+    glm::vec3 home{0};
+    settings.prepare = [&] {
+        corner = engine::Scene::current().find_path("/EasyLevels/EasyLevel1/Bays/Station/Corners/park1");
+        ASSERT_TRUE(corner);
+        home = corner->local_position();
+        corner->set_local_position(home + glm::vec3(-1.5f, 0, 0));
+    };
+    bool restored = false;
+    settings.each_frame = [&] {
+        if (restored || !corner || !engine::Log::contains("autopilot: missed the mark in Station; backing out to come in again"))
+            return;
+        corner->set_local_position(home);
+        restored = true;
+    };
+    auto run = game::autopilot::play_level(engine(), m_gameplay, 1, 1, settings);
+    EXPECT_TRUE(restored) << "it stood in the bay without ever trying again";
+    EXPECT_EQ(run.outcome, "won") << run.reason;
+}
+
 /// Moves easy level 1's pump and its stop to a bay 7 m right of the road after the station.
 void pump_after_the_station() {
     engine::Node* level = engine::Scene::current().find_path("/EasyLevels/EasyLevel1");

@@ -110,9 +110,12 @@ class Levels(unittest.TestCase):
                 self.assertGreaterEqual(tight, 0.3, "no room to park")
                 self.assertLess(tight, loose - 0.15, "no tighter than an ordinary bay")
         for b in self.built:
-            station = top(b.level, "Bays")["children"][0]
+            station, final = top(b.level, "Bays")["children"]
+            tight = bool(b.d.get("tight_bays"))
             with self.subTest(level=b.d["name"]):
-                self.assertEqual(bool(station.get("overrides")), bool(b.d.get("tight_bays")))
+                self.assertEqual(bool(final.get("overrides")), tight)
+                # Between parked cars, the gap is the station's test.
+                self.assertEqual(bool(station.get("overrides")), tight and not b.d.get("station_between_cars"))
 
     def test_people_cross_kerb_to_kerb_with_nothing_solid_in_their_way(self):
         walkers = 0

@@ -30,7 +30,8 @@ Sight walkers_ahead(const RoutePlan& route, const engine::Node& bus, float along
     for (const CrossingWalker* walker : CrossingWalker::all()) {
         if (!walker->crossing()) continue;
         const glm::vec3 p = walker->node().world_position();
-        if (std::abs(p.y - bus.world_position().y) > 3.0f) continue;
+        const glm::vec3 b = bus.world_position();
+        if (std::abs(p.y - b.y) > 3.0f || glm::length(glm::vec2(p.x - b.x, p.z - b.z)) > half_length + look + 10.0f) continue;
         const RouteSpot spot = route.locate(flat(p), along, 0.0f, half_length + look);
         const float gap = spot.along - nose;
         if (gap < -0.5f || gap > look) continue;

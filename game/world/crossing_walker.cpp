@@ -86,15 +86,18 @@ void CrossingWalker::forget() {
     m_listed = false;
 }
 
-std::vector<glm::vec3> CrossingWalker::points() const {
-    std::vector<glm::vec3> out;
-    if (const engine::Node* w = way.get())
-        for (std::size_t i = 0; i < w->child_count(); ++i) out.push_back(w->child(i)->world_position());
-    return out;
+const std::vector<glm::vec3>& CrossingWalker::points() const {
+    if (!m_points_read) {
+        m_points.clear();
+        if (const engine::Node* w = way.get())
+            for (std::size_t i = 0; i < w->child_count(); ++i) m_points.push_back(w->child(i)->world_position());
+        m_points_read = true;
+    }
+    return m_points;
 }
 
 glm::vec3 CrossingWalker::walk_direction() const {
-    const std::vector<glm::vec3> pts = points();
+    const std::vector<glm::vec3>& pts = points();
     if (pts.size() < 2) return ground(node().forward());
     if (m_walking) return ground(pts[static_cast<std::size_t>(m_target)] - node().world_position());
     // Standing at an end: the way back over.
@@ -102,7 +105,8 @@ glm::vec3 CrossingWalker::walk_direction() const {
 }
 
 void CrossingWalker::on_start() {
-    const std::vector<glm::vec3> pts = points();
+    m_points_read = false;
+    const std::vector<glm::vec3>& pts = points();
     m_timer = first_wait;
     if (pts.size() < 2) return;
     m_target = start_far ? static_cast<int>(pts.size()) - 1 : 0;
@@ -143,11 +147,11 @@ void CrossingWalker::animate(bool walking) {
 
 void CrossingWalker::on_frame() {
     const float dt = engine::Time::delta();
-    const std::vector<glm::vec3> pts = points();
+    const std::vector<glm::vec3>& pts = points();
     if (dt <= 0 || pts.size() < 2) return;
     const int last = static_cast<int>(pts.size()) - 1;
     // Keep an eye on the bus every frame, so its speed is known the moment it matters.
-    watched_bus();
+    const engine::Node* bus = watched_bus();
     if (!m_walking) {
         m_timer -= dt;
         if (m_timer > 0 || !bus_leaves_room(pts)) return;
@@ -157,7 +161,9 @@ void CrossingWalker::on_frame() {
         animate(true);
     }
     const glm::vec3 dir = walk_direction();
-    if (blocked_ahead(dir)) {
+    // Only the bus ever stands on a crossing: feel ahead while it is near.
+    const bool bus_near = bus && engine::ground_distance(bus->world_position(), node().world_position()) < k_feel_range;
+    if (bus_near && blocked_ahead(dir)) {
         if (!m_paused) animate(false);
         m_paused = true;
         return;

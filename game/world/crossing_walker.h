@@ -16,7 +16,7 @@ namespace game {
 /// points of `way`, a rest on the pavement, and back. Before stepping off the kerb they look
 /// for the bus (the node tagged "Player") and wait while it is on the crossing, too close to
 /// it or coming too fast to stop; once on the road they walk on and leave it to the bus to
-/// stop for them, pausing only while something solid stands right in front of them. Their
+/// stop for them, pausing only while something solid (the bus) stands right in front of them. Their
 /// node carries the trigger tagged "passenger" the mission reacts to when the bus runs into
 /// them, and a humanoid rig whose animator has the bools "isidle" and "iswalk".
 class CrossingWalker : public engine::Component {
@@ -28,6 +28,8 @@ public:
     static constexpr float k_bus_half_length = 6.0f;
     /// How far ahead a walker looks for something in its way, metres beyond its body.
     static constexpr float k_feel_ahead = 0.9f;
+    /// Beyond this many metres from the bus a walker does not look for things in its way.
+    static constexpr float k_feel_range = 20.0f;
 
     /// A node whose children are the walk's points, kerb to kerb, in order.
     engine::Ref<engine::Node> way;
@@ -58,7 +60,8 @@ public:
     void on_frame() override;
 
 private:
-    std::vector<glm::vec3> points() const;
+    /// The way's points in the world, read when the walker starts: the way stays put.
+    const std::vector<glm::vec3>& points() const;
     /// Whether stepping off the kerb now leaves the bus room to stop.
     bool bus_leaves_room(const std::vector<glm::vec3>& pts) const;
     bool blocked_ahead(const glm::vec3& dir) const;
@@ -66,6 +69,8 @@ private:
     void forget();
 
     engine::Ref<engine::Animator> m_animator;
+    mutable std::vector<glm::vec3> m_points;
+    mutable bool m_points_read = false;
     /// The point it heads for while walking; the one it stands at otherwise.
     int m_target = 0;
     int m_step = 1;

@@ -39,6 +39,9 @@ constexpr float k_settle_patience = 1.5f;
 /// Sideways metres off a bay's centre line beyond which it backs out and tries again.
 constexpr float k_bay_sideways = 0.6f;
 constexpr float k_retry_back_off = 12.0f;
+/// Seconds stood on a bay's centre, unserved, before it counts as missed all the same: a
+/// tight bay's corner the bus does not cover from where it stands.
+constexpr float k_bay_give_up = 5.0f;
 bool shown(const engine::Ref<engine::Node>& node) {
     return node && node->active_in_hierarchy();
 }
@@ -441,7 +444,7 @@ void Autopilot::drive_stop(AutopilotStop& stop, float speed, float dt, float& ta
         return;
     }
     const glm::vec3 local = stop.node ? stop.node->inverse_transform_point(m_bus->world_position()) : glm::vec3(0);
-    if (std::abs(local.x) > k_bay_sideways || d < -2.0f) {
+    if (std::abs(local.x) > k_bay_sideways || d < -2.0f || m_settle > k_bay_give_up) {
         engine::Log::info("autopilot: missed the mark in " + stop.node->name() + "; backing out to come in again");
         m_back_off = k_retry_back_off;
     } else if (d > k_bay_window) {
@@ -451,7 +454,6 @@ void Autopilot::drive_stop(AutopilotStop& stop, float speed, float dt, float& ta
         write(0, 0, 0.3f, 0);
         return;
     }
-    m_settle = 0;
     write(0, 0, 0, 1);
 }
 

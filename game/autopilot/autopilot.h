@@ -42,6 +42,10 @@ struct Sight {
 Sight look_ahead(const RoutePlan& route, const engine::Node& bus, float along, float half_length, float speed,
                  bool patient_with_traffic);
 
+/// The people crossing the road on the route ahead whom the bus must stop for, as a sight
+/// like look_ahead's (the walker's node in `what`).
+Sight walkers_ahead(const RoutePlan& route, const engine::Node& bus, float along, float half_length, float speed);
+
 } // namespace autopilot
 
 class BusWorking;

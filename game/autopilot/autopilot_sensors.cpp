@@ -134,6 +134,9 @@ float Autopilot::sensed_limit(float speed) {
     if (m_ease > 0) m_ease -= engine::Time::delta();
     else if (m_waited > k_traffic_patience) m_ease = k_ease_in;
     autopilot::Sight sight = autopilot::look_ahead(m_route, *m_bus, m_along, m_half_length, speed, m_ease <= 0);
+    if (autopilot::Sight walkers = autopilot::walkers_ahead(m_route, *m_bus, m_along, m_half_length, speed);
+        walkers.limit < sight.limit)
+        sight = walkers;
     engine::Node* seen = sight.what.get();
     if (seen && sight.limit < speed + 0.5f && seen != m_slowing_for.get()) {
         m_slowing_for = seen;

@@ -12,6 +12,7 @@
 #include "engine/nav/waypoint_path.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "game/world/crossing_walker.h"
 #include "game/world/passenger_controller.h"
 
 namespace game {
@@ -154,6 +155,13 @@ private:
                     problem(n, "its path " + where(*path) + " has " + std::to_string(path->child_count()) +
                                    " points; a path needs at least 2");
                 }
+            }
+            if (auto* walker = n.get_component<CrossingWalker>()) {
+                const engine::Node* way = walker->way.get();
+                if (!way || way->child_count() < 2)
+                    problem(n, "a crossing walker needs a way of at least 2 points, from kerb to kerb");
+                if (!n.compare_tag("passenger") || !trigger_of(n))
+                    problem(n, "a crossing walker needs a trigger tagged \"passenger\", or the bus runs through them unnoticed");
             }
             if (n.compare_tag("trafic")) {
                 if (!trigger_of(n)) problem(n, "a traffic car needs a trigger volume");

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include "game/mission/canvas_point.h"
+#include "game/world/crossing_walker.h"
 #include "game/state/level_record.h"
 #include "game/state/level_state.h"
 #include "game/state/stored_keys.h"
@@ -61,7 +62,8 @@ float BusWorking::bus_speed() const {
 void BusWorking::hit_passenger(engine::Node& volume) {
     if (!volume.compare_tag("passenger") || bus_speed() <= k_hit_speed) return;
     volume.set_tag("Untagged");
-    if (levelFailReason) levelFailReason->set_text("You hit the passengers");
+    const bool on_crossing = volume.get_component<CrossingWalker>() != nullptr;
+    if (levelFailReason) levelFailReason->set_text(on_crossing ? "You hit someone on the crossing" : "You hit the passengers");
     if (sound) sound->BusHitSound();
     call_later("LevelFailDelay", k_fail_delay);
 }

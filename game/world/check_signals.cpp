@@ -19,8 +19,12 @@ void checkSignals::on_frame() {
     if (auto* mover = get_component<engine::PathMover>(); mover && mover->speed != 0) mover->set_speed(0);
 }
 
+bool checkSignals::stop_for(const engine::Node* pole) const {
+    return lamp_shown(pole, Aspect::Red) || (wait_on_yellow && lamp_shown(pole, Aspect::Yellow));
+}
+
 void checkSignals::CheckSig(engine::Node* obj) {
-    if (!lamp_shown(obj, Aspect::Red)) return;
+    if (!stop_for(obj)) return;
     m_holding = true;
     if (auto* mover = get_component<engine::PathMover>()) mover->set_speed(0);
     start_routine(Recheck(obj));
@@ -28,7 +32,7 @@ void checkSignals::CheckSig(engine::Node* obj) {
 
 engine::Routine checkSignals::Recheck(engine::Ref<engine::Node> pole) {
     co_await engine::wait_seconds(0.5);
-    if (lamp_shown(pole.get(), Aspect::Red)) {
+    if (stop_for(pole.get())) {
         start_routine(Recheck(pole));
         co_return;
     }
@@ -44,7 +48,7 @@ void checkSignals::release() {
 }
 
 BUSWAY_REGISTER(checkSignals) {
-    type.op("CheckSig", &checkSignals::CheckSig);
+    type.field("wait_on_yellow", &checkSignals::wait_on_yellow).op("CheckSig", &checkSignals::CheckSig);
 }
 
 } // namespace game

@@ -10,7 +10,12 @@ namespace game {
 class checkSignals : public engine::Component {
     BUSWAY_COMPONENT(checkSignals)
 public:
-    /// Asks the car to wait while `obj` (a pole) shows red; a green or yellow pole changes nothing.
+    /// Stands through yellow as well, and goes only on green: a car whose way crosses the
+    /// bus's keeps out of the junction while the bus's own light is changing.
+    bool wait_on_yellow = false;
+
+    /// Asks the car to wait while `obj` (a pole) shows red (or yellow, with `wait_on_yellow`);
+    /// any other aspect changes nothing.
     void CheckSig(engine::Node* obj);
 
     /// This car is standing for a red light.
@@ -21,6 +26,7 @@ public:
 
 private:
     engine::Routine Recheck(engine::Ref<engine::Node> pole);
+    bool stop_for(const engine::Node* pole) const;
     /// Gives the car back its cruising speed, unless it is stopped for the bus.
     void release();
 

@@ -6,6 +6,7 @@ the blocks and skyline behind it."""
 import math
 import random
 
+import challenge
 import pieces as road_pieces
 from course import LANE, Course, forward, right
 
@@ -144,10 +145,14 @@ class LevelBuilder:
             out.append(corners)
             out.extend(arms)
             self.exclude(centre - 14, centre + 14)
-            # Cars go round each side road: out along one lane, about at its end, back along
-            # the other and about again short of the crossing, so they keep off the bus's way.
-            loops = [self.loop(p, h, side * 12.0, side * (5 + ARM - 4)) for side in sides]
-            traffic += self.cars_on(loops, "J%d" % j, "Traffic", j * 7)
+            if kind == "X4" and self.d.get("through_traffic"):
+                # Cars drive over the crossroads, across the bus's way, on their own green.
+                traffic += challenge.through_traffic(self, j, p, h)
+            else:
+                # Cars go round each side road: out along one lane, about at its end, back along
+                # the other and about again short of the crossing, so they keep off the bus's way.
+                loops = [self.loop(p, h, side * 12.0, side * (5 + ARM - 4)) for side in sides]
+                traffic += self.cars_on(loops, "J%d" % j, "Traffic", j * 7)
         return out, traffic, zones
 
     def cars_on(self, loops, prefix, folder, look):
@@ -198,8 +203,8 @@ class LevelBuilder:
         for s in (d["station"], d["final"]):
             if not self.course.straight_between(s - 25, s + 8):
                 raise ValueError("%s: a bay at s = %.0f needs straight road from 25 m before it" % (d["name"], s))
-        station = self.place("Station", "StationBay", d["station"], LANE)
-        final = self.place("FinalStop", "FinalBay", d["final"], LANE, active=False)
+        station = self.place("Station", "StationBay", d["station"], LANE, **challenge.bay_overrides(d, True))
+        final = self.place("FinalStop", "FinalBay", d["final"], LANE, active=False, **challenge.bay_overrides(d, False))
         # Each stop: the yellow box from just ahead of the bus to well behind it, the flag at
         # the kerb ahead of the door, and the shelter at the kerb behind the waiting people,
         # where it shows both from the road and from the camera at the door.
@@ -408,6 +413,7 @@ class LevelBuilder:
         bays, shelters = self.bays()
         junctions, traffic, arm_zones = self.junctions()
         hazards, pump = self.hazards()
+        hazards += challenge.crossings(self)
         nodes = [bays, self.route()] + pump + [road] + junctions
         nodes += self.checkpoints() + self.ends() + arm_zones + hazards + list(d.get("extra", ()))
         nodes.append({"name": "Traffic", "children": traffic})

@@ -8,7 +8,8 @@ a roundabout "O", a hill "H<length>:<rise>", a bridge over a river "B<length>", 
 one-way street "N<length>", junctions where it turns left "XL"/"TL" or right "XR"/"TR", a
 dual carriageway with slip roads "D<length>"), and distances along it (metres from the start marker) of the station, the final bay, the checkpoints, the pump and
 the hazards, and the time of day it is played at (time="evening" or "night"; day when left
-out). Easy levels are short and forgiving; challenge levels longer, with tighter
+out). What harder levels add (zebra crossings, cars across the bus's way, tight bays) is
+told in challenge.py. Easy levels are short and forgiving; challenge levels longer, with tighter
 bends, more and faster traffic and more hazards.
 
 Run it after changing a description: python3 tools/levels/levels.py (--check compares only)."""
@@ -85,13 +86,13 @@ EASY = [
          checkpoints=[60, 300, 460], water_arm=(1, -1), rain=[(280, 350)], obstacles=[450], parked=[190, 330],
          pump=480),
     dict(title="Ring Road", time="night", district=["suburbs", 300, "centre"], look=1, course="S120 X4 S80 R40:90 U100 X4 S80 D320 S30 R40:90 S140", station=150, final=950,
-         objective="All of it at once: junctions, traffic, road works, rain, water, the pump and the dual carriageway: leave it by the slip road and merge back.",
-         checkpoints=[60, 300, 420, 765, 900], pump=390, rain=[(250, 330)], hurdles=[400], obstacles=[910],
+         objective="New: a zebra crossing and a dual carriageway. Stop for anyone crossing; leave the dual carriageway by the slip road and merge back. And all the rest at once.",
+         crossings=[260], checkpoints=[60, 300, 420, 765, 900], pump=390, rain=[(250, 330)], hurdles=[400], obstacles=[910],
          parked=[120, 280, 870], water_arm=(2, 1), cars=3),
 ]
 
 CHALLENGE = [
-    dict(title="High Street at Rush Hour", objective="Rush hour: the basics again, with more and faster cars at both junctions and a tighter bend.", district=["oldtown", 240, "centre"], look=2, course="S265 R30:90 S50 X4 S60 X4 S100", behind=65, station=70, final=450,
+    dict(title="High Street at Rush Hour", objective="Rush hour: cars cross your way at both junctions on their green, people use two zebra crossings, and the bays are tighter.", crossings=[110, 180], district=["oldtown", 240, "centre"], look=2, course="S265 R30:90 S50 X4 S60 X4 S100", behind=65, station=70, final=450,
          checkpoints=[25, 270, 420], rain=[(100, 140)], hurdles=[135], parked=[160, 340], obstacles=[400],
          water_arm=(2, 1),
          extra=FIRST_PUMP + [
@@ -100,40 +101,40 @@ CHALLENGE = [
              {"name": "PedestrianPath", "components": [{"type": "WaypointPath"}],
               "children": [{"name": "P0", "position": [2.2, 0, 40]}, {"name": "P1", "position": [7.5, 0, 40]}]}], cars=3, car_speed=8.0),
     dict(title="Docklands", time="evening", district="harbour", look=3, sea=1, course="S165 O S20 X4 S42.4 R30:90 S80 X4 S60 L30:90 P140 S10", station=110, final=620,
-         objective="Round the docks: traffic at both junctions and two broken-down cars in the way.",
+         objective="Round the docks: cars across your way at both junctions, two broken-down cars and two busy crossings.", crossings=[250, 515],
          checkpoints=[60, 230, 420, 560], pump=350, rain=[(400, 480)], hurdles=[440], obstacles=[340, 590],
          parked=[80, 235, 530], water_arm=(1, -1), cars=3, car_speed=8.5),
     dict(title="Hillside", district=["suburbs", 300, "oldtown"], look=2, course="S150 L30:90 S100 X4 S10 H130:4 S14 TR S170", station=240, final=650,
-         objective="Two sets of road works, two showers and a right turn at the lights: brake early on the wet.",
+         objective="Two sets of road works, two showers and a right turn at the lights: brake early on the wet, and for people at the zebra.", crossings=[100],
          checkpoints=[80, 265, 525, 610], pump=200, rain=[(290, 360), (520, 580)], hurdles=[545, 585],
          obstacles=[185, 565], parked=[60, 255, 630], water_arm=(1, 1), cars=3, car_speed=8.5),
     dict(title="The Chicane", time="night", district=["suburbs", 250, "industrial"], look=3, course="S120 X4 S100 R30:60 S60 L30:60 S4 N72 S4 X4 S80 R30:90 S160", station=170, final=660,
-         objective="A chicane of tight bends between two junctions, with faster traffic.",
+         objective="A chicane of tight bends between two junctions, faster cross traffic and people crossing in the dark.", crossings=[70, 430],
          checkpoints=[50, 260, 450, 600], pump=560, rain=[(420, 490)], hurdles=[280], obstacles=[460, 620],
          parked=[130, 245, 580], water_arm=(1, 1), cars=4, car_speed=9.0),
     dict(title="Three Lights", district="centre", look=2, course="S180 X4 S85 TL S102.1 X4 S100 R30:90 S120 X4 S100", station=230, final=760,
-         objective="Three junctions in a row: time the lights, with cars on every side road.",
+         objective="Three junctions in a row: time the lights while cars cross on theirs, and three zebra crossings.", crossings=[130, 325, 590],
          checkpoints=[80, 350, 470, 620, 730], pump=480, rain=[(320, 400), (600, 680)], hurdles=[370, 650],
          obstacles=[190, 540, 720], parked=[100, 440, 700], water_arm=(3, -1), cars=4, car_speed=9.0),
     dict(title="Riverside Drive", time="evening", district=["harbour", 310, "industrial"], look=2, course="S220 X3 S90 R28:90 B84 S6 L28:90 S90 X4 S150", station=150, final=690,
-         objective="Water by the side road and two broken-down cars: keep your lane and your nerve.",
+         objective="Water by the side road, two broken-down cars and two crossings: keep your lane and your nerve.", crossings=[230, 600],
          checkpoints=[90, 260, 440, 490, 640], pump=520, rain=[(210, 280)], hurdles=[585], obstacles=[100, 620],
          parked=[60, 280, 650], water_arm=(1, 1), cars=4, car_speed=9.0),
     dict(title="Cross Town", district=["industrial", 250, "centre"], look=2, course="S150 R30:90 S80 X4 S80 L30:90 S60 O S57.4 R30:90 S130", station=90, final=700,
-         objective="Across town in heavy traffic: five cars at every junction, and the pump halfway.",
+         objective="Across town in heavy traffic: five cars crossing at every junction, crowded zebras and the pump halfway.", crossings=[40, 395], walkers=3,
          checkpoints=[60, 220, 420, 520, 650], pump=300, rain=[(410, 460), (620, 680)], hurdles=[415],
          obstacles=[200, 535, 660], parked=[80, 320, 620], water_arm=(1, -1), cars=5, car_speed=9.5),
     dict(title="Switchback", district="oldtown", look=3, course="S200 X4 S100 L28:120 H80:2.5 R28:120 S80 X4 S150", station=120, final=690,
-         objective="Hairpin bends both ways: slow for each, or the bus runs off the road.",
+         objective="Hairpin bends both ways, a station squeezed between parked cars, and crowded zebra crossings.", crossings=[267, 583], walkers=3,
          checkpoints=[60, 250, 320, 520, 630], pump=500, rain=[(340, 420)], hurdles=[250, 600],
          obstacles=[200, 530, 650], parked=[40, 230, 600], station_between_cars=True, water_arm=(1, 1), cars=5,
          car_speed=9.5),
     dict(title="Night Market", time="night", district=["centre", 400, "oldtown"], look=3, course="S160 X4 S80 R30:90 S80 X4 S80 L30:90 S4 N72 S4 X4 S80 R30:90 S120", station=100, final=790,
-         objective="Three junctions, seven checkpoints and busy streets: a long shift into the old town.",
+         objective="Three junctions, seven checkpoints and three crowded crossings: a long night shift into the old town.", crossings=[155, 282, 637], walkers=3,
          checkpoints=[60, 190, 320, 420, 470, 620, 740], pump=400, rain=[(145, 220), (580, 650)], hurdles=[300, 610],
          obstacles=[180, 410, 760], parked=[80, 300, 590, 720], water_arm=(2, 1), cars=5, car_speed=10.0),
     dict(title="Grand Tour", district=["industrial", 300, "harbour"], look=3, course="S140 X4 S80 L28:90 S80 X4 S80 R28:90 S40 O S77.4 R28:90 S80 X4 U130 S10", station=170, final=870,
-         objective="From the works to the docks: four junctions, the most traffic and the fastest cars.",
+         objective="From the works to the docks: four junctions of fast cross traffic and three crowded crossings.", crossings=[97, 300, 738], walkers=3,
          checkpoints=[60, 280, 380, 475, 600, 720, 820], pump=590, rain=[(250, 330), (680, 750)], hurdles=[360, 700],
          obstacles=[150, 420, 800], parked=[80, 260, 480, 780], water_arm=(1, -1), cars=5, car_speed=10.0),
 ]
@@ -154,6 +155,8 @@ def description(mode, index, d):
         d.setdefault("cars", 3)
         d.setdefault("car_speed", 8.0)
         d.setdefault("lights", {"greenLightDelay": 8, "YellowLightDelay": 2, "RedLightDelay": 8})
+        d.setdefault("through_traffic", True)
+        d.setdefault("tight_bays", True)
     else:
         d.setdefault("cars", 2)
         # A level may give more than it needs (the first is generous while players learn).

@@ -28,6 +28,7 @@
 #include "game/autopilot/level_run.h"
 #include "game/mission/timer_script.h"
 #include "game/world/chowk_signal_manager.h"
+#include "game/world/crossing_walker.h"
 #include "support/engine_fixture.h"
 #include "support/gameplay_fixture.h"
 #include "support/temp_dir.h"
@@ -137,6 +138,59 @@ TEST_F(LookAhead, StopsForWhatIsInTheWayAndNotForWhatIsNot) {
         if (*c.seen) {
             EXPECT_NEAR(sight.gap, c.gap, 0.35f) << c.what;
             EXPECT_LT(sight.limit, 20.0f) << c.what;
+        } else {
+            EXPECT_GT(sight.limit, 1000.0f) << c.what;
+        }
+    }
+}
+
+/// Someone crossing the road at `z` toward the bus's right (or its left), off the kerb at once.
+json crossing(float z, bool rightward, float first_wait = 0) {
+    const float from = rightward ? -8.0f : 8.0f;
+    json way = {{"name", "Way"},
+                {"children", {{{"name", "A"}, {"position", {from, 0, z}}}, {{"name", "B"}, {"position", {-from, 0, z}}}}}};
+    json walker = box("Walker", {from, 0, z}, {0.6f, 1.8f, 0.6f}, true, "passenger");
+    walker["components"].push_back({{"type", "CrossingWalker"}, {"way", "/Way"}, {"first_wait", first_wait}});
+    return json::array({way, walker});
+}
+
+TEST_F(LookAhead, WaitsForPeopleOnACrossingUntilTheyArePastTheBusAndWalkingAway) {
+    struct Case {
+        const char* what;
+        float x, z;     ///< where the walker is (the route runs down x = 0 toward -z)
+        bool rightward; ///< the way they walk
+        float speed;
+        bool stops;
+        float first_wait = 0;
+        bool active = true;
+    } cases[] = {
+        {"in the lane ahead", 0, -20, true, 10, true},
+        {"just off the right kerb, walking toward the lane", 4.5f, -20, false, 10, true},
+        {"beside the bus's left side, walking toward it", -2.8f, -20, true, 10, true},
+        {"by the bus's left side, walking away but not yet past the middle", -2.8f, -20, false, 10, true},
+        {"past the middle of the road on the left, walking away", -3.5f, -20, false, 10, false},
+        {"past the bus's right side, walking away", 3.5f, -20, true, 10, false},
+        {"still on the far pavement", -7.5f, -20, true, 10, false},
+        {"behind the bus", 0, 10, true, 10, false},
+        {"beyond the look-ahead", 0, -90, true, 5, false},
+        {"waiting on the kerb to cross", 8, -20, false, 10, false, 99},
+        {"on a crossing of a level not being played", 0, -20, true, 10, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t i = scene().root_count(); i-- > 0;) engine::destroy(scene().root(i));
+        frames(1);
+        engine::Node* bus = build(crossing(c.z, c.rightward, c.first_wait));
+        ASSERT_TRUE(bus) << c.what;
+        engine::Node* walker = scene().find_path("/Walker");
+        walker->set_world_position({c.x, 0, c.z});
+        walker->set_active(c.active);
+        auto sight = game::autopilot::walkers_ahead(route, *bus, 0, 4.8f, c.speed);
+        EXPECT_EQ(sight.what.get() == walker, c.stops) << c.what;
+        if (c.stops) {
+            EXPECT_NEAR(sight.gap, -c.z - 4.8f, 0.3f) << c.what;
+            // Room to stop short of them, and no more.
+            EXPECT_LT(sight.limit, c.speed) << c.what;
+            EXPECT_GT(sight.limit, 3.0f) << c.what;
         } else {
             EXPECT_GT(sight.limit, 1000.0f) << c.what;
         }
@@ -279,6 +333,30 @@ TEST_F(LevelPlay, WaitsForGreenAtAJunctionAfterTheBend) {
     EXPECT_EQ(crossed_on_red, 0);
     ASSERT_TRUE(pole);
     EXPECT_TRUE(engine::Log::contains("autopilot: slowing for " + pole->path() + "/StopLine"));
+}
+
+TEST_F(LevelPlay, ComesInAgainWhenABayDoesNotTakeTheBusStandingOnItsCentre) {
+    // One of the station's corners out of reach of a bus on its centre line, until the
+    // autopilot gives the bay up and backs out.
+    game::autopilot::LevelRunSettings settings;
+    engine::Ref<engine::Node> corner;
+    glm::vec3 home{0};
+    settings.prepare = [&] {
+        corner = engine::Scene::current().find_path("/EasyLevels/EasyLevel1/Bays/Station/Corners/park1");
+        ASSERT_TRUE(corner);
+        home = corner->local_position();
+        corner->set_local_position(home + glm::vec3(-1.5f, 0, 0));
+    };
+    bool restored = false;
+    settings.each_frame = [&] {
+        if (restored || !corner || !engine::Log::contains("autopilot: missed the mark in Station; backing out to come in again"))
+            return;
+        corner->set_local_position(home);
+        restored = true;
+    };
+    auto run = game::autopilot::play_level(engine(), m_gameplay, 1, 1, settings);
+    EXPECT_TRUE(restored) << "it stood in the bay without ever trying again";
+    EXPECT_EQ(run.outcome, "won") << run.reason;
 }
 
 /// Moves easy level 1's pump and its stop to a bay 7 m right of the road after the station.

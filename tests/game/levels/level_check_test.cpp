@@ -120,6 +120,15 @@ TEST_F(LevelCheck, EachBreakIsReportedOnItsNode) {
                                    {"rotation", {0, 180, 0}}, {"scale", {7, 0.02, 16}}});
          },
          "/Route/P3", "the route drives the wrong way through the one-way /OneWay: /Bays/Station lies behind it"},
+        {"a crossing walker with nowhere to walk",
+         [](json& l) { l["nodes"].push_back({{"name", "Walker"}, {"tag", "passenger"}, {"components", {{{"type", "CrossingWalker"}}}}}); },
+         "/Walker", "needs a way of at least 2 points"},
+        {"a crossing walker the bus cannot hit",
+         [](json& l) {
+             l["nodes"].push_back({{"name", "Way"}, {"children", {{{"name", "A"}}, {{"name", "B"}, {"position", {9, 0, 0}}}}}});
+             l["nodes"].push_back({{"name", "Walker"}, {"components", {{{"type", "CrossingWalker"}, {"way", "/Way"}}}}});
+         },
+         "/Walker", "needs a trigger tagged \"passenger\""},
         {"pump stop far from any pump", [](json& l) { l["nodes"].push_back({{"name", "PumpStop"}, {"position", {9, 0, -30}}}); },
          "/PumpStop", "no pump bay"},
     };

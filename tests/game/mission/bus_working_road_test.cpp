@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "game/world/bus_respawn.h"
+#include "game/world/crossing_walker.h"
 #include "game/state/stored_keys.h"
 #include "tests/game/mission/mission_fixture.h"
 
@@ -56,6 +57,20 @@ protected:
     }
     /// Game seconds at scale 1.
     void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+    /// Drives the bus at `speed` from z = 0 until it touches the walker (its front starts
+    /// 3.75 short of it), then stands it there.
+    void run_into_walker(float speed) {
+        place({-20, 0, 0});
+        auto* body = find("/Bus")->get_component<engine::RigidBody>();
+        body->is_kinematic = false;
+        body->use_gravity = false;
+        frames(1);
+        body->set_velocity({0, 0, -speed});
+        int guard = 0;
+        while (find("/Bus")->world_position().z > -4.5f && guard++ < 400) frames(1);
+        body->set_velocity({0, 0, 0});
+        body->is_kinematic = true;
+    }
 
     test::HoldRecorder hold;
 };
@@ -70,17 +85,7 @@ TEST_F(Road, APassengerHitAboveThreeFailsTheLevelOnceAfterFourTenthsOfASecond) {
         engine::Node* walker = find("/Walker");
         walker->set_tag("passenger");
         find("/Fail")->set_active(false);
-        place({-20, 0, 0});
-        auto* body = find("/Bus")->get_component<engine::RigidBody>();
-        body->is_kinematic = false;
-        body->use_gravity = false;
-        frames(1);
-        body->set_velocity({0, 0, -c.speed});
-        // Run until the walker is touched (the bus's front starts 3.75 short of it).
-        int guard = 0;
-        while (find("/Bus")->world_position().z > -4.5f && guard++ < 400) frames(1);
-        body->set_velocity({0, 0, 0});
-        body->is_kinematic = true;
+        run_into_walker(c.speed);
         if (!c.fails) {
             seconds(1);
             EXPECT_EQ(walker->tag(), "passenger");
@@ -93,6 +98,17 @@ TEST_F(Road, APassengerHitAboveThreeFailsTheLevelOnceAfterFourTenthsOfASecond) {
         seconds(0.5);
         EXPECT_TRUE(active("/Fail"));
     }
+}
+
+TEST_F(Road, SomeoneOnACrossingHitAtSpeedFailsTheLevelWithAReasonOfTheirOwn) {
+    engine::Node* walker = find("/Walker");
+    walker->add_component<game::CrossingWalker>();
+    find("/Fail")->set_active(false);
+    run_into_walker(6);
+    EXPECT_EQ(walker->tag(), "Untagged");
+    EXPECT_EQ(text("/Fail/Reason"), "You hit someone on the crossing");
+    seconds(0.5);
+    EXPECT_TRUE(active("/Fail"));
 }
 
 TEST_F(Road, ACheckpointPaysAtOnceAndShowsTheCashAgainAsEachIconLands) {

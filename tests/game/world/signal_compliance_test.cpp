@@ -124,6 +124,44 @@ protected:
     }
 };
 
+TEST_F(RedLightWait, ACarCrossingTheBussWayAlsoStandsThroughYellowAndGoesOnlyOnGreen) {
+    struct Case {
+        const char* name;
+        bool wait_on_yellow;
+        Aspect at_the_line;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"red, ordinary car", false, Aspect::Red, true},
+        {"yellow, ordinary car", false, Aspect::Yellow, false},
+        {"red, crossing car", true, Aspect::Red, true},
+        {"yellow, crossing car", true, Aspect::Yellow, true},
+        {"green, crossing car", true, Aspect::Green, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene().clear();
+        frames(1);
+        engine::PathMover* mover = car();
+        auto* lights = mover->get_component<game::checkSignals>();
+        lights->wait_on_yellow = c.wait_on_yellow;
+        engine::Node* pole = at("/Pole");
+        show(pole, c.at_the_line);
+        lights->CheckSig(pole);
+        EXPECT_EQ(lights->holding(), c.holds);
+        EXPECT_FLOAT_EQ(mover->speed, c.holds ? 0.0f : 6.0f);
+        if (!c.holds) continue;
+        // Red turns to yellow: only an ordinary car takes that as its cue.
+        show(pole, Aspect::Yellow);
+        frames(31);
+        EXPECT_EQ(lights->holding(), c.wait_on_yellow);
+        show(pole, Aspect::Green);
+        frames(31);
+        EXPECT_FALSE(lights->holding());
+        EXPECT_FLOAT_EQ(mover->speed, 6);
+    }
+}
+
 TEST_F(RedLightWait, ACarWaitsWhileThePoleIsRedAndDrivesOnWhenItIsNot) {
     engine::PathMover* mover = car();
     auto* lights = mover->get_component<game::checkSignals>();

@@ -2,7 +2,8 @@
 // autopilot drives the last challenge level from its start while every frame is timed to
 // the end of its drawing (simulation, scene, interface and swap), without and with the
 // shadow map, against a bare clear-and-swap frame measured in the same run; then the same
-// level lit by day, at dusk and at night (hour 0, 1, 2).
+// level lit by day, at dusk and at night (hour 0, 1, 2); and beside it the level with the most
+// nodes (the last easy one), without and with the shadow map, for a ratio from one run.
 //
 //   level_draw_bench [--game-seconds S] [--shots DIR] [benchmark flags]
 // Each case plays S game seconds (45 by default) of the level from its start. With --shots,
@@ -78,12 +79,16 @@ void BM_BareClearAndSwap(benchmark::State& state) {
     state.counters["median_ms"] = g_bare_median * 1e3;
 }
 
-// Plays the level with the autopilot, timing each frame; `hour` lights it at that time of day
-// instead of its own.
-void draw_level(benchmark::State& state, bool shadows, std::optional<engine::DayTime> hour) {
+// Plays a level (the busiest unless told) with the autopilot, timing each frame; `hour` lights
+// it at that time of day instead of its own.
+void draw_level(benchmark::State& state, bool shadows, std::optional<engine::DayTime> hour, int mode = 2,
+                int number = 10) {
     bench::BusiestLevel& run = level();
     std::vector<double> times, main_thread, triangles;
     int draw_calls = 0, instances = 0, coarse = 0, left_out = 0;
+    // Another level's shots are named after it, so they sit beside the busiest one's.
+    const std::string shot_prefix =
+        mode == 2 && number == 10 ? "" : "m" + std::to_string(mode) + "-l" + std::to_string(number) + "-";
     for (auto _ : state) {
         game::autopilot::LevelRunSettings settings;
         settings.max_game_seconds = g_game_seconds;
@@ -112,14 +117,14 @@ void draw_level(benchmark::State& state, bool shadows, std::optional<engine::Day
             ++frame;
             if (!g_shots_dir.empty() && !hour && std::find(std::begin(k_shot_frames), std::end(k_shot_frames), frame) != std::end(k_shot_frames)) {
                 engine::RenderSubsystem::current()->request_screenshot(
-                    std::filesystem::path(g_shots_dir) / ("q" + std::to_string(shadows ? 4 : 3) + "-" + std::to_string(frame) + ".png"));
+                    std::filesystem::path(g_shots_dir) / (shot_prefix + "q" + std::to_string(shadows ? 4 : 3) + "-" + std::to_string(frame) + ".png"));
             }
             draw_calls = std::max(draw_calls, s.draw_calls);
             instances = std::max(instances, s.instances);
             coarse = std::max(coarse, s.coarse);
             left_out = std::max(left_out, s.left_out);
         };
-        auto result = game::autopilot::play_level(run.engine, bench::gameplay_index, 2, 10, settings);
+        auto result = game::autopilot::play_level(run.engine, bench::gameplay_index, mode, number, settings);
         if (times.empty()) {
             state.SkipWithError(("the level did not play: " + result.reason).c_str());
             return;
@@ -143,6 +148,11 @@ void draw_level(benchmark::State& state, bool shadows, std::optional<engine::Day
 
 void BM_BusiestLevelDrawn(benchmark::State& state) { draw_level(state, state.range(0) != 0, std::nullopt); }
 
+// Another level beside the busiest in the same run: BM_LevelDrawn/mode:M/level:N/shadows:S.
+void BM_LevelDrawn(benchmark::State& state) {
+    draw_level(state, state.range(2) != 0, std::nullopt, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+
 // The same level by day, at dusk and at night (its lamps' light on the road), in one run.
 void BM_BusiestLevelAtHour(benchmark::State& state) {
     draw_level(state, state.range(1) != 0, static_cast<engine::DayTime>(state.range(0)));
@@ -150,6 +160,11 @@ void BM_BusiestLevelAtHour(benchmark::State& state) {
 
 BENCHMARK(BM_BareClearAndSwap)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BusiestLevelDrawn)->Arg(0)->Arg(1)->ArgName("shadows")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LevelDrawn)
+    ->ArgsProduct({{1}, {10}, {0, 1}})
+    ->ArgNames({"mode", "level", "shadows"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_BusiestLevelAtHour)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->ArgNames({"hour", "shadows"})

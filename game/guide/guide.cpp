@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
@@ -110,6 +111,7 @@ void Guide::on_start() {
     show(arrow, false);
     if (title) show(engine::Ref<engine::Node>(&title->node()), false);
     if (prompt) show(engine::Ref<engine::Node>(&prompt->node()), false);
+    if (bayHint) show(engine::Ref<engine::Node>(&bayHint->node()), false);
 }
 
 void Guide::build_arrow() {
@@ -444,10 +446,62 @@ void Guide::watch_fuel(float dt) {
     gauge->color = color;
 }
 
+void Guide::coach_parking() {
+    BayAdvice advice = BayAdvice::None;
+    std::string line;
+    engine::Node* bay = goal.get();
+    engine::Node* bus = m_bus.get();
+    BusWorking* mission = m_mission.get();
+    const bool driving = !vehicleControls || vehicleControls->active_in_hierarchy();
+    const bool at_a_bay = goal_kind == GoalKind::Station || goal_kind == GoalKind::Final;
+    engine::Node* holder = bay && at_a_bay ? bay->child(1) : nullptr;
+    // Not while the bar fills (every corner was sensed) nor once the level is over.
+    if (bus && holder && driving && !level_state().LevelOver && !(mission && mission->parkingcomplete)) {
+        std::array<BayCornerSpot, 4> corners;
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < holder->child_count() && found < corners.size(); ++i) {
+            engine::Node* c = holder->child(i);
+            const std::string& tag = c->tag();
+            if (tag.size() != 5 || tag.rfind("park", 0) != 0 || !c->active_in_hierarchy()) continue;
+            float half = 0.5f;
+            if (auto* box = c->get_component<engine::BoxCollider>()) {
+                const glm::vec3 size = box->size * c->world_scale();
+                half = 0.25f * (std::abs(size.x) + std::abs(size.z));
+            }
+            corners[found++] = {flat(c->world_position()), half};
+        }
+        BusFootprint footprint;
+        glm::vec3 centre = bus->world_position();
+        if (auto* box = bus->get_component<engine::BoxCollider>()) {
+            const glm::vec3 size = box->size * bus->world_scale();
+            footprint.half_length = 0.5f * std::abs(size.z);
+            footprint.half_width = 0.5f * std::abs(size.x);
+            centre += bus->world_rotation() * (box->center * bus->world_scale());
+        }
+        footprint.centre = flat(centre);
+        footprint.forward = flat_dir(bus->forward());
+        auto* vehicle = bus->get_component<engine::VehicleController>();
+        if (found == corners.size()) {
+            BayHint hint = bay_hint(corners, flat_dir(bay->forward()), footprint, vehicle ? vehicle->speed_kmh() : 0.0f);
+            advice = hint.advice;
+            line = std::move(hint.line);
+        }
+    }
+    if (advice != bay_advice && !line.empty()) engine::Log::info("guide: " + line);
+    bay_advice = advice;
+    if (engine::Text* t = bayHint.get()) {
+        if (!line.empty()) t->set_text(line);
+        if (t->node().active_self() != !line.empty()) t->node().set_active(!line.empty());
+    }
+    // One line at a time: the advice says more than "stop here".
+    if (!line.empty() && bayHint && stopPrompt && stopPrompt->node().active_self()) stopPrompt->node().set_active(false);
+}
+
 void Guide::on_frame() {
     const float dt = engine::Time::delta();
     if (!link()) {
         show(arrow, false);
+        if (bayHint) show(engine::Ref<engine::Node>(&bayHint->node()), false);
         return;
     }
     choose_goal();
@@ -455,6 +509,7 @@ void Guide::on_frame() {
     mark_maps();
     watch_mission(dt);
     watch_fuel(dt);
+    coach_parking();
 }
 
 BUSWAY_REGISTER(Guide) {
@@ -470,6 +525,8 @@ BUSWAY_REGISTER(Guide) {
         .field("mapMarks", &Guide::mapMarks)
         .field("mapCamera", &Guide::mapCamera)
         .field("vehicleControls", &Guide::vehicleControls)
+        .field("bayHint", &Guide::bayHint)
+        .field("stopPrompt", &Guide::stopPrompt)
         .field("objectiveTitle", &Guide::objectiveTitle)
         .field("objectiveBody", &Guide::objectiveBody)
         .field("arrow_height", &Guide::arrow_height)

@@ -14,6 +14,7 @@
 #include "engine/render/minimap.h"
 #include "engine/ui/text.h"
 #include "game/autopilot/route_plan.h"
+#include "game/guide/bay_hint.h"
 #include "game/menus/text_typing.h"
 #include "game/mission/timer_script.h"
 #include "game/sound/sound_manager.h"
@@ -61,6 +62,10 @@ public:
     /// The driving controls: the after-boarding prompt waits until they are back, and the
     /// arrow and compass are away while they are.
     engine::Ref<engine::Node> vehicleControls;
+    /// What to do to finish parking (pull forward, back up, straighten up), and the stop
+    /// prompt it stands in for while it shows.
+    engine::Ref<engine::Text> bayHint;
+    engine::Ref<engine::Text> stopPrompt;
     /// The objective dialog's heading: the level's name goes there.
     engine::Ref<engine::Text> objectiveTitle;
     /// The objective dialog's typed line: the level's own objective replaces the scene's.
@@ -75,6 +80,8 @@ public:
     engine::Ref<engine::Node> goal;
     /// Metres to the goal the way the road goes.
     float goal_distance = 0;
+    /// The parking advice shown now (None when there is none).
+    BayAdvice bay_advice = BayAdvice::None;
     /// Low-fuel warnings given this level.
     int fuel_warnings = 0;
     /// The arrow over the bus (built at start).
@@ -95,6 +102,7 @@ private:
               float size);
     void watch_mission(float dt);
     void watch_fuel(float dt);
+    void coach_parking();
     void build_arrow();
 
     engine::Ref<engine::Node> m_bus;

@@ -5,11 +5,11 @@
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/nav/path_mover.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/image.h"
 #include "game/level/level_manager.h"
+#include "game/world/detect_player_ahead.h"
 #include "game/world/passenger_controller.h"
 
 namespace game {
@@ -250,7 +250,7 @@ void BusWorking::on_trigger_exit(engine::Collider& other) {
     }
     if (bool* flag = corner_flag(volume.tag())) leave_corner(*flag);
     if (volume.compare_tag("trafic")) {
-        if (auto* mover = volume.get_component<engine::PathMover>()) mover->set_speed(traficspeed);
+        resume_traffic_car(volume, traficspeed);
     }
     if (volume.compare_tag("Rain")) weather(false);
 }

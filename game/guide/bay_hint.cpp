@@ -39,7 +39,8 @@ std::string missed_words(const std::array<BayCornerSpot, 4>& corners, const std:
         if (left == 2) return "both left corners";
         if (right_side == 2) return "both right corners";
     }
-    if (names.size() >= 3) return std::to_string(names.size()) + " corners";
+    if (names.size() == 4) return "all 4 corners";
+    if (names.size() == 3) return "3 corners";
     std::string out;
     for (std::size_t i = 0; i < names.size(); ++i) out += (i ? " and " : "") + names[i];
     return out + (names.size() == 1 ? " corner" : " corners");
@@ -56,11 +57,15 @@ BayHint bay_hint(const std::array<BayCornerSpot, 4>& corners, glm::vec2 bay_forw
     glm::vec2 centre{0.0f};
     for (const BayCornerSpot& c : corners) centre += c.at / 4.0f;
     float front_edge = -1e9f, rear_edge = 1e9f, half_width = 0;
+    // How far the bus may stand to one side of the middle and still reach over the markers.
+    float side_room = 1e9f;
     for (const BayCornerSpot& c : corners) {
         const float a = glm::dot(c.at - centre, fwd);
+        const float s = std::abs(glm::dot(c.at - centre, right));
         front_edge = std::max(front_edge, a - c.half);
         rear_edge = std::min(rear_edge, a + c.half);
-        half_width = std::max(half_width, std::abs(glm::dot(c.at - centre, right)) + c.half);
+        half_width = std::max(half_width, s + c.half);
+        side_room = std::min(side_room, bus.half_width + c.half - s);
     }
 
     const glm::vec2 bus_fwd = glm::normalize(bus.forward);
@@ -126,6 +131,12 @@ BayHint bay_hint(const std::array<BayCornerSpot, 4>& corners, glm::vec2 bay_forw
     case BayAdvice::Covered: break;
     }
     hint.line = line;
+    // Moving along the bay will not do when the bus is off to one side as well.
+    const bool lengthwise = hint.advice == BayAdvice::PullForward || hint.advice == BayAdvice::BackUp;
+    if (lengthwise && std::abs(side) > side_room) {
+        const int aside = std::max(1, static_cast<int>(std::ceil(std::abs(side) - side_room)));
+        hint.line += " (and " + std::to_string(aside) + " m further " + (side > 0 ? "left" : "right") + ")";
+    }
     return hint;
 }
 

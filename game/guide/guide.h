@@ -37,6 +37,10 @@ bool fuel_would_run_out(float fuel, float route_left, bool station_pending);
 /// How a low-fuel threshold was crossed this frame: 0 none, else the threshold (25 or 10).
 int fuel_warning_crossed(float before_share, float now_share);
 
+/// What a player would call the solid thing `hit` is part of ("a traffic light", "a car"),
+/// from the names of the pieces the town is built of; empty when it has no plain name.
+std::string obstacle_words(const engine::Node& hit);
+
 class Guide : public engine::Component {
     BUSWAY_COMPONENT(Guide)
 public:
@@ -46,6 +50,9 @@ public:
     engine::Ref<engine::Text> label;
     /// A short line under the compass ("Drive on to the final stop").
     engine::Ref<engine::Text> prompt;
+    /// Banners that take the prompt's place on screen (the checkpoint's, the road works'):
+    /// while one is up the prompt waits, its time standing still.
+    std::vector<engine::Ref<engine::Node>> banners;
     /// The level's name as it opens.
     engine::Ref<engine::Text> title;
     /// The fuel gauge's backing image, blinked by the warnings.
@@ -103,6 +110,8 @@ private:
     void watch_mission(float dt);
     void watch_fuel(float dt);
     void coach_parking();
+    /// The solid thing just ahead of the bus's nose that it pushes against, or nullptr.
+    engine::Node* what_blocks() const;
     void build_arrow();
 
     engine::Ref<engine::Node> m_bus;

@@ -27,6 +27,7 @@ def guide_node():
     return {"name": "Guide", "components": [
         {"type": "Guide", "compass": "/Canvas/Guide", "label": "/Canvas/Guide/Label#Text",
          "prompt": "/Canvas/GuidePrompt#Text", "title": "/Canvas/LevelTitle#Text",
+         "banners": ["/Canvas/CheckPointBanner", "/Canvas/HurdleWarning"],
          "fuelGauge": "/Canvas/FuelGauge", "time": "/Mission#TimeerScript", "sound": "/Sound#SoundManager",
          "minimapMarks": "/Canvas/Minimap", "miniMap": "/Cameras/MinimapCamera#Minimap",
          "mapMarks": "/MapCanvas/MapHint", "mapCamera": "/MapCamera",

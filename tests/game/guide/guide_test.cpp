@@ -88,6 +88,7 @@ TEST_F(GuidedLevel, PointsToTheStationThenTheFinalStopAndSaysWhatToDoAfterBoardi
     std::vector<std::string> prompts;
     std::string title;
     bool stop_prompt_after_boarding = false;
+    bool prompt_under_banner = false;
     bool arrow_over_bus = false;
     bool station_marked = false, final_marked = false;
     int route_dots = 0;
@@ -98,6 +99,8 @@ TEST_F(GuidedLevel, PointsToTheStationThenTheFinalStopAndSaysWhatToDoAfterBoardi
         if (goals.empty() || goals.back() != g->goal_kind) goals.push_back(g->goal_kind);
         if (shown("/Canvas/LevelTitle") && title.empty()) title = text_of("/Canvas/LevelTitle");
         std::string p = shown("/Canvas/GuidePrompt") ? text_of("/Canvas/GuidePrompt") : "";
+        // The prompt and a banner share their place on screen: one at a time.
+        if (!p.empty() && (shown("/Canvas/CheckPointBanner") || shown("/Canvas/HurdleWarning"))) prompt_under_banner = true;
         if (!p.empty() && (prompts.empty() || prompts.back() != p)) prompts.push_back(p);
         engine::Node* bus = engine::Scene::find_with_tag("Player");
         auto* mission = bus ? bus->get_component<game::BusWorking>() : nullptr;
@@ -144,6 +147,7 @@ TEST_F(GuidedLevel, PointsToTheStationThenTheFinalStopAndSaysWhatToDoAfterBoardi
     EXPECT_TRUE(told_to_drive_on);
     EXPECT_FALSE(stop_prompt_after_boarding) << "\"APPLY BRAKES AND STOP HERE\" with nothing left to stop for";
     EXPECT_TRUE(arrow_over_bus);
+    EXPECT_FALSE(prompt_under_banner) << "a prompt written over the checkpoint banner";
     EXPECT_TRUE(station_marked);
     EXPECT_TRUE(final_marked);
     EXPECT_GT(route_dots, 5);
@@ -179,6 +183,22 @@ TEST_F(GuidedLevel, TheObjectiveDialogSaysWhatIsNewInTheLevel) {
         // Whatever was typed before the dialog closed is the start of the level's line.
         EXPECT_EQ(file->objective.rfind(typed, 0), 0u) << "typed \"" << typed << "\"";
     }
+}
+
+TEST_F(GuidedLevel, NamesWhatTheBusPushesAgainstByThePieceItIsPartOf) {
+    engine::Scene& scene = engine::Scene::current();
+    engine::Node* junction = scene.create("JunctionFourWay");
+    engine::Node* post = junction->create_child("Pole2")->create_child("Housing")->create_child("Post");
+    engine::Node* car = scene.create("Car7");
+    car->set_tag("trafic");
+    engine::Node* body = car->create_child("Body");
+    engine::Node* trunk = scene.create("Tree")->create_child("Trunk");
+    engine::Node* wall = scene.create("Wall");
+    struct Case {
+        engine::Node* hit;
+        const char* words;
+    } cases[] = {{post, "a traffic light"}, {body, "a car"}, {trunk, "a tree"}, {wall, ""}};
+    for (const Case& c : cases) EXPECT_EQ(game::obstacle_words(*c.hit), c.words) << c.hit->path();
 }
 
 TEST(EarnedLine, NamesTheRewardAndWhatTheCheckpointsPaid) {

@@ -235,13 +235,18 @@ json traffic_car(const std::string& name, float x) {
 }
 
 // However the car came to stand when the bus reached it (the bus drove into its side, or
-// it had stopped already for the bus in front), it drives on once the bus has gone.
+// it had stopped already for the bus in front), it drives on once the bus has gone; and a
+// bus that comes up behind a car does not hold it up at all, or it would stand in the way.
 TEST_F(Road, ATrafficCarTheBusHeldUpDrivesOnOnceTheBusHasGone) {
     struct Case {
         const char* car;
         float x;
         bool stood_for_the_bus_first;
-    } cases[] = {{"Moving", -60, false}, {"Standing", -120, true}};
+        glm::vec3 bus_at; // from the car, which faces -Z
+        int held;         // 1 held, 0 not; -1 its own sensors decide (they no longer see the bus)
+    } cases[] = {{"Moving", -60, false, {3.5f, 0, 0}, 1},
+                 {"Standing", -120, true, {3.5f, 0, 0}, -1},
+                 {"Followed", -180, false, {0, 0, 7.0f}, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.car);
         load(traffic_car(c.car, c.x));
@@ -254,9 +259,13 @@ TEST_F(Road, ATrafficCarTheBusHeldUpDrivesOnOnceTheBusHasGone) {
             frames(20);
             ASSERT_FLOAT_EQ(mover->speed, 0.0f);
         }
-        // The bus comes up beside it, into its volume, and then goes away.
-        place(car->world_position() + glm::vec3(3.5f, 0, 0));
-        frames(10);
+        // The bus comes into its volume, and then goes away.
+        place(car->world_position() + c.bus_at);
+        frames(3);
+        if (c.held >= 0) {
+            EXPECT_EQ(mover->speed == 0.0f, c.held == 1) << mover->speed;
+        }
+        frames(7);
         place({-100, 0, 300});
         frames(20);
         const glm::vec3 from = car->world_position();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace game {
@@ -42,7 +41,7 @@ std::string missed_words(const std::array<BayCornerSpot, 4>& corners, const std:
     if (names.size() == 4) return "all 4 corners";
     if (names.size() == 3) return "3 corners";
     std::string out;
-    for (std::size_t i = 0; i < names.size(); ++i) out += (i ? " and " : "") + names[i];
+    for (std::size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + names[i];
     return out + (names.size() == 1 ? " corner" : " corners");
 }
 
@@ -110,32 +109,29 @@ BayHint bay_hint(const std::array<BayCornerSpot, 4>& corners, glm::vec2 bay_forw
 
     const std::string what = missed_words(corners, hint.missed, centre, fwd, right);
     const int metres = std::max(1, static_cast<int>(std::ceil(hint.metres)));
-    char line[160];
+    // Moving along the bay will not do when the bus is off to one side as well.
+    std::string across;
+    if ((hint.advice == BayAdvice::PullForward || hint.advice == BayAdvice::BackUp) && std::abs(side) > side_room) {
+        const int aside = std::max(1, static_cast<int>(std::ceil(std::abs(side) - side_room)));
+        across = ", " + std::to_string(aside) + " m " + (side > 0 ? "LEFT" : "RIGHT");
+    }
+    // Short enough to read at a glance between the gauges: what to do first, then what is missed.
     switch (hint.advice) {
     case BayAdvice::BackUp:
-        std::snprintf(line, sizeof line, "BACK UP %d m: past the bay, %s not covered", metres, what.c_str());
+        hint.line = "BACK UP " + std::to_string(metres) + " m" + across + ": " + (across.empty() ? "past the bay, " : "") +
+                    what + " missed";
         break;
     case BayAdvice::PullForward:
-        std::snprintf(line, sizeof line, "PULL FORWARD %d m: %s not reached", metres, what.c_str());
+        hint.line = "PULL FORWARD " + std::to_string(metres) + " m" + across + ": " + what + " missed";
         break;
-    case BayAdvice::StraightenUp:
-        std::snprintf(line, sizeof line, "STRAIGHTEN UP: the bus is at a slant, %s not covered", what.c_str());
-        break;
+    case BayAdvice::StraightenUp: hint.line = "STRAIGHTEN UP: " + what + " missed"; break;
     case BayAdvice::SteerLeft:
     case BayAdvice::SteerRight:
-        std::snprintf(line, sizeof line, "TOO FAR %s: back up and come in closer to the %s line, %s not covered",
-                      hint.advice == BayAdvice::SteerLeft ? "RIGHT" : "LEFT",
-                      hint.advice == BayAdvice::SteerLeft ? "left" : "right", what.c_str());
+        hint.line = std::string(hint.advice == BayAdvice::SteerLeft ? "TOO FAR RIGHT: " : "TOO FAR LEFT: ") + what +
+                    " missed, back up";
         break;
     case BayAdvice::None:
     case BayAdvice::Covered: break;
-    }
-    hint.line = line;
-    // Moving along the bay will not do when the bus is off to one side as well.
-    const bool lengthwise = hint.advice == BayAdvice::PullForward || hint.advice == BayAdvice::BackUp;
-    if (lengthwise && std::abs(side) > side_room) {
-        const int aside = std::max(1, static_cast<int>(std::ceil(std::abs(side) - side_room)));
-        hint.line += " (and " + std::to_string(aside) + " m further " + (side > 0 ? "left" : "right") + ")";
     }
     return hint;
 }

@@ -48,10 +48,10 @@ TEST(BayHint, SaysWhichWayToMoveAndWhichCornersAreMissing) {
     } cases[] = {
         {"in the middle", {0, 0, 0, 0, 0}, BayAdvice::Covered, ""},
         {"a little ahead, still in", {0, 0.9f, 0, 0, 0}, BayAdvice::Covered, ""},
-        {"stopped 1.5 m short", {0, -2.6f, 0, 0, 0}, BayAdvice::PullForward, "PULL FORWARD 2 m: both front corners"},
+        {"stopped 1.5 m short", {0, -2.6f, 0, 0, 0}, BayAdvice::PullForward, "PULL FORWARD 2 m: both front corners missed"},
         {"still rolling in, short", {0, -2.6f, 0, 0, 18}, BayAdvice::None, ""},
-        {"stopped a bus length short", {0, -12.0f, 0, 0, 0}, BayAdvice::PullForward, "PULL FORWARD 11 m: all 4 corners"},
-        {"rolled 2.5 m past", {0, 3.6f, 0, 0, 14}, BayAdvice::BackUp, "BACK UP 3 m: past the bay, both rear corners"},
+        {"stopped a bus length short", {0, -12.0f, 0, 0, 0}, BayAdvice::PullForward, "PULL FORWARD 11 m: all 4 corners missed"},
+        {"rolled 2.5 m past", {0, 3.6f, 0, 0, 14}, BayAdvice::BackUp, "BACK UP 3 m: past the bay, both rear corners missed"},
         {"stopped well past", {0, 12.1f, 0, 0, 0}, BayAdvice::BackUp, "BACK UP 11 m"},
         {"at a slant", {0, 0, 0, 15, 0}, BayAdvice::StraightenUp, "STRAIGHTEN UP"},
         {"straight but too far right", {0, 0, 1.2f, 0, 0}, BayAdvice::SteerLeft, "TOO FAR RIGHT"},
@@ -81,12 +81,12 @@ TEST(BayHint, NamesTheCornersTheBusMisses) {
     game::BayHint hint = advise({0, -2.6f, -1.3f, 0, 0});
     EXPECT_EQ(hint.advice, BayAdvice::PullForward);
     EXPECT_EQ(hint.missed, (std::array<bool, 4>{true, true, false, true}));
-    EXPECT_EQ(hint.line, "PULL FORWARD 2 m: 3 corners not reached (and 1 m further right)");
+    EXPECT_EQ(hint.line, "PULL FORWARD 2 m, 1 m RIGHT: 3 corners missed");
 
     // Turned to the right: its nose swings off the front left marker, its tail off the rear right.
     hint = advise({0, 0, 0, 15, 0});
     EXPECT_EQ(hint.missed, (std::array<bool, 4>{true, false, false, true}));
-    EXPECT_NE(hint.line.find("front left and rear right corners"), std::string::npos) << hint.line;
+    EXPECT_NE(hint.line.find("front left, rear right corners missed"), std::string::npos) << hint.line;
 }
 
 } // namespace

@@ -239,8 +239,8 @@ TEST_F(GuidedLevel, TellsADriverShortOfTheBayOrPastItWhichWayToMove) {
         game::BayAdvice advice;
         const char* line;
     } cases[] = {
-        {-2.6f, game::BayAdvice::PullForward, "PULL FORWARD 2 m: both front corners not reached"},
-        {3.6f, game::BayAdvice::BackUp, "BACK UP 3 m: past the bay, both rear corners not covered"},
+        {-2.6f, game::BayAdvice::PullForward, "PULL FORWARD 2 m: both front corners missed"},
+        {3.6f, game::BayAdvice::BackUp, "BACK UP 3 m: past the bay, both rear corners missed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

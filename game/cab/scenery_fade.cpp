@@ -73,6 +73,10 @@ void SceneryFade::on_late_frame() {
             glm::vec3 half{0.0f};
             for (int axis = 0; axis < 3; ++axis) half += glm::abs(glm::vec3(m[axis])) * local_half[axis];
             if (!segment_meets_box(from, to, sight_radius, centre, half) || part_of(&n, bus)) continue;
+            // Only what stands before the bus: a post just ahead of its nose, whose arm
+            // reaches over the line, is what the driver must see to steer round.
+            const glm::vec3 beyond = centre - to, way = to - from;
+            if (beyond.x * way.x + beyond.z * way.z > 0) continue;
             auto it = std::find_if(m_faded.begin(), m_faded.end(), [&](const Faded& f) { return f.renderer.get() == r; });
             if (it == m_faded.end()) {
                 m_faded.push_back({r, r->transparency, 0.0f, true});

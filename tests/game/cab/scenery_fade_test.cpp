@@ -34,13 +34,15 @@ TEST(SegmentMeetsBox, CountsWhatTheThickLineOfSightPassesThrough) {
 }
 
 // A bus facing -Z, the chase camera behind it, a tree crown hanging over the line between
-// them, another crown off to the side, and a roof part of the bus itself.
+// them, another crown off to the side, a lamp post at the bus's nose whose arm reaches over
+// the line, and a roof part of the bus itself.
 constexpr const char* scene_text = R"({"nodes": [
     {"name": "Bus", "tag": "Player", "position": [0, 0, 0], "children": [
         {"name": "Roof", "position": [0, 3, 0], "scale": [2.5, 0.2, 9.6], "components": [{"type": "MeshRenderer"}]}]},
     {"name": "Crown", "position": [0, 4.2, 8], "scale": [3, 2, 3], "components": [
         {"type": "MeshRenderer", "transparency": 0.1}]},
     {"name": "Aside", "position": [9, 4.2, 8], "scale": [3, 2, 3], "components": [{"type": "MeshRenderer"}]},
+    {"name": "AheadPost", "position": [1.5, 3.5, -0.3], "scale": [6, 7, 0.6], "components": [{"type": "MeshRenderer"}]},
     {"name": "Cameras", "components": [{"type": "SceneryFade", "chaseCam": "/Cameras/Chase#ChaseCamera"}],
      "children": [{"name": "Chase", "components": [{"type": "ChaseCamera", "target": "/Bus"}]}]}
 ]})";
@@ -67,6 +69,7 @@ TEST_F(SceneryFadeTest, WhatHangsBetweenTheCameraAndTheBusFadesAndComesBack) {
     frames(30);
     EXPECT_FLOAT_EQ(transparency("Crown"), fade().fade_to);
     EXPECT_FLOAT_EQ(transparency("Aside"), 0.0f);
+    EXPECT_FLOAT_EQ(transparency("AheadPost"), 0.0f) << "what stands at the bus's nose stays in sight";
     EXPECT_FLOAT_EQ(transparency("Roof"), 0.0f) << "the bus itself never fades";
     EXPECT_EQ(fade().faded_count(), 1u);
 

@@ -102,6 +102,7 @@ void BusWorking::SetFuelBar() {
 }
 
 void BusWorking::enter_traffic(engine::Node& car) {
+    std::erase_if(m_held_cars, [](const auto& c) { return !c; }); // cars gone from the scene
     for (const auto& held : m_held_cars)
         if (held.get() == &car) return;
     // Behind the car's tail: the bus follows it, and it drives on.

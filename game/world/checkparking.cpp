@@ -1,6 +1,5 @@
 #include "game/world/checkparking.h"
 
-
 #include "engine/audio/audio_source.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/path_mover.h"

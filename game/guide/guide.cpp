@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
@@ -73,6 +76,27 @@ bool bay_served(const engine::Node& bay) {
 
 } // namespace
 
+std::string obstacle_words(const engine::Node& hit) {
+    struct Piece {
+        const char* name;
+        const char* words;
+    };
+    // Nearest first: a junction's post is a traffic light before it is part of a junction.
+    static const Piece pieces[] = {
+        {"Post", "a traffic light"},      {"Tree", "a tree"},          {"StreetLight", "a lamp post"},
+        {"BusShelter", "the shelter"},    {"BusStopSign", "the bus stop sign"}, {"Bollard", "a bollard"},
+        {"Building", "a building"},       {"YardFence", "a fence"},    {"Hedge", "a hedge"},
+        {"QuayWall", "the quay wall"},    {"TrafficCar", "a car"},     {"ParkedVehicle", "a parked car"},
+        {"ObstacleCar", "a car"},         {"Container", "a container"},
+    };
+    for (const engine::Node* n = &hit; n; n = n->parent()) {
+        if (n->compare_tag("trafic")) return "a car";
+        for (const Piece& p : pieces)
+            if (n->name().rfind(p.name, 0) == 0) return p.words;
+    }
+    return "";
+}
+
 const char* goal_label(GoalKind kind) {
     switch (kind) {
     case GoalKind::Station: return "STATION";
@@ -110,6 +134,7 @@ void Guide::on_start() {
     show(arrow, false);
     if (title) show(engine::Ref<engine::Node>(&title->node()), false);
     if (prompt) show(engine::Ref<engine::Node>(&prompt->node()), false);
+    if (bayHint) show(engine::Ref<engine::Node>(&bayHint->node()), false);
 }
 
 void Guide::build_arrow() {
@@ -370,12 +395,22 @@ void Guide::watch_mission(float dt) {
                          std::abs(vehicle->speed_kmh()) < 1.0f && input->throttle() > 0.5f && input->brake() == 0;
     m_pushing_for = pushing ? m_pushing_for + dt : 0.0f;
     if (m_pushing_for > 1.5f) {
-        ShowPrompt("Something is in the way: back up (Down arrow or the red button), then steer round it");
+        engine::Node* block = what_blocks();
+        std::string what = block ? obstacle_words(*block) : "";
+        if (!what.empty()) what[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
+        if (block) engine::Log::info("guide: the bus pushes against " + block->path());
+        if (what == "A car")
+            ShowPrompt("A car is in the way: wait for it to move off, or back up (Down arrow) and steer round it");
+        else
+            ShowPrompt((what.empty() ? std::string("Something") : what) +
+                       " is in the way: back up (Down arrow or the red button), then steer round it");
         m_pushing_for = -6.0f; // not again at once
     }
     if (m_prompt_left > 0) {
-        m_prompt_left -= dt;
-        if (m_prompt_left <= 0 && prompt) prompt->node().set_active(false);
+        bool covered = false;
+        for (const auto& b : banners) covered = covered || (b && b->active_in_hierarchy());
+        if (!covered) m_prompt_left -= dt;
+        if (prompt) prompt->node().set_active(m_prompt_left > 0 && !covered);
     }
     if (level.LevelOver && prompt && prompt->node().active_self()) prompt->node().set_active(false);
 
@@ -444,10 +479,82 @@ void Guide::watch_fuel(float dt) {
     gauge->color = color;
 }
 
+engine::Node* Guide::what_blocks() const {
+    engine::Node* bus = m_bus.get();
+    if (!bus) return nullptr;
+    float half_length = 4.8f, half_width = 1.25f;
+    if (auto* box = bus->get_component<engine::BoxCollider>()) {
+        half_length = 0.5f * std::abs(box->size.z * bus->world_scale().z);
+        half_width = 0.5f * std::abs(box->size.x * bus->world_scale().x);
+    }
+    const glm::vec3 fwd = bus->forward(), right = bus->world_rotation() * glm::vec3(1, 0, 0);
+    // From just inside the nose to a little beyond it, across its width and at two heights.
+    for (float height : {0.8f, 1.8f})
+        for (float side : {0.0f, -0.8f, 0.8f}) {
+            const glm::vec3 from = bus->world_position() + fwd * (half_length - 0.5f) + right * (side * half_width) +
+                                   glm::vec3(0, height, 0);
+            if (auto hit = engine::Physics::first_solid_between(from, from + fwd * 2.5f, bus); hit && hit->node)
+                return hit->node.get();
+        }
+    return nullptr;
+}
+
+void Guide::coach_parking() {
+    BayAdvice advice = BayAdvice::None;
+    std::string line;
+    engine::Node* bay = goal.get();
+    engine::Node* bus = m_bus.get();
+    BusWorking* mission = m_mission.get();
+    const bool driving = !vehicleControls || vehicleControls->active_in_hierarchy();
+    const bool at_a_bay = goal_kind == GoalKind::Station || goal_kind == GoalKind::Final;
+    engine::Node* holder = bay && at_a_bay ? bay->child(1) : nullptr;
+    // Not while the bar fills (every corner was sensed) nor once the level is over.
+    if (bus && holder && driving && !level_state().LevelOver && !(mission && mission->parkingcomplete)) {
+        std::array<BayCornerSpot, 4> corners;
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < holder->child_count() && found < corners.size(); ++i) {
+            engine::Node* c = holder->child(i);
+            const std::string& tag = c->tag();
+            if (tag.size() != 5 || tag.rfind("park", 0) != 0 || !c->active_in_hierarchy()) continue;
+            float half = 0.5f;
+            if (auto* box = c->get_component<engine::BoxCollider>()) {
+                const glm::vec3 size = box->size * c->world_scale();
+                half = 0.25f * (std::abs(size.x) + std::abs(size.z));
+            }
+            corners[found++] = {flat(c->world_position()), half};
+        }
+        BusFootprint footprint;
+        glm::vec3 centre = bus->world_position();
+        if (auto* box = bus->get_component<engine::BoxCollider>()) {
+            const glm::vec3 size = box->size * bus->world_scale();
+            footprint.half_length = 0.5f * std::abs(size.z);
+            footprint.half_width = 0.5f * std::abs(size.x);
+            centre += bus->world_rotation() * (box->center * bus->world_scale());
+        }
+        footprint.centre = flat(centre);
+        footprint.forward = flat_dir(bus->forward());
+        auto* vehicle = bus->get_component<engine::VehicleController>();
+        if (found == corners.size()) {
+            BayHint hint = bay_hint(corners, flat_dir(bay->forward()), footprint, vehicle ? vehicle->speed_kmh() : 0.0f);
+            advice = hint.advice;
+            line = std::move(hint.line);
+        }
+    }
+    if (advice != bay_advice && !line.empty()) engine::Log::info("guide: " + line);
+    bay_advice = advice;
+    if (engine::Text* t = bayHint.get()) {
+        if (!line.empty()) t->set_text(line);
+        if (t->node().active_self() != !line.empty()) t->node().set_active(!line.empty());
+    }
+    // One line at a time: the advice says more than "stop here".
+    if (!line.empty() && bayHint && stopPrompt && stopPrompt->node().active_self()) stopPrompt->node().set_active(false);
+}
+
 void Guide::on_frame() {
     const float dt = engine::Time::delta();
     if (!link()) {
         show(arrow, false);
+        if (bayHint) show(engine::Ref<engine::Node>(&bayHint->node()), false);
         return;
     }
     choose_goal();
@@ -455,6 +562,7 @@ void Guide::on_frame() {
     mark_maps();
     watch_mission(dt);
     watch_fuel(dt);
+    coach_parking();
 }
 
 BUSWAY_REGISTER(Guide) {
@@ -462,6 +570,7 @@ BUSWAY_REGISTER(Guide) {
         .field("label", &Guide::label)
         .field("prompt", &Guide::prompt)
         .field("title", &Guide::title)
+        .field("banners", &Guide::banners)
         .field("fuelGauge", &Guide::fuelGauge)
         .field("time", &Guide::time)
         .field("sound", &Guide::sound)
@@ -470,6 +579,8 @@ BUSWAY_REGISTER(Guide) {
         .field("mapMarks", &Guide::mapMarks)
         .field("mapCamera", &Guide::mapCamera)
         .field("vehicleControls", &Guide::vehicleControls)
+        .field("bayHint", &Guide::bayHint)
+        .field("stopPrompt", &Guide::stopPrompt)
         .field("objectiveTitle", &Guide::objectiveTitle)
         .field("objectiveBody", &Guide::objectiveBody)
         .field("arrow_height", &Guide::arrow_height)

@@ -14,6 +14,7 @@
 #include "engine/render/minimap.h"
 #include "engine/ui/text.h"
 #include "game/autopilot/route_plan.h"
+#include "game/guide/bay_hint.h"
 #include "game/menus/text_typing.h"
 #include "game/mission/timer_script.h"
 #include "game/sound/sound_manager.h"
@@ -36,6 +37,10 @@ bool fuel_would_run_out(float fuel, float route_left, bool station_pending);
 /// How a low-fuel threshold was crossed this frame: 0 none, else the threshold (25 or 10).
 int fuel_warning_crossed(float before_share, float now_share);
 
+/// What a player would call the solid thing `hit` is part of ("a traffic light", "a car"),
+/// from the names of the pieces the town is built of; empty when it has no plain name.
+std::string obstacle_words(const engine::Node& hit);
+
 class Guide : public engine::Component {
     BUSWAY_COMPONENT(Guide)
 public:
@@ -45,6 +50,9 @@ public:
     engine::Ref<engine::Text> label;
     /// A short line under the compass ("Drive on to the final stop").
     engine::Ref<engine::Text> prompt;
+    /// Banners that take the prompt's place on screen (the checkpoint's, the road works'):
+    /// while one is up the prompt waits, its time standing still.
+    std::vector<engine::Ref<engine::Node>> banners;
     /// The level's name as it opens.
     engine::Ref<engine::Text> title;
     /// The fuel gauge's backing image, blinked by the warnings.
@@ -61,6 +69,10 @@ public:
     /// The driving controls: the after-boarding prompt waits until they are back, and the
     /// arrow and compass are away while they are.
     engine::Ref<engine::Node> vehicleControls;
+    /// What to do to finish parking (pull forward, back up, straighten up), and the stop
+    /// prompt it stands in for while it shows.
+    engine::Ref<engine::Text> bayHint;
+    engine::Ref<engine::Text> stopPrompt;
     /// The objective dialog's heading: the level's name goes there.
     engine::Ref<engine::Text> objectiveTitle;
     /// The objective dialog's typed line: the level's own objective replaces the scene's.
@@ -75,6 +87,8 @@ public:
     engine::Ref<engine::Node> goal;
     /// Metres to the goal the way the road goes.
     float goal_distance = 0;
+    /// The parking advice shown now (None when there is none).
+    BayAdvice bay_advice = BayAdvice::None;
     /// Low-fuel warnings given this level.
     int fuel_warnings = 0;
     /// The arrow over the bus (built at start).
@@ -95,6 +109,9 @@ private:
               float size);
     void watch_mission(float dt);
     void watch_fuel(float dt);
+    void coach_parking();
+    /// The solid thing just ahead of the bus's nose that it pushes against, or nullptr.
+    engine::Node* what_blocks() const;
     void build_arrow();
 
     engine::Ref<engine::Node> m_bus;

@@ -5,7 +5,6 @@
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/nav/path_mover.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/image.h"
@@ -59,6 +58,8 @@ void BusWorking::on_trigger_stay(engine::Collider& other) {
     engine::Node& volume = other.node();
     if (volume.compare_tag("checkdirection")) sense_direction(volume);
     if (checkDirection) sense_corner(volume);
+    // A bus that came up behind a car and has drawn alongside it holds it up from now on.
+    if (volume.compare_tag("trafic")) enter_traffic(volume);
 }
 
 void BusWorking::sense_direction(engine::Node& zone) {
@@ -249,9 +250,7 @@ void BusWorking::on_trigger_exit(engine::Collider& other) {
         checkDirection = false;
     }
     if (bool* flag = corner_flag(volume.tag())) leave_corner(*flag);
-    if (volume.compare_tag("trafic")) {
-        if (auto* mover = volume.get_component<engine::PathMover>()) mover->set_speed(traficspeed);
-    }
+    if (volume.compare_tag("trafic")) leave_traffic(volume);
     if (volume.compare_tag("Rain")) weather(false);
 }
 

@@ -139,13 +139,19 @@ private:
     void enter_pump(engine::Node& pump);
     /// True when `pump` has just come back around a bus that never drove out of it.
     bool still_at_pump(const engine::Node& pump) const;
+    /// Holds a traffic car up while the bus is in its volume, unless the bus is behind it
+    /// (following it, the bus is in no danger from it, and a car held up ahead would stand
+    /// in the bus's way until the bus backed off).
     void enter_traffic(engine::Node& car);
+    void leave_traffic(engine::Node& car);
     void enter_checkpoint(engine::Node& point);
     void enter_hurdle(engine::Node& hurdle);
     void weather(bool raining);
     float bus_speed() const;
 
     std::mt19937 m_rng{std::random_device{}()};
+    /// The traffic cars the bus holds up now.
+    std::vector<engine::Ref<engine::Node>> m_held_cars;
     /// The pump volume last shown again, and the game time it came back.
     engine::Ref<engine::Node> m_pump_back;
     double m_pump_back_at = 0;

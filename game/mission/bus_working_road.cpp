@@ -22,6 +22,7 @@
 #include "game/state/level_state.h"
 #include "game/state/stored_keys.h"
 #include "game/state/cash.h"
+#include "game/world/detect_player_ahead.h"
 
 namespace game {
 
@@ -37,6 +38,8 @@ constexpr double k_pump_reshow = 10.0;
 /// standing in it: the first physics step after the volume returns.
 constexpr double k_pump_overlap = 0.1;
 constexpr int k_checkpoint_cash = 200;
+/// Metres behind a traffic car's middle from which the bus counts as following it.
+constexpr float k_behind_a_car = 3.0f;
 constexpr int k_dollar_icons = 10;
 constexpr double k_dollar_gap = 0.1;
 constexpr float k_dollar_flight = 0.5f;
@@ -101,8 +104,21 @@ void BusWorking::SetFuelBar() {
 }
 
 void BusWorking::enter_traffic(engine::Node& car) {
+    std::erase_if(m_held_cars, [](const auto& c) { return !c; }); // cars gone from the scene
+    for (const auto& held : m_held_cars)
+        if (held.get() == &car) return;
+    // Behind the car's tail: the bus follows it, and it drives on.
+    if (glm::dot(node().world_position() - car.world_position(), car.forward()) < -k_behind_a_car) return;
+    m_held_cars.push_back(&car);
     if (auto* agent = car.get_component<engine::NavAgent>()) traficspeed = agent->current_speed();
     if (auto* mover = car.get_component<engine::PathMover>()) mover->set_speed(0);
+}
+
+void BusWorking::leave_traffic(engine::Node& car) {
+    const auto held = std::find_if(m_held_cars.begin(), m_held_cars.end(), [&](const auto& c) { return c.get() == &car; });
+    if (held == m_held_cars.end()) return;
+    m_held_cars.erase(held);
+    resume_traffic_car(car, traficspeed);
 }
 
 void BusWorking::enter_checkpoint(engine::Node& point) {

@@ -9,6 +9,7 @@
 #include "game/sound/bus_sound.h"
 #include "game/state/level_state.h"
 #include "game/world/character_movement.h"
+#include "game/world/detect_player_ahead.h"
 
 namespace game {
 
@@ -43,7 +44,7 @@ void checkparking::on_trigger_exit(engine::Collider& other) {
         parkingcomplete = false;
         set_fill(0.0f);
     } else if (n.compare_tag("trafic")) {
-        if (auto* mover = n.get_component<engine::PathMover>()) mover->set_speed(traficspeed);
+        resume_traffic_car(n, traficspeed);
     }
 }
 

@@ -71,6 +71,18 @@ void DetectPlayerAhead::drive_on() {
     if (mover->speed != wanted) mover->set_speed(wanted);
 }
 
+void resume_traffic_car(engine::Node& car, float stored) {
+    auto* mover = car.get_component<engine::PathMover>();
+    if (!mover) return;
+    float speed = stored;
+    if (speed <= 0) {
+        auto* eyes = car.get_component<DetectPlayerAhead>();
+        auto* agent = car.get_component<engine::NavAgent>();
+        speed = eyes && eyes->prevspeed > 0 ? eyes->prevspeed : agent ? agent->speed : 0.0f;
+    }
+    mover->set_speed(speed);
+}
+
 BUSWAY_REGISTER(DetectPlayerAhead) {
     type.field("left", &DetectPlayerAhead::left)
         .field("right", &DetectPlayerAhead::right)

@@ -36,4 +36,10 @@ private:
     bool m_queued = false; ///< standing behind another traffic car
 };
 
+/// Gives a traffic car that the bus held up by standing in its volume its speed back: `stored`,
+/// what it had when the bus came in, or its cruising speed when it was standing already then
+/// (for the bus ahead, a red light, a car in front), since giving it 0 would keep it there for
+/// good. Its own sensors and the lights stop it again at once if there is still a reason to.
+void resume_traffic_car(engine::Node& car, float stored);
+
 } // namespace game

@@ -17,16 +17,21 @@ def guide_hud():
                   active=False)
     title = dict(text("LevelTitle", "", 44, rect([0.5, 0], [0, 250], [1240, 64], [0.5, 0]), (1, 0.85, 0.3, 1)),
                  active=False)
-    return [compass, prompt, title]
+    # Where the stop prompt stands (over the parking bar), in its stead while it shows.
+    bay_hint = dict(text("BayHint", "", 34, rect([0.5, 1], [0, -225], [1240, 50], [0.5, 1]), (1, 0.62, 0.2, 1)),
+                    active=False)
+    return [compass, prompt, title, bay_hint]
 
 
 def guide_node():
     return {"name": "Guide", "components": [
         {"type": "Guide", "compass": "/Canvas/Guide", "label": "/Canvas/Guide/Label#Text",
          "prompt": "/Canvas/GuidePrompt#Text", "title": "/Canvas/LevelTitle#Text",
+         "banners": ["/Canvas/CheckPointBanner", "/Canvas/HurdleWarning"],
          "fuelGauge": "/Canvas/FuelGauge", "time": "/Mission#TimeerScript", "sound": "/Sound#SoundManager",
          "minimapMarks": "/Canvas/Minimap", "miniMap": "/Cameras/MinimapCamera#Minimap",
          "mapMarks": "/MapCanvas/MapHint", "mapCamera": "/MapCamera",
          "vehicleControls": "/Canvas/VehicleUiControls",
+         "bayHint": "/Canvas/BayHint#Text", "stopPrompt": "/Canvas/StopHereText#Text",
          "objectiveTitle": "/Canvas/ObjectiveDialoge/Panel/Title#Text",
          "objectiveBody": "/Canvas/ObjectiveDialoge/Panel/Body#TextTyping"}]}

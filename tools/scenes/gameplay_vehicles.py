@@ -16,7 +16,10 @@ CAB = "/Vehicles#CabControls"
 def cameras():
     return {"name": "Cameras", "components": [
             {"type": "CameraController", "smooth": "/Cameras/SmoothCamera#SmoothFollow1",
-             "chaseCam": "/Cameras/ChaseCamera#ChaseCamera"}],
+             "chaseCam": "/Cameras/ChaseCamera#ChaseCamera"},
+            # Scenery between these cameras and the bus fades while it is in the way.
+            {"type": "SceneryFade", "chaseCam": "/Cameras/ChaseCamera#ChaseCamera",
+             "smooth": "/Cameras/SmoothCamera#SmoothFollow1"}],
          "children": [
              DOLLAR_ICONS,
              {"name": "ChaseCamera", "position": [0, 5, 14], "components": [

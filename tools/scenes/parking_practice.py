@@ -22,7 +22,7 @@ LANE = 2.2
 LEAVE_OUT = {"EasyLevels", "ChallengeLevels", "EasyMarkers", "ChallengeMarkers", "LevelManager", "Mission",
              "BusRespawn", "Guide"}
 # The countdown's gauges have no countdown here, nor the guide a route.
-NOT_ON_CANVAS = {"FuelGauge", "FuelBars", "Guide", "GuidePrompt", "LevelTitle"}
+NOT_ON_CANVAS = {"FuelGauge", "FuelBars", "Guide", "GuidePrompt", "LevelTitle", "BayHint"}
 
 
 def walker(i):

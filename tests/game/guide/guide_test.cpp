@@ -14,6 +14,7 @@
 #include "engine/core/stored_settings.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "game/guide/guide.h"
 #include "game/level/game_complete_script.h"
 #include "game/level/game_control.h"
@@ -58,6 +59,22 @@ protected:
         engine::Node* n = engine::Scene::current().find_path(path);
         return n && n->active_in_hierarchy();
     }
+    /// Loads the first easy level and starts play with the on-screen buttons, as a player would.
+    bool start_easy_level_1() {
+        game::GameManager::start_choice = game::GameManager::StartChoice{1, 1};
+        if (game::GameManager* gm = game::GameManager::instance()) {
+            gm->currentSelectedMode = 1;
+            gm->currentSelectedLevel = 1;
+        }
+        if (!engine().scenes().load_now(m_gameplay)) return false;
+        frames(2);
+        engine::Node* hub = engine::Scene::current().find_path("/GameControl");
+        auto* panel = hub ? hub->get_component<game::GameControl>() : nullptr;
+        if (!panel) return false;
+        panel->objectiveok();
+        panel->ButtonControl();
+        return true;
+    }
     static std::string text_of(const char* path) {
         engine::Node* n = engine::Scene::current().find_path(path);
         auto* t = n ? n->get_component<engine::Text>() : nullptr;
@@ -71,6 +88,7 @@ TEST_F(GuidedLevel, PointsToTheStationThenTheFinalStopAndSaysWhatToDoAfterBoardi
     std::vector<std::string> prompts;
     std::string title;
     bool stop_prompt_after_boarding = false;
+    bool prompt_under_banner = false;
     bool arrow_over_bus = false;
     bool station_marked = false, final_marked = false;
     int route_dots = 0;
@@ -81,6 +99,8 @@ TEST_F(GuidedLevel, PointsToTheStationThenTheFinalStopAndSaysWhatToDoAfterBoardi
         if (goals.empty() || goals.back() != g->goal_kind) goals.push_back(g->goal_kind);
         if (shown("/Canvas/LevelTitle") && title.empty()) title = text_of("/Canvas/LevelTitle");
         std::string p = shown("/Canvas/GuidePrompt") ? text_of("/Canvas/GuidePrompt") : "";
+        // The prompt and a banner share their place on screen: one at a time.
+        if (!p.empty() && (shown("/Canvas/CheckPointBanner") || shown("/Canvas/HurdleWarning"))) prompt_under_banner = true;
         if (!p.empty() && (prompts.empty() || prompts.back() != p)) prompts.push_back(p);
         engine::Node* bus = engine::Scene::find_with_tag("Player");
         auto* mission = bus ? bus->get_component<game::BusWorking>() : nullptr;
@@ -127,6 +147,7 @@ TEST_F(GuidedLevel, PointsToTheStationThenTheFinalStopAndSaysWhatToDoAfterBoardi
     EXPECT_TRUE(told_to_drive_on);
     EXPECT_FALSE(stop_prompt_after_boarding) << "\"APPLY BRAKES AND STOP HERE\" with nothing left to stop for";
     EXPECT_TRUE(arrow_over_bus);
+    EXPECT_FALSE(prompt_under_banner) << "a prompt written over the checkpoint banner";
     EXPECT_TRUE(station_marked);
     EXPECT_TRUE(final_marked);
     EXPECT_GT(route_dots, 5);
@@ -164,6 +185,22 @@ TEST_F(GuidedLevel, TheObjectiveDialogSaysWhatIsNewInTheLevel) {
     }
 }
 
+TEST_F(GuidedLevel, NamesWhatTheBusPushesAgainstByThePieceItIsPartOf) {
+    engine::Scene& scene = engine::Scene::current();
+    engine::Node* junction = scene.create("JunctionFourWay");
+    engine::Node* post = junction->create_child("Pole2")->create_child("Housing")->create_child("Post");
+    engine::Node* car = scene.create("Car7");
+    car->set_tag("trafic");
+    engine::Node* body = car->create_child("Body");
+    engine::Node* trunk = scene.create("Tree")->create_child("Trunk");
+    engine::Node* wall = scene.create("Wall");
+    struct Case {
+        engine::Node* hit;
+        const char* words;
+    } cases[] = {{post, "a traffic light"}, {body, "a car"}, {trunk, "a tree"}, {wall, ""}};
+    for (const Case& c : cases) EXPECT_EQ(game::obstacle_words(*c.hit), c.words) << c.hit->path();
+}
+
 TEST(EarnedLine, NamesTheRewardAndWhatTheCheckpointsPaid) {
     EXPECT_EQ(game::earned_line(11000, 11000), "Reward 11000");
     EXPECT_EQ(game::earned_line(11000, 11400), "Reward 11000  +  checkpoints 400");
@@ -171,17 +208,7 @@ TEST(EarnedLine, NamesTheRewardAndWhatTheCheckpointsPaid) {
 }
 
 TEST_F(GuidedLevel, SaysHowToGetFreeWhenTheBusPushesAgainstAWall) {
-    game::GameManager::start_choice = game::GameManager::StartChoice{1, 1};
-    if (game::GameManager* gm = game::GameManager::instance()) {
-        gm->currentSelectedMode = 1;
-        gm->currentSelectedLevel = 1;
-    }
-    ASSERT_TRUE(engine().scenes().load_now(m_gameplay));
-    frames(2);
-    auto* panel = engine::Scene::current().find_path("/GameControl")->get_component<game::GameControl>();
-    ASSERT_TRUE(panel);
-    panel->objectiveok();
-    panel->ButtonControl();
+    ASSERT_TRUE(start_easy_level_1());
     engine::Node* bus = engine::Scene::find_with_tag("Player");
     ASSERT_TRUE(bus);
     engine::Node* wall = engine::Scene::current().create("Wall");
@@ -193,6 +220,45 @@ TEST_F(GuidedLevel, SaysHowToGetFreeWhenTheBusPushesAgainstAWall) {
     engine::Input::release_key(SDL_SCANCODE_UP);
     EXPECT_TRUE(engine::Log::contains(
         "guide: Something is in the way: back up (Down arrow or the red button), then steer round it"));
+}
+
+// The bus stood still a little short of the station bay and a little past it: the line over
+// the parking bar says which way to move and how far, in place of "stop here".
+TEST_F(GuidedLevel, TellsADriverShortOfTheBayOrPastItWhichWayToMove) {
+    ASSERT_TRUE(start_easy_level_1());
+    frames(2);
+    game::Guide* g = guide();
+    engine::Node* bus = engine::Scene::find_with_tag("Player");
+    ASSERT_TRUE(g && bus && g->goal);
+    ASSERT_EQ(g->goal_kind, GoalKind::Station);
+    engine::Node* bay = g->goal.get();
+    auto* body = bus->get_component<engine::RigidBody>();
+    ASSERT_TRUE(body);
+    struct Case {
+        float along;
+        game::BayAdvice advice;
+        const char* line;
+    } cases[] = {
+        {-2.6f, game::BayAdvice::PullForward, "PULL FORWARD 2 m: both front corners missed"},
+        {3.6f, game::BayAdvice::BackUp, "BACK UP 3 m: past the bay, both rear corners missed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        body->is_kinematic = true;
+        body->set_velocity(glm::vec3(0.0f));
+        bus->set_world_rotation(bay->world_rotation());
+        bus->set_world_position(bay->world_position() + bay->forward() * c.along + glm::vec3(0, 0.3f, 0));
+        frames(30);
+        EXPECT_EQ(g->bay_advice, c.advice);
+        EXPECT_TRUE(shown("/Canvas/BayHint"));
+        EXPECT_EQ(text_of("/Canvas/BayHint"), c.line);
+        EXPECT_FALSE(shown("/Canvas/StopHereText")) << "one line at a time";
+    }
+    // Driven off toward the start again: no advice is left behind.
+    bus->set_world_position(bay->world_position() - bay->forward() * 60.0f + glm::vec3(0, 0.3f, 0));
+    frames(5);
+    EXPECT_EQ(g->bay_advice, game::BayAdvice::None);
+    EXPECT_FALSE(shown("/Canvas/BayHint"));
 }
 
 TEST_F(GuidedLevel, WarnsAtAQuarterOfTheTankAndSendsTheBusToThePump) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/stored_settings.h"
+#include "engine/nav/path_mover.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "game/world/bus_respawn.h"
@@ -223,6 +224,71 @@ TEST_F(Road, ACheckpointBecomesWhereARespawnZoneSendsTheBus) {
     frames(3);
     EXPECT_EQ(engine::Log::count("Trigger enter in :BusRespawn"), 2);
     EXPECT_NEAR(find("/Bus")->world_position().z, 80.0f, 1e-3f) << "back at the checkpoint";
+}
+
+} // namespace
+
+namespace {
+
+/// A traffic car `name` at `x` facing -Z on a long straight route, cruising at 5, with its
+/// front sensors and the volume around it in which the bus holds it up.
+json traffic_car(const std::string& name, float x) {
+    std::string car = R"([
+        {"name": "@Route", "children": [{"name": "A", "position": [#, 0, -400]}]},
+        {"name": "@", "tag": "trafic", "position": [#, 0, 0], "components": [
+            {"type": "BoxCollider", "is_trigger": true, "size": [8, 3, 9]},
+            {"type": "NavAgent", "speed": 5, "acceleration": 0},
+            {"type": "PathMover", "path": "/@Route", "speed": 5},
+            {"type": "DetectPlayerAhead", "left": "/@/Left", "right": "/@/Right", "center": "/@/Center"}],
+         "children": [
+            {"name": "Left", "position": [-0.9, 0.7, -2.3]},
+            {"name": "Center", "position": [0, 0.7, -2.3]},
+            {"name": "Right", "position": [0.9, 0.7, -2.3]}]}
+    ])";
+    for (std::size_t at; (at = car.find('@')) != std::string::npos;) car.replace(at, 1, name);
+    for (std::size_t at; (at = car.find('#')) != std::string::npos;) car.replace(at, 1, std::to_string(x));
+    return json::parse(car);
+}
+
+// However the car came to stand when the bus reached it (the bus drove into its side, or
+// it had stopped already for the bus in front), it drives on once the bus has gone; and a
+// bus that comes up behind a car does not hold it up at all, or it would stand in the way.
+TEST_F(Road, ATrafficCarTheBusHeldUpDrivesOnOnceTheBusHasGone) {
+    struct Case {
+        const char* car;
+        float x;
+        bool stood_for_the_bus_first;
+        glm::vec3 bus_at; // from the car, which faces -Z
+        int held;         // 1 held, 0 not; -1 its own sensors decide (they no longer see the bus)
+    } cases[] = {{"Moving", -60, false, {3.5f, 0, 0}, 1},
+                 {"Standing", -120, true, {3.5f, 0, 0}, -1},
+                 {"Followed", -180, false, {0, 0, 7.0f}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.car);
+        load(traffic_car(c.car, c.x));
+        engine::Node* car = find(std::string("/") + c.car);
+        auto* mover = car->get_component<engine::PathMover>();
+        frames(2);
+        if (c.stood_for_the_bus_first) {
+            // Ahead of its sensors, clear of its volume: it stops short of the bus.
+            place(car->world_position() + glm::vec3(0, 0, -9.5f));
+            frames(20);
+            ASSERT_FLOAT_EQ(mover->speed, 0.0f);
+        }
+        // The bus comes into its volume, and then goes away.
+        place(car->world_position() + c.bus_at);
+        frames(3);
+        if (c.held >= 0) {
+            EXPECT_EQ(mover->speed == 0.0f, c.held == 1) << mover->speed;
+        }
+        frames(7);
+        place({-100, 0, 300});
+        frames(20);
+        const glm::vec3 from = car->world_position();
+        frames(60);
+        EXPECT_FLOAT_EQ(mover->speed, 5.0f);
+        EXPECT_LT(car->world_position().z, from.z - 3.0f) << "still standing, with nothing to wait for";
+    }
 }
 
 } // namespace

@@ -221,6 +221,12 @@ void Guide::point_the_way(float dt) {
     const glm::vec2 goal_at = flat(target->world_position());
     glm::vec2 aim = goal_at;
     goal_distance = glm::length(goal_at - at);
+    // A bus or goal thrown out of the world (a broken scene, a physics blow-up) has no way to it.
+    if (!std::isfinite(goal_distance)) {
+        show(arrow, false);
+        if (compass) show(compass, false);
+        return;
+    }
     if (!m_route.empty()) {
         // Followed from where it was along the route; found afresh at first and when off it
         // (a respawn, a shortcut).

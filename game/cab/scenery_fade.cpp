@@ -58,8 +58,14 @@ engine::Node* SceneryFade::watcher(engine::Node*& bus) const {
 void SceneryFade::on_late_frame() {
     engine::Node* bus = nullptr;
     engine::Node* cam = watcher(bus);
-    for (Faded& f : m_faded) f.in_way = false;
-    if (cam && bus) {
+    // Testing every renderer costs a world matrix each, so the line is looked along every
+    // eighth frame (7.5 times a second at 60 fps): what is in the way stays so between looks.
+    constexpr int look_every = 8;
+    const bool look = m_since_look == 0 || !cam || !bus;
+    m_since_look = (m_since_look + 1) % look_every;
+    if (look)
+        for (Faded& f : m_faded) f.in_way = false;
+    if (look && cam && bus) {
         const glm::vec3 from = cam->world_position();
         const glm::vec3 to = bus->world_position() + glm::vec3(0, bus_height, 0);
         for (engine::MeshRenderer* r : engine::MeshRenderer::all()) {

@@ -54,6 +54,9 @@ private:
         bool in_way = false;
     };
     std::vector<Faded> m_faded;
+    /// Frames since the line of sight was last looked along (every renderer's bounds are
+    /// tested, so not every frame; the fading itself steps every frame).
+    int m_since_look = 0;
 };
 
 } // namespace game

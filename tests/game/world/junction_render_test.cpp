@@ -66,8 +66,9 @@ json car_on(const std::string& name, const std::string& route, const std::string
                  {{{"index", 0}, {"target", "/" + name + "#checkSignals"}, {"call", "CheckSig"}, {"arg", pole}}}}}}}}};
 }
 
-TEST_F(JunctionRender, LightsCarsAndPassengersShowAsThePlayerSeesThem) {
-    json nodes = json::array({
+/// Two roads crossing under the sun, with a four-way junction whose first green lasts a minute.
+json crossroads() {
+    return json::array({
         {{"name", "Sun"}, {"rotation", {-50, 30, 0}}, {"components", {{{"type", "Light"}}}}},
         {{"name", "Grass"}, {"scale", {120, 1, 120}},
          {"components", {{{"type", "MeshRenderer"}, {"mesh", "plane"}, {"color", {0.38, 0.5, 0.32, 1}}}}}},
@@ -75,6 +76,12 @@ TEST_F(JunctionRender, LightsCarsAndPassengersShowAsThePlayerSeesThem) {
         road("RoadEW", {0, 0.01f, 0}, {120, 0.02f, 10}),
         {{"template", "JunctionFourWay"}, {"name", "J"},
          {"overrides", {{"#ChowkSignalManager", {{"greenLightDelay", 60}}}}}},
+    });
+}
+
+TEST_F(JunctionRender, LightsCarsAndPassengersShowAsThePlayerSeesThem) {
+    json nodes = crossroads();
+    for (json n : json::array({
         // East approach: heading -X in its right-hand lane (z < 0), waiting before the line.
         {{"name", "EastIn"}, {"children", {{{"name", "Line"}, {"position", {11, 0, -2.5}}},
                                            {{"name", "Beyond"}, {"position", {-60, 0, -2.5}}}}}},
@@ -88,7 +95,8 @@ TEST_F(JunctionRender, LightsCarsAndPassengersShowAsThePlayerSeesThem) {
         {{"name", "WalkPath"}, {"children", {{{"name", "A"}, {"position", {-6.5, 0, 14}}},
                                              {{"name", "B"}, {"position", {-6.5, 0, 7}}},
                                              {{"name", "C"}, {"position", {-6.5, 0, 6}}}}}},
-    });
+         }))
+        nodes.push_back(n);
     for (int i = 0; i < 3; ++i)
         nodes.push_back({{"template", "PathPassenger"},
                          {"name", "Waiting" + std::to_string(i)},
@@ -143,16 +151,8 @@ TEST_F(JunctionRender, LightsCarsAndPassengersShowAsThePlayerSeesThem) {
 // behind the bus, as the chase camera does, the heads of the other approaches (seen from the
 // side or from behind) show no light, so only the head at the bus's stop line reads.
 TEST_F(JunctionRender, ComingUpToTheJunctionOnlyTheBussOwnHeadShowsALamp) {
-    load(json::array({
-        {{"name", "Sun"}, {"rotation", {-50, 30, 0}}, {"components", {{{"type", "Light"}}}}},
-        {{"name", "Grass"}, {"scale", {120, 1, 120}},
-         {"components", {{{"type", "MeshRenderer"}, {"mesh", "plane"}, {"color", {0.38, 0.5, 0.32, 1}}}}}},
-        road("RoadNS", {0, 0.01f, 0}, {10, 0.02f, 120}),
-        road("RoadEW", {0, 0.01f, 0}, {120, 0.02f, 10}),
-        // A long first green: the bus's approach (pole 0) green, the three others red.
-        {{"template", "JunctionFourWay"}, {"name", "J"},
-         {"overrides", {{"#ChowkSignalManager", {{"greenLightDelay", 60}}}}}},
-    }));
+    // A long first green: the bus's approach (pole 0) green, the three others red.
+    load(crossroads());
     struct View {
         const char* name;
         glm::vec3 eye;

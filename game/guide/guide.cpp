@@ -249,6 +249,7 @@ void Guide::point_the_way(float dt) {
         }
     }
 
+    aim_point = aim;
     // The arrow over the roof, turned toward where to drive; a gentle bob catches the eye.
     const glm::vec2 way = aim - at;
     const float yaw = std::atan2(-way.x, -way.y);

@@ -87,6 +87,8 @@ public:
     engine::Ref<engine::Node> goal;
     /// Metres to the goal the way the road goes.
     float goal_distance = 0;
+    /// The spot on the ground (x, z) the arrow points at: the goal, or a point down the road to it.
+    glm::vec2 aim_point{0.0f};
     /// The parking advice shown now (None when there is none).
     BayAdvice bay_advice = BayAdvice::None;
     /// Low-fuel warnings given this level.

@@ -18,6 +18,7 @@
 #include "game/guide/guide.h"
 #include "game/level/game_complete_script.h"
 #include "game/level/game_control.h"
+#include "game/level/level_manager.h"
 #include "game/levels/level_file.h"
 #include "game/menus/text_typing.h"
 #include "game/state/game_manager.h"
@@ -157,6 +158,75 @@ TEST_F(GuidedLevel, PointsToTheStationThenTheFinalStopAndSaysWhatToDoAfterBoardi
     EXPECT_EQ(text_of("/Canvas/LevelCompDialog/Panel/Earned"), game::earned_line(11000, run.cash_earned));
     EXPECT_EQ(text_of("/Canvas/CashBox/Cash"), total);
     EXPECT_EQ(total, std::to_string(engine::StoredSettings::get_int("cash")));
+}
+
+// In every level the way shown to the final stop ends in the final bay's own lane: the
+// route's last point lies in the bay, the route's last stretch runs along that lane, and the
+// arrow, coming up to the bay, points along it (not into the lane beside it).
+TEST_F(GuidedLevel, TheWayToTheFinalStopEndsInTheFinalBaysLane) {
+    std::vector<std::string> problems;
+    for (int mode : {1, 2}) {
+        for (int level = 1; level <= 10; ++level) {
+            ASSERT_TRUE(load_level(mode, level));
+            engine::Node* hub = engine::Scene::current().find_path("/GameControl");
+            auto* panel = hub ? hub->get_component<game::GameControl>() : nullptr;
+            ASSERT_TRUE(panel);
+            panel->objectiveok();
+            panel->ButtonControl();
+            engine::Node* root = game::played_level_root();
+            engine::Node* bus = engine::Scene::find_with_tag("Player");
+            ASSERT_TRUE(root && bus);
+            engine::Node* bays = root->find_child("Bays");
+            engine::Node* route = root->find_child("Route");
+            ASSERT_TRUE(bays && route && bays->child_count() == 2 && route->child_count() > 1);
+            engine::Node* station = bays->child(0);
+            engine::Node* final = bays->child(1);
+            const std::string where = std::string(mode == 1 ? "easy " : "challenge ") + std::to_string(level) + ": ";
+
+            // Across and along the final bay, from its middle (the bus faces its -z).
+            const glm::vec3 centre = final->world_position();
+            const glm::vec3 ahead = final->forward();
+            const glm::vec3 right = final->right();
+            auto across = [&](glm::vec2 p) { return glm::dot(glm::vec3(p.x, 0, p.y) - glm::vec3(centre.x, 0, centre.z), right); };
+            auto along = [&](glm::vec2 p) { return glm::dot(glm::vec3(p.x, 0, p.y) - glm::vec3(centre.x, 0, centre.z), ahead); };
+            constexpr float lane = 1.7f; // half the bay's width
+            auto flat = [](const glm::vec3& v) { return glm::vec2(v.x, v.z); };
+
+            const glm::vec2 end = flat(route->child(route->child_count() - 1)->world_position());
+            if (std::abs(across(end)) > lane || std::abs(along(end)) > 5.6f)
+                problems.push_back(where + "the route ends outside the final bay");
+            // The last 25 m of the route, back from its end.
+            float back = 0;
+            for (std::size_t i = route->child_count() - 1; i > 0 && back < 25.0f; --i) {
+                const glm::vec2 p = flat(route->child(i - 1)->world_position());
+                back += glm::length(flat(route->child(i)->world_position()) - p);
+                if (std::abs(across(p)) > lane)
+                    problems.push_back(where + route->child(i - 1)->name() + ", on the way into the final bay, is off its lane");
+            }
+
+            // The station served, the final bay open, the bus coming up to it in its lane.
+            station->child(0)->set_active(false);
+            final->set_active(true);
+            if (auto* body = bus->get_component<engine::RigidBody>()) body->is_kinematic = true;
+            for (float short_of : {25.0f, 10.0f}) {
+                bus->set_world_rotation(final->world_rotation());
+                bus->set_world_position(centre + glm::vec3(0, 0.3f, 0) - ahead * short_of);
+                frames(3);
+                game::Guide* g = guide();
+                ASSERT_TRUE(g);
+                const std::string at = where + std::to_string(static_cast<int>(short_of)) + " m short: ";
+                if (g->goal_kind != GoalKind::Final) {
+                    problems.push_back(at + "the guide does not lead to the final stop");
+                    continue;
+                }
+                if (std::abs(across(g->aim_point)) > lane || along(g->aim_point) < -short_of + 1.0f)
+                    problems.push_back(at + "the arrow does not point along the bay's lane");
+            }
+        }
+    }
+    std::string all;
+    for (const std::string& p : problems) all += "\n  " + p;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems:" << all;
 }
 
 // The objective dialog that opens a level types that level's own line, what is new in it,

@@ -430,7 +430,7 @@ void Guide::watch_mission(float dt) {
             std::string words = gm ? std::string(gm->currentSelectedMode == 1 ? "EASY" : "CHALLENGE") + " LEVEL " +
                                          std::to_string(gm->currentSelectedLevel)
                                    : std::string("LEVEL");
-            if (content && !content->title.empty()) words += "  \xc2\xb7  " + content->title;
+            if (content && !content->title.empty()) words += "\n" + content->title;
             t->set_text(words);
             // The objective dialog that opens the level is headed with its name too.
             if (engine::Text* heading = objectiveTitle.get()) heading->set_text(content && !content->title.empty() ? content->title : words);

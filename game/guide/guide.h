@@ -107,8 +107,10 @@ private:
     void choose_goal();
     void point_the_way(float dt);
     void mark_maps();
+    /// `on_spot`: the glyph's point (a pin's tip, a flag's pole foot) stands on `anchor`;
+    /// otherwise the glyph is centred there.
     void mark(engine::Node* holder, std::size_t& used, glm::vec2 anchor, const char* glyph, glm::vec4 color,
-              float size);
+              float size, bool on_spot = true);
     void watch_mission(float dt);
     void watch_fuel(float dt);
     void coach_parking();

@@ -67,11 +67,11 @@ class BayView : public test::GameplayTest {};
 TEST_F(BayView, EveryBayPaintsItsOwnSizeAndShowsItsEndToTheChaseCamera) {
     std::vector<std::string> problems;
     int bays_seen = 0;
+    const glm::vec2 largest = largest_bus();
+    ASSERT_GT(largest.y, 8.0f);
     for (int mode : {1, 2}) {
         for (int level = 1; level <= 10; ++level) {
             ASSERT_TRUE(load_level(mode, level)) << mode << ":" << level;
-            const glm::vec2 largest = largest_bus();
-            ASSERT_GT(largest.y, 8.0f);
             engine::Scene& scene = engine::Scene::current();
             engine::Node* bus = engine::Scene::find_with_tag("Player");
             engine::Node* root = game::played_level_root();

@@ -242,7 +242,9 @@ TEST_F(GuidedLevel, TheLevelsNameAndThePromptsStandClearOfTheArrowTheBusAndTheBu
             EXPECT_FALSE(overlap(r, the_bus)) << line << " covers the bus";
             for (engine::Node* b : buttons) {
                 const engine::ui::LayoutEntry* be = ui->events().layout().find(b);
-                if (be) EXPECT_FALSE(overlap(r, be->frame.rect())) << line << " covers " << b->path();
+                if (be) {
+                    EXPECT_FALSE(overlap(r, be->frame.rect())) << line << " covers " << b->path();
+                }
             }
         }
     }

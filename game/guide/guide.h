@@ -48,7 +48,7 @@ public:
     /// The panel's compass: `compass` turns to point the way, `label` names the goal and its distance.
     engine::Ref<engine::Node> compass;
     engine::Ref<engine::Text> label;
-    /// A short line under the compass ("Drive on to the final stop").
+    /// A short line on the road under the bus ("Drive on to the final stop").
     engine::Ref<engine::Text> prompt;
     /// Banners that take the prompt's place on screen (the checkpoint's, the road works'):
     /// while one is up the prompt waits, its time standing still.
@@ -99,7 +99,7 @@ public:
     void on_start() override;
     void on_frame() override;
 
-    /// Shows `line` under the compass for `prompt_seconds` of game time.
+    /// Shows `line` on the prompt line for `prompt_seconds` of game time.
     void ShowPrompt(std::string line);
 
 private:

@@ -115,7 +115,11 @@ def scene():
     for c in canvas["children"]:
         if c["name"] == "ObjectiveDialoge":
             c["active"] = True
-            c["children"][0]["children"][1]["components"][1]["text"] = (
+            # The typist writes its message after whatever the text already holds, so the
+            # practice's own words go to the typist and the text starts empty.
+            body = c["children"][0]["children"][1]["components"]
+            body[1]["text"] = ""
+            body[2]["message"] = (
                 "Park in the marked bay: three passengers board and pay. Then park in the final bay.")
     practice = {
         "Cameras": cameras(),

@@ -345,6 +345,16 @@ TEST_F(GuidedLevel, TheObjectiveDialogSaysWhatIsNewInTheLevel) {
     }
 }
 
+// The parking practice opens with its own line typed alone, not run into the town's.
+TEST_F(GuidedLevel, TheParkingPracticeObjectiveTypesItsOwnLineOnly) {
+    auto index = engine().scenes().index_of("ParkingPractice");
+    ASSERT_TRUE(index);
+    ASSERT_TRUE(engine().scenes().load_now(*index));
+    frames(240); // long enough to type the whole line
+    const std::string typed = text_of("/Canvas/ObjectiveDialoge/Panel/Body");
+    EXPECT_EQ(typed, "Park in the marked bay: three passengers board and pay. Then park in the final bay.");
+}
+
 TEST_F(GuidedLevel, NamesWhatTheBusPushesAgainstByThePieceItIsPartOf) {
     engine::Scene& scene = engine::Scene::current();
     engine::Node* junction = scene.create("JunctionFourWay");

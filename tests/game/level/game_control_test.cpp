@@ -72,6 +72,8 @@ TEST_F(GameControlTest, NextLevelPlaysTheFollowingLevelUntilTheLastThenGoesToThe
 
 TEST_F(GameControlTest, RestartFromPauseReloadsTheLevelRunningWithAFreshPanel) {
     GameControl& first = load_panel();
+    // Held by id: the new panel may be built at the old one's address.
+    const engine::Ref<GameControl> first_ref(&first);
     frames(1);
     first.objectiveok();
     first.BusDoor();
@@ -83,7 +85,8 @@ TEST_F(GameControlTest, RestartFromPauseReloadsTheLevelRunningWithAFreshPanel) {
     EXPECT_EQ(engine::SceneManager::active_index(), gameplay_index);
     EXPECT_EQ(Time::scale(), 1.0f);
     GameControl& again = panel();
-    EXPECT_NE(&again, &first);
+    EXPECT_FALSE(first_ref) << "the paused level's panel outlived the restart";
+    EXPECT_NE(engine::Ref<GameControl>(&again), first_ref);
     EXPECT_FALSE(shown("Pause"));
     EXPECT_TRUE(again.showControlDialoge);
     EXPECT_FALSE(again.temp);

@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/render/debug_lines.h"
+#include "engine/render/frustum.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/minimap.h"
@@ -98,22 +99,6 @@ const std::vector<std::vector<std::uint8_t>>& surface_layers() {
 void particle_instance_attributes() { instance_attributes(3, {{4, 0}, {4, 16}, {4, 32}}, 3 * sizeof(glm::vec4)); }
 
 glm::vec3 forward_of(const glm::mat4& view) { return -glm::vec3(glm::inverse(view)[2]); }
-
-// The six planes of a view-projection's frustum, facing inwards.
-std::array<glm::vec4, 6> frustum_planes(const glm::mat4& m) {
-    auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-    std::array<glm::vec4, 6> planes = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
-                                       row(3) - row(1), row(3) + row(2), row(3) - row(2)};
-    for (auto& p : planes) p /= glm::length(glm::vec3(p));
-    return planes;
-}
-
-bool sphere_visible(const std::array<glm::vec4, 6>& planes, const glm::vec4& sphere) {
-    for (const auto& p : planes) {
-        if (glm::dot(glm::vec3(p), glm::vec3(sphere)) + p.w < -sphere.w) return false;
-    }
-    return true;
-}
 
 // Each surface layer's mean colour and tint, what a surface shows from afar.
 const std::vector<glm::vec4>& surface_means() {
@@ -434,17 +419,15 @@ void SceneRenderer::gather() {
         if (!cache.valid || cache.mesh != r->mesh || cache.material != r->material) resolve(*r);
         if (cache.meshes.empty()) continue;
         if (cache.contact_shadow && !contact_shadows) continue;
+        place(*r);
         Item item;
         Instance& in = item.instance;
-        in.model = r->node().world_matrix();
-        glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(in.model)));
-        for (int i = 0; i < 3; ++i) in.normal[i] = normal[i];
+        in.model = cache.world;
+        for (int i = 0; i < 3; ++i) in.normal[i] = cache.normal[i];
         in.color = glm::vec4(glm::vec3(r->color), 1.0f - std::max(0.0f, r->transparency));
         in.emissive = glm::vec4(r->emissive, 0.0f);
         in.surface = cache.surface;
-        const glm::vec3 scale(glm::length(glm::vec3(in.model[0])), glm::length(glm::vec3(in.model[1])),
-                              glm::length(glm::vec3(in.model[2])));
-        item.sphere = glm::vec4(glm::vec3(in.model * glm::vec4(cache.centre, 1.0f)), glm::length(cache.half_size * scale));
+        item.sphere = cache.sphere;
         for (int k : cache.meshes) {
             if (r->transparency > 0.0f) m_transparent.push_back({k, item});
             else m_opaque[static_cast<std::size_t>(k)].push_back(item);
@@ -670,6 +653,7 @@ void SceneRenderer::draw(const Environment& scene_env, int screen_width, int scr
             glBindFramebuffer(GL_FRAMEBUFFER, screen);
             draw_view(v, env, sun, screen_width, screen_height);
         } else {
+            if (keeps_picture(v, textures)) continue;
             Textures::Target& t = textures.target(v.target, v.target_width, v.target_height);
             glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer.id);
             draw_view(v, env, sun, t.width, t.height);

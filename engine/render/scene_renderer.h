@@ -31,6 +31,8 @@ struct RenderStats {
     int coarse = 0;
     /// In view but left out: smaller than a pixel.
     int left_out = 0;
+    /// Render textures that kept last frame's picture (a map whose view had barely moved).
+    int kept_views = 0;
     int particles = 0;
     int debug_lines = 0;
     bool shadow_pass = false;
@@ -105,6 +107,14 @@ private:
         bool shadows = false;
     };
 
+    /// Notes where a renderer stands and how it looks this frame, and for how long it has.
+    static void place(MeshRenderer& renderer);
+    /// Whether `renderer` (placed this frame) has stood as it is for long enough to count as
+    /// still scenery: what never moved nor changed its look, opaque, and not a contact shadow.
+    static bool stands_still(const MeshRenderer& renderer);
+    /// Whether a render texture's view may keep its picture this frame.
+    bool keeps_picture(const View& view, const Textures& textures);
+
     void gather();
     /// Works out the meshes and surface of a renderer whose names changed (or are new).
     void resolve(MeshRenderer& renderer);
@@ -153,6 +163,13 @@ private:
     gl::Owned m_empty_vao, m_particle_vao;
     gl::Owned m_shadow_framebuffer, m_shadow_texture;
     int m_shadow_size = 0;
+
+    /// What each map-like render texture last showed: its view and how many frames ago.
+    struct KeptView {
+        glm::mat4 view_proj{0.0f};
+        int age = 0;
+    };
+    std::map<std::string, KeptView, std::less<>> m_kept;
 
     // This frame's instances: opaque ones by mesh, then shadow casters by mesh.
     std::vector<std::vector<Item>> m_opaque, m_casters;

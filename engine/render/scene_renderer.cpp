@@ -15,7 +15,6 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/render/debug_lines.h"
-#include "engine/render/frustum.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/minimap.h"
@@ -101,6 +100,22 @@ const std::vector<std::vector<std::uint8_t>>& surface_layers() {
 void particle_instance_attributes() { instance_attributes(3, {{4, 0}, {4, 16}, {4, 32}}, 3 * sizeof(glm::vec4)); }
 
 glm::vec3 forward_of(const glm::mat4& view) { return -glm::vec3(glm::inverse(view)[2]); }
+
+// The six planes of a view-projection's frustum, facing inwards.
+std::array<glm::vec4, 6> frustum_planes(const glm::mat4& m) {
+    auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    std::array<glm::vec4, 6> planes = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                                       row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (auto& p : planes) p /= glm::length(glm::vec3(p));
+    return planes;
+}
+
+bool sphere_visible(const std::array<glm::vec4, 6>& planes, const glm::vec4& sphere) {
+    for (const auto& p : planes) {
+        if (glm::dot(glm::vec3(p), glm::vec3(sphere)) + p.w < -sphere.w) return false;
+    }
+    return true;
+}
 
 // Each surface layer's mean colour and tint, what a surface shows from afar.
 const std::vector<glm::vec4>& surface_means() {

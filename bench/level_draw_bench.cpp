@@ -85,7 +85,7 @@ void draw_level(benchmark::State& state, bool shadows, std::optional<engine::Day
                 int number = 10) {
     bench::BusiestLevel& run = level();
     std::vector<double> times, main_thread, triangles;
-    int draw_calls = 0, instances = 0, coarse = 0, left_out = 0;
+    int draw_calls = 0, instances = 0, coarse = 0, left_out = 0, still_shadow_redraws = 0;
     // Another level's shots are named after it, so they sit beside the busiest one's.
     const std::string shot_prefix =
         mode == 2 && number == 10 ? "" : "m" + std::to_string(mode) + "-l" + std::to_string(number) + "-";
@@ -119,6 +119,7 @@ void draw_level(benchmark::State& state, bool shadows, std::optional<engine::Day
                 engine::RenderSubsystem::current()->request_screenshot(
                     std::filesystem::path(g_shots_dir) / (shot_prefix + "q" + std::to_string(shadows ? 4 : 3) + "-" + std::to_string(frame) + ".png"));
             }
+            still_shadow_redraws += s.still_shadow_drawn ? 1 : 0;
             draw_calls = std::max(draw_calls, s.draw_calls);
             instances = std::max(instances, s.instances);
             coarse = std::max(coarse, s.coarse);
@@ -143,6 +144,8 @@ void draw_level(benchmark::State& state, bool shadows, std::optional<engine::Day
     state.counters["instances"] = instances;
     state.counters["coarse"] = coarse;
     state.counters["left_out"] = left_out;
+    // Frames that drew the still scenery's shadow map again (with the shadow map on).
+    state.counters["still_shadow_redraws"] = still_shadow_redraws;
     state.counters["ground_lights"] = engine::RenderSubsystem::current()->stats().ground_lights;
 }
 

@@ -26,6 +26,9 @@ struct View {
     int target_height = 0;
     int depth = 0;
     bool fog = true;                ///< distance fog from the scene's environment
+    /// A render texture that may keep its last picture for a few frames while the view has
+    /// moved less than a texel and turned less than a degree (a map that follows the bus).
+    bool may_keep = false;
 };
 
 /// A view of the scene from its node, looking down the node's -Z. Active cameras draw in

@@ -36,6 +36,15 @@ public:
         glm::vec3 half_size{0.5f}; ///< the mesh's bounds around the node, in its own units
         glm::vec3 centre{0.0f};
         bool contact_shadow = false;
+        // Where it stood and how it looked when last drawn: a part that has stood as it is
+        // for a while joins the still scenery, merged by chunk of the town.
+        bool placed = false;
+        glm::mat4 world{1.0f};
+        glm::vec3 normal[3]{};
+        glm::vec4 sphere{0.0f};
+        glm::vec3 color_seen{1.0f}, emissive_seen{0.0f};
+        int still_frames = 0;
+        bool changes = false; ///< it has moved or changed its look once: drawn on its own for good
     };
     DrawCache& draw_cache() { return m_cache; }
 

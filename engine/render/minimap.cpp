@@ -34,6 +34,7 @@ View Minimap::make_view() const {
     v.clear = ClearMode::Color;
     v.clear_color = background;
     v.fog = false;
+    v.may_keep = true;
     return v;
 }
 

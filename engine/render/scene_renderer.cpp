@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -72,6 +73,7 @@ constexpr int k_unit_shadow = 0;
 constexpr int k_unit_picture = 1;
 constexpr int k_unit_surfaces = 2;
 constexpr int k_unit_pool = 3;
+constexpr int k_unit_moving_shadow = 4;
 
 // Mipmapped and repeating: pictures stay calm as they shrink into the distance. A pixel blends
 // the four texels around it in the nearest level, near and far alike: one filter on both sides
@@ -291,6 +293,7 @@ int SceneRenderer::add_mesh(const MeshData& data, GLuint texture) {
     glBindVertexArray(0);
     m_opaque.resize(m_meshes.size());
     m_casters.resize(m_meshes.size());
+    m_still_casters.resize(m_meshes.size());
     return static_cast<int>(m_meshes.size()) - 1;
 }
 
@@ -425,6 +428,8 @@ void SceneRenderer::upload(const void* data, std::size_t bytes) {
 void SceneRenderer::gather() {
     for (auto& v : m_opaque) v.clear();
     for (auto& v : m_casters) v.clear();
+    for (auto& v : m_still_casters) v.clear();
+    m_still_casters_seen = 0;
     m_transparent.clear();
     // Contact shadows stand in for the shadow map: with the map on, they would darken twice.
     const bool contact_shadows = !Quality::shadows();
@@ -434,21 +439,28 @@ void SceneRenderer::gather() {
         if (!cache.valid || cache.mesh != r->mesh || cache.material != r->material) resolve(*r);
         if (cache.meshes.empty()) continue;
         if (cache.contact_shadow && !contact_shadows) continue;
+        place(*r);
+        const bool still = stands_still(*r);
+        const bool caster = r->cast_shadows && r->transparency < 0.5f;
+        if (still && caster) {
+            // Which parts are in the still map, in the order they come: one joining or
+            // leaving changes it.
+            const auto id = reinterpret_cast<std::uintptr_t>(r);
+            m_still_casters_seen ^= id + 0x9e3779b97f4a7c15ull + (m_still_casters_seen << 6) + (m_still_casters_seen >> 2);
+        }
+        auto& casters = still ? m_still_casters : m_casters;
         Item item;
         Instance& in = item.instance;
-        in.model = r->node().world_matrix();
-        glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(in.model)));
-        for (int i = 0; i < 3; ++i) in.normal[i] = normal[i];
+        in.model = cache.world;
+        for (int i = 0; i < 3; ++i) in.normal[i] = cache.normal[i];
         in.color = glm::vec4(glm::vec3(r->color), 1.0f - std::max(0.0f, r->transparency));
         in.emissive = glm::vec4(r->emissive, 0.0f);
         in.surface = cache.surface;
-        const glm::vec3 scale(glm::length(glm::vec3(in.model[0])), glm::length(glm::vec3(in.model[1])),
-                              glm::length(glm::vec3(in.model[2])));
-        item.sphere = glm::vec4(glm::vec3(in.model * glm::vec4(cache.centre, 1.0f)), glm::length(cache.half_size * scale));
+        item.sphere = cache.sphere;
         for (int k : cache.meshes) {
             if (r->transparency > 0.0f) m_transparent.push_back({k, item});
             else m_opaque[static_cast<std::size_t>(k)].push_back(item);
-            if (r->cast_shadows && r->transparency < 0.5f) m_casters[static_cast<std::size_t>(k)].push_back(item);
+            if (caster) casters[static_cast<std::size_t>(k)].push_back(item);
         }
     }
 }
@@ -469,8 +481,13 @@ SceneRenderer::Sun SceneRenderer::prepare_sun(const View& main_view) {
     if (!sun.shadows) return sun;
 
     // An ortho box around the part of the world in front of the main view.
-    float r = std::max(1.0f, light->shadow_distance);
-    glm::vec3 centre = main_view.position + forward_of(main_view.view) * (r * 0.5f);
+    // The box's middle moves in steps of a sixteenth of its reach, and the box is that much
+    // wider than the reach: the still scenery's map then serves until the view has gone a
+    // step, not just a texel.
+    const float reach = std::max(1.0f, light->shadow_distance);
+    const float step = reach / 16.0f;
+    const float r = reach + step;
+    glm::vec3 centre = glm::round((main_view.position + forward_of(main_view.view) * (reach * 0.5f)) / step) * step;
     glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 view = glm::lookAt(centre - dir * (r * 2.0f), centre, up);
     glm::mat4 proj = glm::ortho(-r, r, -r, r, 0.1f, r * 4.0f);
@@ -487,30 +504,31 @@ SceneRenderer::Sun SceneRenderer::prepare_sun(const View& main_view) {
 void SceneRenderer::shadow_pass(const Sun& sun) {
     int size = Quality::shadow_map_size();
     if (size != m_shadow_size) {
-        m_shadow_framebuffer = gl::make_framebuffer();
-        m_shadow_texture = gl::make_texture();
-        glBindTexture(GL_TEXTURE_2D, m_shadow_texture.id);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_shadow_framebuffer.id);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadow_texture.id, 0);
-        GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            Log::error("render: the shadow map is incomplete on this GL driver");
+        for (ShadowMap* map : {&m_still_shadow, &m_moving_shadow}) {
+            map->framebuffer = gl::make_framebuffer();
+            map->texture = gl::make_texture();
+            glBindTexture(GL_TEXTURE_2D, map->texture.id);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            glBindFramebuffer(GL_FRAMEBUFFER, map->framebuffer.id);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map->texture.id, 0);
+            GLenum none = GL_NONE;
+            glDrawBuffers(1, &none);
+            glReadBuffer(GL_NONE);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                Log::error("render: the shadow map is incomplete on this GL driver");
+        }
         m_shadow_size = size;
+        m_still_shadow_key.valid = false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, m_shadow_framebuffer.id);
     glViewport(0, 0, size, size);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
@@ -526,6 +544,18 @@ void SceneRenderer::shadow_pass(const Sun& sun) {
     sight.perspective = false;
     sight.forward = -sun.to_light;
     sight.pixels_per_metre = sun.texels_per_metre;
+    const StillShadowKey key{sun.view_proj, m_still_casters_seen, true};
+    const StillShadowKey& was = m_still_shadow_key;
+    if (!was.valid || was.view_proj != key.view_proj || was.casters != key.casters) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_still_shadow.framebuffer.id);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (std::size_t k = 0; k < m_still_casters.size(); ++k)
+            draw_visible(static_cast<int>(k), m_still_casters[k], sight);
+        m_still_shadow_key = key;
+        m_stats.still_shadow_drawn = true;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_moving_shadow.framebuffer.id);
+    glClear(GL_DEPTH_BUFFER_BIT);
     for (std::size_t k = 0; k < m_casters.size(); ++k) draw_visible(static_cast<int>(k), m_casters[k], sight);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
@@ -670,6 +700,7 @@ void SceneRenderer::draw(const Environment& scene_env, int screen_width, int scr
             glBindFramebuffer(GL_FRAMEBUFFER, screen);
             draw_view(v, env, sun, screen_width, screen_height);
         } else {
+            if (keeps_picture(v, textures)) continue;
             Textures::Target& t = textures.target(v.target, v.target_width, v.target_height);
             glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer.id);
             draw_view(v, env, sun, t.width, t.height);
@@ -784,8 +815,11 @@ void SceneRenderer::set_lit_uniforms(GLuint p, const View& view, const Environme
     glUniform1i(uniform(p, "u_fog"), env.fog && view.fog ? 1 : 0);
     glUniform1f(uniform(p, "u_shadow_texel"), m_shadow_size > 0 ? 1.0f / static_cast<float>(m_shadow_size) : 0.0f);
     glActiveTexture(GL_TEXTURE0 + k_unit_shadow);
-    glBindTexture(GL_TEXTURE_2D, sun.shadows ? m_shadow_texture.id : 0);
+    glBindTexture(GL_TEXTURE_2D, sun.shadows ? m_still_shadow.texture.id : 0);
     glUniform1i(uniform(p, "u_shadow_map"), k_unit_shadow);
+    glActiveTexture(GL_TEXTURE0 + k_unit_moving_shadow);
+    glBindTexture(GL_TEXTURE_2D, sun.shadows ? m_moving_shadow.texture.id : 0);
+    glUniform1i(uniform(p, "u_moving_shadow_map"), k_unit_moving_shadow);
     glUniform1i(uniform(p, "u_texture"), k_unit_picture);
     glActiveTexture(GL_TEXTURE0 + k_unit_surfaces);
     glBindTexture(GL_TEXTURE_2D_ARRAY, m_surfaces.id);

@@ -31,9 +31,13 @@ struct RenderStats {
     int coarse = 0;
     /// In view but left out: smaller than a pixel.
     int left_out = 0;
+    /// Render textures that kept last frame's picture (a map whose view had barely moved).
+    int kept_views = 0;
     int particles = 0;
     int debug_lines = 0;
     bool shadow_pass = false;
+    /// The still scenery's shadow map was drawn again this frame.
+    bool still_shadow_drawn = false;
     /// Lamps whose light on the ground was drawn (at night).
     int ground_lights = 0;
 };
@@ -105,6 +109,14 @@ private:
         bool shadows = false;
     };
 
+    /// Notes where a renderer stands and how it looks this frame, and for how long it has.
+    static void place(MeshRenderer& renderer);
+    /// Whether `renderer` (placed this frame) has stood as it is for long enough to count as
+    /// still scenery: what never moved nor changed its look, opaque, and not a contact shadow.
+    static bool stands_still(const MeshRenderer& renderer);
+    /// Whether a render texture's view may keep its picture this frame.
+    bool keeps_picture(const View& view, const Textures& textures);
+
     void gather();
     /// Works out the meshes and surface of a renderer whose names changed (or are new).
     void resolve(MeshRenderer& renderer);
@@ -151,11 +163,32 @@ private:
     std::array<gl::Owned, 48> m_instance_ring;
     std::size_t m_ring_next = 0;
     gl::Owned m_empty_vao, m_particle_vao;
-    gl::Owned m_shadow_framebuffer, m_shadow_texture;
+    /// The sun's shadow map in two: the still scenery's, drawn again only when the sun's view
+    /// or what stands still changes, and what moves, drawn every frame; a point is in shadow
+    /// when either says so.
+    struct ShadowMap {
+        gl::Owned framebuffer, texture;
+    };
+    ShadowMap m_still_shadow, m_moving_shadow;
     int m_shadow_size = 0;
+    /// What the still map shows: through which view of the sun, and which still casters.
+    struct StillShadowKey {
+        glm::mat4 view_proj{0.0f};
+        std::size_t casters = 0;
+        bool valid = false;
+    };
+    StillShadowKey m_still_shadow_key;
+    std::size_t m_still_casters_seen = 0; ///< this frame's still casters, as one number
+
+    /// What each map-like render texture last showed: its view and how many frames ago.
+    struct KeptView {
+        glm::mat4 view_proj{0.0f};
+        int age = 0;
+    };
+    std::map<std::string, KeptView, std::less<>> m_kept;
 
     // This frame's instances: opaque ones by mesh, then shadow casters by mesh.
-    std::vector<std::vector<Item>> m_opaque, m_casters;
+    std::vector<std::vector<Item>> m_opaque, m_casters, m_still_casters;
     std::vector<Transparent> m_transparent;
     std::vector<Instance> m_staging;
     /// A mesh and its coarser cuts: at most a model part's own, its far copy and a coarser one.

@@ -127,7 +127,8 @@ out vec4 o_color;
 #if SHADOWS
 in vec4 v_light_pos;
 uniform float u_shadow_texel;
-uniform sampler2DShadow u_shadow_map;
+uniform sampler2DShadow u_shadow_map;        // the still scenery's
+uniform sampler2DShadow u_moving_shadow_map; // what moves, drawn every frame
 
 float sun_visibility(float n_dot_l) {
     if (n_dot_l <= 0.0) return 1.0;
@@ -135,9 +136,10 @@ float sun_visibility(float n_dot_l) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // Steeper surfaces need more bias against self-shadowing.
     float bias = u_shadow_texel * (1.0 + 2.0 * sqrt(1.0 - n_dot_l * n_dot_l) / max(n_dot_l, 0.2));
-    // One filtered tap: the comparison sampler blends the four texels around it, which softens
-    // the edge over a texel at a quarter of the reads of a wider filter.
-    return texture(u_shadow_map, vec3(p.xy, p.z - bias));
+    // One filtered tap in each map: the comparison sampler blends the four texels around it,
+    // which softens the edge over a texel at a quarter of the reads of a wider filter.
+    vec3 at = vec3(p.xy, p.z - bias);
+    return min(texture(u_shadow_map, at), texture(u_moving_shadow_map, at));
 }
 #else
 float sun_visibility(float n_dot_l) { return 1.0; }

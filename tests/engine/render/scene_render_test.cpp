@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <SDL.h>
 
 #include <string>
@@ -77,6 +79,44 @@ TEST_F(ShadowTest, ShadowsOnlyFromQualityFourAndTheSwitchActsAtOnce) {
         } else {
             EXPECT_NEAR(beside, under, 0.02f);
         }
+    }
+}
+
+// What has stood still for a while casts into a map that is drawn again only when the sun's
+// view or the set of still casters changes; what moves casts into one drawn every frame. Step
+// by step, the tall box's shadow shows where the box is in the very frame it gets there.
+TEST_F(ShadowTest, TheStillSceneryShadowMapIsDrawnOnlyWhenSomethingChanges) {
+    ShadowScene s = build();
+    engine::Quality::set_level(4);
+    auto* tall = engine::LiveList<engine::MeshRenderer>::all().back();
+    const glm::ivec2 moved_under = pixel_of(s.camera, {1.6f, 0, -3.0f});
+    const glm::ivec2 moved_beside = pixel_of(s.camera, {1.6f, 0, -5.5f});
+    for (int i = 0; i < 15; ++i) frames(1); // the parts settle into the still map
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool still_drawn;   ///< the still map is drawn again in that frame
+        bool at_first;      ///< the shadow shows at the box's first place ...
+        bool at_second;     ///< ... or at its second
+    };
+    const Step steps[] = {
+        {"standing", [] {}, false, true, false},
+        {"hidden", [&] { tall->transparency = 1.0f; }, true, false, false},
+        {"shown again", [&] { tall->transparency = 0.0f; }, true, true, false},
+        {"moved", [&] { tall->node().set_local_position({0, 1.5f, -3.0f}); }, true, false, true},
+        {"moving on", [&] { tall->node().set_local_position({0, 1.5f, -3.01f}); }, false, false, true},
+        {"the view moves", [&] { s.camera->node().set_local_position({0, 8, 19}); }, true, false, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        const engine::Picture image = frame();
+        EXPECT_EQ(render().stats().still_shadow_drawn, step.still_drawn);
+        if (std::string(step.what) == "the view moves") continue; // the picture is seen from elsewhere
+        const float first = brightness(image, s.beside) - brightness(image, s.under);
+        const float second = brightness(image, moved_beside) - brightness(image, moved_under);
+        EXPECT_EQ(first > 0.15f, step.at_first) << "first place " << first;
+        EXPECT_EQ(second > 0.15f, step.at_second) << "second place " << second;
     }
 }
 

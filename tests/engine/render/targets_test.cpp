@@ -79,6 +79,57 @@ TEST_F(MinimapTest, FollowsItsTargetWithTheHeadingUp) {
     EXPECT_NE(engine::Textures::imgui_id("minimap"), ImTextureID{});
 }
 
+// The map is drawn again only when what it shows would slide by a couple of texels (64
+// texels over 40 m: about 1.25 m, or a turn of under a degree at its corners), or when it
+// has kept its picture for six frames; meanwhile it keeps the last one.
+TEST_F(MinimapTest, KeepsItsPictureWhileTheBusHasBarelyMoved) {
+    struct Case {
+        const char* what;
+        glm::vec3 step;     ///< the bus's move each frame
+        float turn_degrees; ///< and its turn
+        int kept;           ///< frames of the next five that keep the picture
+    };
+    const Case cases[] = {{"standing", {0, 0, 0}, 0.0f, 5},
+                          {"creeping", {0.1f, 0, 0}, 0.0f, 5},
+                          {"driving", {0, 0, -2.0f}, 0.0f, 0},
+                          {"turning", {0, 0, 0}, 3.0f, 0}};
+    float origin = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        origin += 100.0f;
+        bus->set_local_position({origin, 0, 0});
+        bus->set_local_euler_degrees({0, 0, 0});
+        frame(); // drawn: the bus has jumped
+        EXPECT_EQ(render().stats().kept_views, 0);
+        int kept = 0;
+        for (int i = 1; i <= 5; ++i) {
+            bus->set_local_position(glm::vec3(origin, 0, 0) + c.step * static_cast<float>(i));
+            bus->set_local_euler_degrees({0, c.turn_degrees * static_cast<float>(i), 0});
+            frame();
+            kept += render().stats().kept_views;
+        }
+        EXPECT_EQ(kept, c.kept);
+        if (c.kept < 5) continue;
+        // The sixth frame draws it again however still the bus stands.
+        frame();
+        EXPECT_EQ(render().stats().kept_views, 0);
+    }
+}
+
+// A kept picture is the one last drawn: a marker that turns green shows red on the map until
+// the map is drawn again.
+TEST_F(MinimapTest, AKeptPictureIsTheLastOneDrawn) {
+    frame();
+    marker->emissive = {0, 1, 0};
+    frame();
+    EXPECT_EQ(render().stats().kept_views, 1);
+    EXPECT_GT(render().read_target("minimap").mean(32, 32, 1).r, 0.9f);
+    for (int i = 0; i < 5; ++i) frame();
+    const glm::vec4 now = render().read_target("minimap").mean(32, 32, 1);
+    EXPECT_GT(now.g, 0.9f);
+    EXPECT_LT(now.r, 0.1f);
+}
+
 TEST_F(MinimapTest, HoldsStillWithoutATarget) {
     frame();
     glm::vec3 before = map->node().world_position();

@@ -274,8 +274,7 @@ void VehicleController::drive(const VehicleInput* input, float dt) {
     float road = std::abs(m_speed_kmh);
 
     // Steering narrows with speed and the wheels turn toward it at a steady rate.
-    float reach = 1.0f - (1.0f - high_speed_steer) * std::clamp(road / std::max(top_speed, 1.0f), 0.0f, 1.0f);
-    float target = steer_in * reach;
+    float target = steer_in * steer_reach(road);
     float step = steer_rate * dt;
     m_steer += std::clamp(target - m_steer, -step, step);
     float angle = -m_steer * glm::radians(max_steer_degrees); // Bullet turns left for positive
@@ -370,6 +369,7 @@ BUSWAY_REGISTER(VehicleController) {
         .field("rolling_resistance", &VehicleController::rolling_resistance)
         .field("automatic", &VehicleController::automatic)
         .field("max_steer_degrees", &VehicleController::max_steer_degrees)
+        .field("full_lock_kmh", &VehicleController::full_lock_kmh)
         .field("high_speed_steer", &VehicleController::high_speed_steer)
         .field("steer_rate", &VehicleController::steer_rate)
         .field("suspension_rest_length", &VehicleController::suspension_rest_length)

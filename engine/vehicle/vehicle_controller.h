@@ -8,6 +8,8 @@
 // engine = max_engine_force, steering = max_steer_degrees, power = max_engine_force per
 // tonne of mass (how briskly the bus pulls away).
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,16 @@ namespace engine {
 class PhysicsWorld;
 class RigidBody;
 class VehicleInput;
+
+/// The share of a vehicle's steering lock usable at `kmh`: all of it up to `full_lock_kmh`,
+/// then falling with the square of the speed, never below `least`. Its sideways pull on a
+/// held lock (speed squared over the radius) so stays about the same from there up: a held
+/// key takes a town corner at a crawl and a wide bend at speed, and never flings the bus.
+inline float steer_reach(float kmh, float full_lock_kmh, float least) {
+    float over = std::abs(kmh) / std::max(full_lock_kmh, 0.1f);
+    float reach = over <= 1.0f ? 1.0f : 1.0f / (over * over);
+    return std::clamp(std::max(reach, least), 0.0f, 1.0f);
+}
 
 /// How road speeds are shown to the player.
 enum class SpeedUnit { Kmh = 0, Mph = 1 };
@@ -60,10 +72,13 @@ public:
 
     // Steering.
     float max_steer_degrees = 35.0f;
-    /// The share of the full lock left at top speed (steering narrows as speed rises).
-    float high_speed_steer = 0.3f;
+    /// km/h up to which the whole lock is there; above it the lock narrows with the square
+    /// of the speed (see steer_reach).
+    float full_lock_kmh = 18.0f;
+    /// The least share of the lock left at any speed.
+    float high_speed_steer = 0.04f;
     /// Full lock to full lock takes 2 / steer_rate seconds.
-    float steer_rate = 2.0f;
+    float steer_rate = 5.0f;
 
     // Suspension and tyres.
     float suspension_rest_length = 0.35f;
@@ -94,6 +109,8 @@ public:
     int gear() const { return m_gearbox.gear(); }
     /// The steering as the wheels now stand, -1..1 (positive right).
     float steer_value() const { return m_steer; }
+    /// The share of the lock the steering may use at `kmh`.
+    float steer_reach(float kmh) const { return engine::steer_reach(kmh, full_lock_kmh, high_speed_steer); }
     /// True while the raycast vehicle is built on the Bullet body (not while the body is held kinematic).
     bool attached() const { return m_vehicle != nullptr; }
     /// How many wheels are touching the ground.

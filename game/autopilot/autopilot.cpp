@@ -169,8 +169,8 @@ bool Autopilot::link() {
     if (auto* box = bus->get_component<engine::BoxCollider>()) m_half_length = 0.5f * box->size.z;
     if (engine::VehicleController* v = m_vehicle.get()) {
         m_geometry.max_steer_degrees = v->max_steer_degrees;
+        m_geometry.full_lock_kmh = v->full_lock_kmh;
         m_geometry.high_speed_steer = v->high_speed_steer;
-        m_geometry.top_speed_kmh = v->top_speed;
     }
     build_route(*level);
     if (m_route.empty()) {

@@ -13,9 +13,10 @@ struct SteerGeometry {
     /// Metres from the front axle to the rear axle.
     float wheelbase = 5.5f;
     float max_steer_degrees = 35.0f;
-    /// Share of the full lock left at top speed.
-    float high_speed_steer = 0.3f;
-    float top_speed_kmh = 90.0f;
+    /// km/h up to which the whole lock is there, and the least share left at speed (the
+    /// vehicle controller's steering law).
+    float full_lock_kmh = 18.0f;
+    float high_speed_steer = 0.04f;
 };
 
 /// Steering input (-1 left .. +1 right) that turns the bus, whose rear axle is at `rear`

@@ -2,19 +2,21 @@
 // keys pressed and let go, the throttle key held to keep a speed. It prints the figures we
 // tune the keyboard's steering against (a tap's turn, the time to full lock, the circle a
 // held key drives, what the bus does when the key is let go mid-turn) and checks the
-// bounds that make the levels drivable by hand.
+// bounds that make the levels drivable by hand, down to a driver who keeps to the lane
+// round each kind of bend the levels have.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
 
+#include "bus_model_fixture.h"
 #include "engine/input/input_subsystem.h"
 #include "engine/nav/heading.h"
-
-#include "bus_model_fixture.h"
 
 namespace {
 
@@ -24,7 +26,9 @@ using engine::Input;
 float turned_right(const engine::Node& n, float from) {
     return -glm::degrees(std::remainder(engine::heading_of(n.forward()) - from, 2 * glm::pi<float>()));
 }
-float yaw(const engine::Node& n) { return engine::heading_of(n.forward()); }
+float yaw(const engine::Node& n) {
+    return engine::heading_of(n.forward());
+}
 
 /// What the bus did after the steering key was let go in a steady turn.
 struct LetGo {
@@ -53,12 +57,15 @@ protected:
 
     /// One step with the throttle key held or let go to keep `kmh`.
     void cruise(float kmh) {
-        if (m_controller->speed_kmh() < kmh) Input::press_key(SDL_SCANCODE_UP);
-        else Input::release_key(SDL_SCANCODE_UP);
+        if (m_controller->speed_kmh() < kmh)
+            Input::press_key(SDL_SCANCODE_UP);
+        else
+            Input::release_key(SDL_SCANCODE_UP);
         steps(1);
     }
     void cruise_for(float kmh, float seconds) {
-        for (float t = 0; t < seconds - 1e-4f; t += static_cast<float>(engine::Time::fixed_delta)) cruise(kmh);
+        for (float t = 0; t < seconds - 1e-4f; t += static_cast<float>(engine::Time::fixed_delta))
+            cruise(kmh);
     }
     /// Up to `kmh` on a straight, then two seconds at it.
     void reach(float kmh) {
@@ -124,6 +131,60 @@ protected:
         return {most, most - least_after};
     }
 
+    /// What a driver at the keys did through a bend.
+    struct Bend {
+        float worst = 0; ///< metres the bus's middle strayed from the lane's at most
+        int presses = 0; ///< steering key presses it took
+    };
+
+    /// Drives a right bend of `radius` metres and `degrees` at `kmh` as a person at the keys
+    /// does: looking at the point the bus will reach in a second, holding the key toward the
+    /// lane while that point is off it by more than a hand's width and letting go once it is
+    /// back, each decision acted on 0.2 s late.
+    Bend bend(float kmh, float radius, float degrees) {
+        reach(kmh);
+        const glm::vec3 start = m_bus->world_position();
+        // Straight on for 10 m, then round the centre at the right.
+        const glm::vec2 centre{start.x + radius, start.z - 10};
+        const float end = glm::radians(degrees);
+        // Metres the point is left of the lane (outside the bend), and how far round it is.
+        auto off = [&](glm::vec3 p, float* round = nullptr) {
+            const glm::vec2 v = glm::vec2(p.x, p.z) - centre;
+            float a = std::atan2(-v.y, -v.x); // 0 where the bend begins, rising round it
+            if (round) *round = a;
+            if (v.y > 0 && v.x < 0) return start.x - p.x;
+            if (a > end) {
+                // Past the bend: the lane runs straight on along its last heading.
+                const glm::vec2 out{-std::cos(end), -std::sin(end)};
+                return glm::dot(v, out) - radius;
+            }
+            return glm::length(v) - radius;
+        };
+        const float look = std::max(4.0f, kmh / 3.6f), band = 0.3f; // a second ahead
+        constexpr int late = 10;                                    // steps: 0.2 s
+        std::vector<int> wanted(late, 0);
+        Bend b;
+        int holding = 0;
+        float round = 0;
+        for (int i = 0; i < 3000 && round < end + 0.5f; ++i) {
+            const float seen = off(m_bus->world_position() + m_bus->forward() * look);
+            wanted.push_back(seen > band ? 1 : seen < -band ? -1 : 0);
+            const int key = wanted[wanted.size() - late - 1];
+            if (key != holding) {
+                Input::release_key(SDL_SCANCODE_LEFT);
+                Input::release_key(SDL_SCANCODE_RIGHT);
+                if (key != 0) Input::press_key(key > 0 ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT), ++b.presses;
+                holding = key;
+            }
+            cruise(kmh);
+            const float here = off(m_bus->world_position(), &round);
+            b.worst = std::max(b.worst, std::abs(here));
+        }
+        Input::release_key(SDL_SCANCODE_LEFT);
+        Input::release_key(SDL_SCANCODE_RIGHT);
+        return b;
+    }
+
     engine::Node* m_bus = nullptr;
 };
 
@@ -134,7 +195,8 @@ TEST_F(KeySteering, TheCityBusFigures) {
     const LetGo go20 = let_go(20), go40 = let_go(40);
     std::printf("| 0.3 s tap at 10 km/h | at 40 | at 60 | full lock from rest | held key at 20 km/h | at 40 |"
                 " let go at 20: on, back | at 40: on, back |\n");
-    std::printf("| %.1f deg | %.1f deg | %.1f deg | %.2f s | R %.1f m | R %.1f m | %.1f, %.1f deg | %.1f, %.1f deg |\n",
+    std::printf("| %.1f deg | %.1f deg | %.1f deg | %.2f s | R %.1f m | R %.1f m | %.1f, %.1f deg | %.1f, "
+                "%.1f deg |\n",
                 tap10, tap40, tap60, lock, r20, r40, go20.on, go20.swing, go40.on, go40.swing);
     RecordProperty("tap_degrees_10", std::to_string(tap10));
     RecordProperty("tap_degrees_40", std::to_string(tap40));
@@ -163,6 +225,30 @@ TEST_F(KeySteering, TheCityBusFigures) {
     EXPECT_LT(go40.on, 3.0f);
     EXPECT_LT(go20.swing, 1.0f);
     EXPECT_LT(go40.swing, 1.0f);
+}
+
+// The bends of the levels, each at a speed a player takes it: a driver at the keys keeps
+// the bus in its lane. With a lock that stayed wide at speed and a wheel slow to
+// straighten, the same driver swung 2.5 to 4 m out of the easy levels' 40 m bend.
+TEST_F(KeySteering, ADriverAtTheKeysHoldsTheLaneRoundTheLevelsBends) {
+    struct Case {
+        const char* what;
+        float kmh, radius;
+    } cases[] = {
+        {"an easy level's bend at the autopilot's speed", 28, 40},
+        {"the same bend come into at cruising speed", 40, 40},
+        {"the same bend crept round", 20, 40},
+        {"a challenge level's bend", 30, 30},
+        {"a right turn at the lights", 15, 12.3f},
+    };
+    for (const Case& c : cases) {
+        Bend b = bend(c.kmh, c.radius, 90);
+        std::printf("%s (R %.1f m at %.0f km/h): %.2f m off the lane at most, %d presses\n", c.what, c.radius,
+                    c.kmh, b.worst, b.presses);
+        // The bus is 2.5 m wide in a 4.5 m lane: more than 1.5 m off is half over a line.
+        EXPECT_LT(b.worst, 1.5f) << c.what;
+        EXPECT_GT(b.presses, 0) << c.what << ": never steered";
+    }
 }
 
 } // namespace

@@ -26,14 +26,16 @@ class PhysicsWorld;
 class RigidBody;
 class VehicleInput;
 
-/// The share of a vehicle's steering lock usable at `kmh`: all of it up to `full_lock_kmh`,
-/// then falling with the square of the speed, never below `least`. Its sideways pull on a
-/// held lock (speed squared over the radius) so stays about the same from there up: a held
-/// key takes a town corner at a crawl and a wide bend at speed, and never flings the bus.
-inline float steer_reach(float kmh, float full_lock_kmh, float least) {
-    float over = std::abs(kmh) / std::max(full_lock_kmh, 0.1f);
-    float reach = over <= 1.0f ? 1.0f : 1.0f / (over * over);
-    return std::clamp(std::max(reach, least), 0.0f, 1.0f);
+/// The share of a vehicle's steering lock usable at `kmh`: all of it while a held lock's
+/// circle (of a vehicle with that wheelbase, in metres) pulls no more than `grip` m/s^2
+/// sideways, then as much as pulls that, never below `least`. So a held key takes a town
+/// corner at a crawl and a wide bend at speed on any bus, and never flings one off the road.
+inline float steer_reach(float kmh, float wheelbase, float lock_degrees, float grip, float least) {
+    const float v = std::abs(kmh) / 3.6f;
+    const float lock = std::max(lock_degrees, 0.1f) * 0.017453293f;
+    if (!(v * v > 1e-4f)) return 1.0f;
+    const float angle = std::atan(std::max(wheelbase, 0.1f) * std::max(grip, 0.0f) / (v * v));
+    return std::clamp(std::max(angle / lock, least), 0.0f, 1.0f);
 }
 
 /// How road speeds are shown to the player.
@@ -72,9 +74,9 @@ public:
 
     // Steering.
     float max_steer_degrees = 35.0f;
-    /// km/h up to which the whole lock is there; above it the lock narrows with the square
-    /// of the speed (see steer_reach).
-    float full_lock_kmh = 18.0f;
+    /// m/s^2: the sideways pull a held lock may ask for; faster than the whole lock allows
+    /// it, the lock narrows (see steer_reach).
+    float steer_grip = 3.0f;
     /// The least share of the lock left at any speed.
     float high_speed_steer = 0.04f;
     /// Full lock to full lock takes 2 / steer_rate seconds.
@@ -110,7 +112,11 @@ public:
     /// The steering as the wheels now stand, -1..1 (positive right).
     float steer_value() const { return m_steer; }
     /// The share of the lock the steering may use at `kmh`.
-    float steer_reach(float kmh) const { return engine::steer_reach(kmh, full_lock_kmh, high_speed_steer); }
+    float steer_reach(float kmh) const {
+        return engine::steer_reach(kmh, m_wheelbase, max_steer_degrees, steer_grip, high_speed_steer);
+    }
+    /// Metres from the steered wheels to the driven ones (their middles), once the wheels are found.
+    float wheelbase() const { return m_wheelbase; }
     /// True while the raycast vehicle is built on the Bullet body (not while the body is held kinematic).
     bool attached() const { return m_vehicle != nullptr; }
     /// How many wheels are touching the ground.
@@ -150,6 +156,7 @@ private:
     float m_speed_kmh = 0;
     float m_rpm = 0;
     float m_steer = 0;
+    float m_wheelbase = 5.5f;
     bool m_wheels_found = false;
     bool m_wheels_moved = false; ///< the wheels need writing to their nodes this frame
 };

@@ -20,7 +20,8 @@ float pursuit_steer(const glm::vec2& rear, const glm::vec2& heading, const glm::
     if (cos_alpha < 0) sin_alpha = sin_alpha < 0 ? -1.0f : 1.0f;
     float wheel = std::atan(2.0f * geometry.wheelbase * sin_alpha / reach);
     float lock = glm::radians(geometry.max_steer_degrees) *
-                 engine::steer_reach(speed_kmh, geometry.full_lock_kmh, geometry.high_speed_steer);
+                 engine::steer_reach(speed_kmh, geometry.grip_wheelbase, geometry.max_steer_degrees, geometry.steer_grip,
+                                     geometry.high_speed_steer);
     return std::clamp(wheel / std::max(lock, 1e-3f), -1.0f, 1.0f);
 }
 

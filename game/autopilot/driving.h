@@ -13,9 +13,11 @@ struct SteerGeometry {
     /// Metres from the front axle to the rear axle.
     float wheelbase = 5.5f;
     float max_steer_degrees = 35.0f;
-    /// km/h up to which the whole lock is there, and the least share left at speed (the
-    /// vehicle controller's steering law).
-    float full_lock_kmh = 18.0f;
+    /// The vehicle controller's steering law: the sideways pull a held lock may ask for,
+    /// m/s^2, on the wheelbase it reckons with (to the driven wheels' middle), and the least
+    /// share of the lock left at speed.
+    float steer_grip = 3.0f;
+    float grip_wheelbase = 5.5f;
     float high_speed_steer = 0.04f;
 };
 

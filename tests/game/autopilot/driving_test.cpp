@@ -12,7 +12,7 @@ using game::autopilot::SteerGeometry;
 using game::autopilot::speed_pedals;
 
 TEST(PursuitSteer, TurnsTowardTheTargetAndNoFurtherThanTheLock) {
-    SteerGeometry g; // 5.5 m wheelbase, 35 degrees, all of it up to 16 km/h
+    SteerGeometry g; // 5.5 m wheelbase, 35 degrees, 3 m/s^2 sideways at most
     const glm::vec2 rear{0, 0}, north{0, -1};
     struct Case {
         const char* what;
@@ -41,7 +41,10 @@ TEST(PursuitSteer, AsksForMoreInputWhereSpeedNarrowsTheLock) {
     float fast = pursuit_steer(rear, north, target, 30, g);
     EXPECT_GT(fast, slow * 1.5f);
     // The wheel angle asked for is the same: input times the lock left.
-    auto lock = [&](float kmh) { return g.max_steer_degrees * engine::steer_reach(kmh, g.full_lock_kmh, g.high_speed_steer); };
+    auto lock = [&](float kmh) {
+        return g.max_steer_degrees *
+               engine::steer_reach(kmh, g.grip_wheelbase, g.max_steer_degrees, g.steer_grip, g.high_speed_steer);
+    };
     EXPECT_NEAR(slow * lock(10), fast * lock(30), 1e-3);
 }
 

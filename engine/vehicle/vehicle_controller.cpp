@@ -378,6 +378,7 @@ BUSWAY_REGISTER(VehicleController) {
         .field("automatic", &VehicleController::automatic)
         .field("max_steer_degrees", &VehicleController::max_steer_degrees)
         .field("steer_grip", &VehicleController::steer_grip)
+        .field("grip_kmh", &VehicleController::grip_kmh)
         .field("high_speed_steer", &VehicleController::high_speed_steer)
         .field("steer_rate", &VehicleController::steer_rate)
         .field("suspension_rest_length", &VehicleController::suspension_rest_length)

@@ -27,14 +27,17 @@ class RigidBody;
 class VehicleInput;
 
 /// The share of a vehicle's steering lock usable at `kmh`: all of it while a held lock's
-/// circle (of a vehicle with that wheelbase, in metres) pulls no more than `grip` m/s^2
-/// sideways, then as much as pulls that, never below `least`. So a held key takes a town
-/// corner at a crawl and a wide bend at speed on any bus, and never flings one off the road.
-inline float steer_reach(float kmh, float wheelbase, float lock_degrees, float grip, float least) {
-    const float v = std::abs(kmh) / 3.6f;
+/// circle (of a vehicle with that wheelbase, in metres) pulls no harder sideways than the
+/// vehicle may, then as much as pulls that, never below `least`. It may pull `grip` m/s^2
+/// from `grip_kmh` up and less below, with the square root of the speed: so a held key
+/// takes a corner at the lights at a crawl without cutting onto the pavement, a wide bend
+/// at speed, and never flings the bus off the road.
+inline float steer_reach(float kmh, float wheelbase, float lock_degrees, float grip, float grip_kmh, float least) {
+    const float road = std::abs(kmh), v = road / 3.6f;
     const float lock = std::max(lock_degrees, 0.1f) * 0.017453293f;
     if (!(v * v > 1e-4f)) return 1.0f;
-    const float angle = std::atan(std::max(wheelbase, 0.1f) * std::max(grip, 0.0f) / (v * v));
+    const float pull = std::max(grip, 0.0f) * std::sqrt(std::min(road / std::max(grip_kmh, 1.0f), 1.0f));
+    const float angle = std::atan(std::max(wheelbase, 0.1f) * pull / (v * v));
     return std::clamp(std::max(angle / lock, least), 0.0f, 1.0f);
 }
 
@@ -74,9 +77,10 @@ public:
 
     // Steering.
     float max_steer_degrees = 35.0f;
-    /// m/s^2: the sideways pull a held lock may ask for; faster than the whole lock allows
-    /// it, the lock narrows (see steer_reach).
-    float steer_grip = 3.0f;
+    /// m/s^2: the sideways pull a held lock may ask for from grip_kmh up (less below);
+    /// faster than the whole lock allows it, the lock narrows (see steer_reach).
+    float steer_grip = 3.2f;
+    float grip_kmh = 40.0f;
     /// The least share of the lock left at any speed.
     float high_speed_steer = 0.04f;
     /// Full lock to full lock takes 2 / steer_rate seconds.
@@ -113,7 +117,7 @@ public:
     float steer_value() const { return m_steer; }
     /// The share of the lock the steering may use at `kmh`.
     float steer_reach(float kmh) const {
-        return engine::steer_reach(kmh, m_wheelbase, max_steer_degrees, steer_grip, high_speed_steer);
+        return engine::steer_reach(kmh, m_wheelbase, max_steer_degrees, steer_grip, grip_kmh, high_speed_steer);
     }
     /// Metres from the steered wheels to the driven ones (their middles), once the wheels are found.
     float wheelbase() const { return m_wheelbase; }

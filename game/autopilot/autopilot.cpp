@@ -170,6 +170,7 @@ bool Autopilot::link() {
     if (engine::VehicleController* v = m_vehicle.get()) {
         m_geometry.max_steer_degrees = v->max_steer_degrees;
         m_geometry.steer_grip = v->steer_grip;
+        m_geometry.grip_kmh = v->grip_kmh;
         m_geometry.grip_wheelbase = v->wheelbase();
         m_geometry.high_speed_steer = v->high_speed_steer;
     }

@@ -21,7 +21,7 @@ float pursuit_steer(const glm::vec2& rear, const glm::vec2& heading, const glm::
     float wheel = std::atan(2.0f * geometry.wheelbase * sin_alpha / reach);
     float lock = glm::radians(geometry.max_steer_degrees) *
                  engine::steer_reach(speed_kmh, geometry.grip_wheelbase, geometry.max_steer_degrees, geometry.steer_grip,
-                                     geometry.high_speed_steer);
+                                     geometry.grip_kmh, geometry.high_speed_steer);
     return std::clamp(wheel / std::max(lock, 1e-3f), -1.0f, 1.0f);
 }
 

@@ -12,7 +12,7 @@ using game::autopilot::SteerGeometry;
 using game::autopilot::speed_pedals;
 
 TEST(PursuitSteer, TurnsTowardTheTargetAndNoFurtherThanTheLock) {
-    SteerGeometry g; // 5.5 m wheelbase, 35 degrees, 3 m/s^2 sideways at most
+    SteerGeometry g; // 5.5 m wheelbase, 35 degrees, 3.2 m/s^2 sideways at most
     const glm::vec2 rear{0, 0}, north{0, -1};
     struct Case {
         const char* what;
@@ -43,7 +43,7 @@ TEST(PursuitSteer, AsksForMoreInputWhereSpeedNarrowsTheLock) {
     // The wheel angle asked for is the same: input times the lock left.
     auto lock = [&](float kmh) {
         return g.max_steer_degrees *
-               engine::steer_reach(kmh, g.grip_wheelbase, g.max_steer_degrees, g.steer_grip, g.high_speed_steer);
+               engine::steer_reach(kmh, g.grip_wheelbase, g.max_steer_degrees, g.steer_grip, g.grip_kmh, g.high_speed_steer);
     };
     EXPECT_NEAR(slow * lock(10), fast * lock(30), 1e-3);
 }

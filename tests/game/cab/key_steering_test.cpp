@@ -193,17 +193,19 @@ protected:
 TEST_F(KeySteering, TheCityBusFigures) {
     const float tap10 = tap(10, 0.3f), tap40 = tap(40, 0.3f), tap60 = tap(60, 0.3f);
     const float lock = full_lock();
-    const float r20 = held_radius(20), r40 = held_radius(40);
+    const float r16 = held_radius(16), r20 = held_radius(20), r40 = held_radius(40);
     const LetGo go20 = let_go(20), go40 = let_go(40);
-    std::printf("| 0.3 s tap at 10 km/h | at 40 | at 60 | full lock from rest | held key at 20 km/h | at 40 |"
-                " let go at 20: on, back | at 40: on, back |\n");
-    std::printf("| %.1f deg | %.1f deg | %.1f deg | %.2f s | R %.1f m | R %.1f m | %.1f, %.1f deg | %.1f, "
-                "%.1f deg |\n",
-                tap10, tap40, tap60, lock, r20, r40, go20.on, go20.swing, go40.on, go40.swing);
+    std::printf("| 0.3 s tap at 10 km/h | at 40 | at 60 | full lock from rest | held key at 16 km/h | at 20 |"
+                " at 40 | let go at 20: on, back | at 40: on, back |\n");
+    std::printf(
+        "| %.1f deg | %.1f deg | %.1f deg | %.2f s | R %.1f m | R %.1f m | R %.1f m | %.1f, %.1f deg | "
+        "%.1f, %.1f deg |\n",
+        tap10, tap40, tap60, lock, r16, r20, r40, go20.on, go20.swing, go40.on, go40.swing);
     RecordProperty("tap_degrees_10", std::to_string(tap10));
     RecordProperty("tap_degrees_40", std::to_string(tap40));
     RecordProperty("tap_degrees_60", std::to_string(tap60));
     RecordProperty("full_lock_seconds", std::to_string(lock));
+    RecordProperty("held_radius_16", std::to_string(r16));
     RecordProperty("held_radius_20", std::to_string(r20));
     RecordProperty("held_radius_40", std::to_string(r40));
 
@@ -216,9 +218,13 @@ TEST_F(KeySteering, TheCityBusFigures) {
     EXPECT_GT(lock, 0.25f);
     EXPECT_LT(lock, 0.6f);
     // A held key takes the tightest corner of the levels (a right turn at the lights, 12.3 m
-    // round) at 20 km/h, and an easy level's 40 m bend at 40 km/h without a skid: wider than
-    // 30 m there, so the bus does not pull a third of its weight sideways.
-    EXPECT_LT(r20, 12.3f);
+    // round) at the 16 km/h the autopilot takes it, yet not so tight that it cuts onto the
+    // corner's pavement (its kerb is 2.3 m inside the lane's middle, and the rear wheels run
+    // inside the front ones); and an easy level's 40 m bend at 40 km/h without a skid: wider
+    // than 30 m there, so the bus does not pull a third of its weight sideways.
+    EXPECT_LT(r16, 12.3f);
+    EXPECT_GT(r16, 9.0f) << "a held key cuts the corner at the lights";
+    EXPECT_GT(r20, r16);
     EXPECT_GT(r40, 30.0f);
     EXPECT_LT(r40, 45.0f);
     // Let go, the wheel is straight before the bus has turned much further, and the bus

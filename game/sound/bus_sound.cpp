@@ -161,7 +161,8 @@ void BusSound::on_frame() {
 
     // The tyres: a rumble that grows with speed, and a screech when the turn asks more
     // sideways grip than the tyres like (the body's turn rate times its speed): a held lock
-    // at speed pulls 2 to 3 m/s^2, the steering's limit there; a careful driver keeps under 1.8.
+    // pulls about 2 m/s^2 at 16 km/h and 3.2 from 40 km/h up, the steering's limit; a
+    // careful driver keeps under 1.8.
     const float roll = clamp01(speed / 60.0f);
     send(m_roll, 0.45f * std::pow(roll, 0.7f), 0.75f + 0.6f * roll);
     float sideways = 0;

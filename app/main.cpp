@@ -19,6 +19,7 @@
 #include "engine/core/subsystem_registry.h"
 #include "engine/platform/data_dir.h"
 #include "engine/render/render_subsystem.h"
+#include "game/state/cash.h"
 #include "game/state/game_manager.h"
 
 namespace {
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
     }
     engine::Log::open_file(*data_dir / "busway.log");
     engine::StoredSettings::open(*data_dir);
+    // Straight into a level, past the main menu: the cash is what the menu would have made it.
+    if (options.play && options.scene == "gameplay") game::top_up_first_time_reward();
 
     std::optional<engine::ScriptRunner> script;
     if (!options.script.empty()) {

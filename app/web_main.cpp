@@ -37,6 +37,7 @@
 #include "engine/render/render_subsystem.h"
 #include "engine/ui/ui_subsystem.h"
 #include "engine/ui/widget.h"
+#include "game/state/cash.h"
 #include "game/state/game_manager.h"
 
 namespace {
@@ -233,6 +234,8 @@ int main() {
         if (std::sscanf(play->c_str(), "%d:%d", &mode, &level) == 2 && mode >= 1 && mode <= 2 && level >= 1) {
             game::GameManager::start_choice = game::GameManager::StartChoice{mode, level};
             scene_name = "gameplay";
+            // Past the main menu: the cash is what the menu would have made it.
+            game::top_up_first_time_reward();
         } else {
             engine::Log::warn("web: ?play=" + *play + " is not MODE:LEVEL; starting from the splash");
         }

@@ -249,6 +249,7 @@ void Guide::point_the_way(float dt) {
         }
     }
 
+    aim_point = aim;
     // The arrow over the roof, turned toward where to drive; a gentle bob catches the eye.
     const glm::vec2 way = aim - at;
     const float yaw = std::atan2(-way.x, -way.y);
@@ -280,7 +281,7 @@ void Guide::point_the_way(float dt) {
 }
 
 void Guide::mark(engine::Node* holder, std::size_t& used, glm::vec2 anchor, const char* glyph, glm::vec4 color,
-                 float size) {
+                 float size, bool on_spot) {
     engine::Node* m = holder->child(used);
     if (!m) {
         m = holder->create_child("Mark" + std::to_string(used));
@@ -292,7 +293,13 @@ void Guide::mark(engine::Node* holder, std::size_t& used, glm::vec2 anchor, cons
     auto* r = m->get_component<engine::ui::RectTransform>();
     r->set_anchors(anchor, anchor);
     r->pivot = {0.5f, 0.5f};
-    r->anchored_position = {0, glyph == k_marker ? -size * 0.4f : 0.0f};
+    // The pin's tip and the flag's pole foot stand on the spot (the flag's cloth flies to the
+    // right of its pole: centred, the flag looked a lane off its bay).
+    // A goal held on the map's edge (off the map) is drawn whole, centred where it is held.
+    if (!on_spot) r->anchored_position = {0, 0};
+    else if (glyph == k_marker) r->anchored_position = {0, -size * 0.4f};
+    else if (glyph == k_flag) r->anchored_position = {size * 0.3f, -size * 0.4f};
+    else r->anchored_position = {0, 0};
     r->size = {size * 1.4f, size * 1.4f};
     auto* t = m->get_component<engine::Text>();
     t->set_text(glyph);
@@ -328,11 +335,13 @@ void Guide::mark_maps() {
     }
     for (MapView& v : views) {
         std::size_t used = 0;
+        bool held = false; // the last place() held its spot on the map's edge
         auto place = [&](const glm::vec3& world, bool clamp, glm::vec2& anchor) {
             glm::vec2 d = flat(world) - flat(v.centre);
             glm::vec2 u{glm::dot(d, v.right) / v.half.x, glm::dot(d, v.up) / v.half.y};
             const float edge = std::max(std::abs(u.x), std::abs(u.y));
-            if (edge > 0.92f) {
+            held = edge > 0.92f;
+            if (held) {
                 if (!clamp) return false;
                 u *= 0.92f / edge;
             }
@@ -353,7 +362,7 @@ void Guide::mark_maps() {
         if (engine::Node* pump = m_pump.get(); pump && pump->active_in_hierarchy() && place(pump->world_position(), goal_kind == GoalKind::Pump, anchor))
             mark(v.holder, used, anchor, k_drop, k_pump_color, v.icon * (goal_kind == GoalKind::Pump ? 1.0f : 0.7f));
         if (goal && goal_kind != GoalKind::Pump && place(goal->world_position(), v.clamp, anchor))
-            mark(v.holder, used, anchor, goal_kind == GoalKind::Final ? k_flag : k_marker, k_goal_color, v.icon);
+            mark(v.holder, used, anchor, goal_kind == GoalKind::Final ? k_flag : k_marker, k_goal_color, v.icon, !held);
         for (std::size_t i = used; i < v.holder->child_count(); ++i)
             if (v.holder->child(i)->active_self()) v.holder->child(i)->set_active(false);
     }
@@ -429,7 +438,7 @@ void Guide::watch_mission(float dt) {
             std::string words = gm ? std::string(gm->currentSelectedMode == 1 ? "EASY" : "CHALLENGE") + " LEVEL " +
                                          std::to_string(gm->currentSelectedLevel)
                                    : std::string("LEVEL");
-            if (content && !content->title.empty()) words += "  \xc2\xb7  " + content->title;
+            if (content && !content->title.empty()) words += "\n" + content->title;
             t->set_text(words);
             // The objective dialog that opens the level is headed with its name too.
             if (engine::Text* heading = objectiveTitle.get()) heading->set_text(content && !content->title.empty() ? content->title : words);

@@ -48,7 +48,7 @@ public:
     /// The panel's compass: `compass` turns to point the way, `label` names the goal and its distance.
     engine::Ref<engine::Node> compass;
     engine::Ref<engine::Text> label;
-    /// A short line under the compass ("Drive on to the final stop").
+    /// A short line on the road under the bus ("Drive on to the final stop").
     engine::Ref<engine::Text> prompt;
     /// Banners that take the prompt's place on screen (the checkpoint's, the road works'):
     /// while one is up the prompt waits, its time standing still.
@@ -87,6 +87,8 @@ public:
     engine::Ref<engine::Node> goal;
     /// Metres to the goal the way the road goes.
     float goal_distance = 0;
+    /// The spot on the ground (x, z) the arrow points at: the goal, or a point down the road to it.
+    glm::vec2 aim_point{0.0f};
     /// The parking advice shown now (None when there is none).
     BayAdvice bay_advice = BayAdvice::None;
     /// Low-fuel warnings given this level.
@@ -97,7 +99,7 @@ public:
     void on_start() override;
     void on_frame() override;
 
-    /// Shows `line` under the compass for `prompt_seconds` of game time.
+    /// Shows `line` on the prompt line for `prompt_seconds` of game time.
     void ShowPrompt(std::string line);
 
 private:
@@ -105,8 +107,10 @@ private:
     void choose_goal();
     void point_the_way(float dt);
     void mark_maps();
+    /// `on_spot`: the glyph's point (a pin's tip, a flag's pole foot) stands on `anchor`;
+    /// otherwise the glyph is centred there.
     void mark(engine::Node* holder, std::size_t& used, glm::vec2 anchor, const char* glyph, glm::vec4 color,
-              float size);
+              float size, bool on_spot = true);
     void watch_mission(float dt);
     void watch_fuel(float dt);
     void coach_parking();

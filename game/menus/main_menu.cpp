@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "game/ads/ads_manager.h"
 #include "game/menus/menu_actions.h"
+#include "game/state/cash.h"
 #include "game/state/stored_keys.h"
 
 namespace game {
@@ -109,10 +110,7 @@ void MainMenuScipt::ShowBack3() {
 }
 
 void MainMenuScipt::showFirstTimeReward() {
-    // The reward tops the cash up to its amount; it never takes away cash the player
-    // earned while the reward stood unclaimed.
-    if (engine::StoredSettings::get_int(keys::cash) < first_time_cash)
-        engine::StoredSettings::set_int(keys::cash, first_time_cash);
+    top_up_first_time_reward();
     menu::set_active(rewardDialoge, true);
     menu::native_ad(true);
 }

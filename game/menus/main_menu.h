@@ -12,8 +12,6 @@ namespace game {
 class MainMenuScipt : public engine::Component {
     BUSWAY_COMPONENT(MainMenuScipt)
 public:
-    /// The cash the first-time reward makes sure the player has.
-    static constexpr int first_time_cash = 500;
     /// Seconds each background frame shows.
     static constexpr double frame_seconds = 0.5;
 

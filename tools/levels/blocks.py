@@ -205,13 +205,12 @@ class LevelBuilder:
                 raise ValueError("%s: a bay at s = %.0f needs straight road from 25 m before it" % (d["name"], s))
         station = self.place("Station", "StationBay", d["station"], LANE, **challenge.bay_overrides(d, True))
         final = self.place("FinalStop", "FinalBay", d["final"], LANE, active=False, **challenge.bay_overrides(d, False))
-        # Each stop: the yellow box from just ahead of the bus to well behind it, the flag at
-        # the kerb ahead of the door, and the shelter at the kerb behind the waiting people,
-        # where it shows both from the road and from the camera at the door.
+        # Each stop (the bay paints its own box): the flag at the kerb ahead of the bay's stop
+        # sign, clear of it, and the shelter at the kerb behind the waiting people, where it
+        # shows both from the road and from the camera at the door.
         stop = []
         for i, s in enumerate((d["station"], d["final"]), 1):
-            stop.append(self.place("StopMarkings%d" % i, "BusStopMarkings", s - 4.0, LANE + 0.2))
-            stop.append(self.place("StopSign%d" % i, "BusStopSign", s + 7.0, LANE + 2.95, 90))
+            stop.append(self.place("StopSign%d" % i, "BusStopSign", s + 9.0, LANE + 2.95, 90))
             stop.append(self.place("Shelter%d" % i, "BusShelter", s - 6.2, LANE + 3.9, 180))
             self.exclude(s - 18, s + 10, 1)
         import districts  # it builds on this module

@@ -185,4 +185,5 @@ def bay_overrides(d, station):
         over["Corners/park%d#BoxCollider" % i] = {"size": [TIGHT_CORNER] * 3}
     over["Markers/LineLeft"] = {"position": [-TIGHT_LINES, 0.02, 0]}
     over["Markers/LineRight"] = {"position": [TIGHT_LINES, 0.02, 0]}
+    over["Markers/LineRear"] = {"scale": [2 * TIGHT_LINES + 0.15, 0.02, 0.15]}
     return {"overrides": over}

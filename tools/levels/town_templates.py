@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the town's building blocks into assets/templates: a stretch of road (Road), a
 building (Building), a tree (Tree), a street light (StreetLight) and a bus stop's shelter,
-sign and road markings (BusShelter, BusStopSign, BusStopMarkings). They are drawn with few
+sign (BusShelter, BusStopSign). They are drawn with few
 large boxes and no shadows where shadows add nothing, so a whole street stays cheap to draw.
 
 - Road: one metre of road along -Z, 9 m of asphalt with a centre line and edge lines, kerbs
@@ -14,7 +14,7 @@ large boxes and no shadows where shadows add nothing, so a whole street stays ch
 - BusShelter: the modelled shelter (a roof on posts, a glass back wall, a bench and a
   timetable) with a lit advert; it opens to its -X. A level stands it at the kerb turned
   round, its back to the road.
-- BusStopSign: the stop's flag on a pole; BusStopMarkings: the stop's yellow box on the road.
+- BusStopSign: the stop's flag on a pole.
 - BusStation: the station's hall behind the stop's pavement, its canopy over the pavement's
   back edge; it faces its -X, so a level stands it on the right of the road unturned.
 Run it after changing the layout below: python3 tools/levels/town_templates.py"""
@@ -176,22 +176,9 @@ def bus_stop_sign():
     ]}
 
 
-def bus_stop_markings(length):
-    """The stop painted on the road: a yellow box along the kerb, `length` metres long,
-    centred on the root, the bus's lane running along -Z. Its right side lies on the kerb."""
-    yellow = [mesh("box", (0.95, 0.78, 0.1, 1), shadows=False)]
-    half, width = length / 2, 3.8
-    return {"name": "BusStopMarkings", "children": [
-        part("KerbLine", (width / 2, 0.03, 0), (0.22, 0.02, length), yellow),
-        part("OuterLine", (-width / 2, 0.03, 0), (0.16, 0.02, length), yellow),
-        part("FrontLine", (0, 0.03, -half), (width, 0.02, 0.16), yellow),
-        part("RearLine", (0, 0.03, half), (width, 0.02, 0.16), yellow),
-    ]}
-
-
 TEMPLATES = {"Road": road, "CrossingCorners": lambda: crossing_corners(False),
              "CrossingCornersT": lambda: crossing_corners(True), "Building": building, "Tree": tree, "StreetLight": street_light,
-             "BusShelter": bus_shelter, "BusStation": bus_station, "BusStopSign": bus_stop_sign, "BusStopMarkings": lambda: bus_stop_markings(24.0)}
+             "BusShelter": bus_shelter, "BusStation": bus_station, "BusStopSign": bus_stop_sign}
 
 
 def template_files(templates, script):

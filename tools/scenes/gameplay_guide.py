@@ -1,5 +1,5 @@
 """The guide to the next goal: the compass with the goal's name and distance left of the
-speed readout, the prompt line under the readout (where the level's name stands first as it opens), and the node
+speed readout, the prompt lines on the road under the bus (where the level's name stands first as it opens), and the node
 that runs it all (it builds the arrow over the bus and the marks on both maps itself)."""
 from scene_kit import ICON, rect, stretch, text
 
@@ -13,10 +13,16 @@ def guide_hud():
                "components": [rect([0.5, 0], [-263, 176], [316, 64], [0.5, 0]),
                               {"type": "Image", "color": [0.08, 0.12, 0.18, 0.85]}],
                "children": [needle, label]}
-    prompt = dict(text("GuidePrompt", "", 32, rect([0.5, 0], [0, 250], [1000, 46], [0.5, 0]), (1, 1, 1, 1)),
+    # The level's name, then the prompts, on the road under the bus: between the steering and
+    # the pedal buttons, clear of the arrow over the roof and of the bus itself. Each is fitted
+    # to its box, so a long line takes a smaller size, not more room.
+    prompt = dict(text("GuidePrompt", "", 30, rect([0.5, 1], [0, -75], [360, 100], [0.5, 1]), (1, 1, 1, 1)),
                   active=False)
-    title = dict(text("LevelTitle", "", 44, rect([0.5, 0], [0, 250], [1240, 64], [0.5, 0]), (1, 0.85, 0.3, 1)),
+    title = dict(text("LevelTitle", "", 40, rect([0.5, 1], [0, -75], [360, 100], [0.5, 1]), (1, 0.85, 0.3, 1)),
                  active=False)
+    for line, largest in ((prompt, 30), (title, 40)):
+        line["components"][1].update({"best_fit": True, "best_fit_min": 16, "best_fit_max": largest,
+                                      "shadow": [2, 2], "shadow_color": [0, 0, 0, 0.6]})
     # Where the stop prompt stands (over the parking bar), in its stead while it shows.
     bay_hint = dict(text("BayHint", "", 34, rect([0.5, 1], [0, -225], [1240, 50], [0.5, 1]), (1, 0.62, 0.2, 1)),
                     active=False)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes assets/templates/StationBay.json and FinalBay.json: a bay the bus parks in facing
--Z (child 0 the markers with three lamps, child 1 the four corner triggers, the direction
+-Z (child 0 the painted box and the stop sign at its end, child 1 the four corner triggers, the direction
 zone) and, at the station, one group of waiting passengers per bus, each figure with its
 own path from its waiting spot through the front door (right side, near the front) to a
 seat. Run it after changing the layout below."""
@@ -16,7 +16,6 @@ from bus_models import MODELS
 
 FIGURES = 4         # per group; the mission calls three or more of them
 CORNER = 1.0        # corner trigger edge; the bus must cover all four at once
-LAMP = [(0.95, 0.2, 0.15, 1), (0.95, 0.8, 0.15, 1), (0.2, 0.9, 0.3, 1)]
 
 
 def trigger(size):
@@ -28,15 +27,36 @@ def box(name, pos, scale, color):
             "components": [{"type": "MeshRenderer", "mesh": "box", "color": list(color), "cast_shadows": False}]}
 
 
+# The painted box is the bay itself: its sides, its rear line and the red bar across its end
+# lie where the bus must stand (the longest bus, 11 m, fills it; the corners lie inside it).
+BAY_HALF_WIDTH = 1.7
+BAY_HALF_LENGTH = 5.6
+KERB = 2.3          # the kerb's edge, right of the bay's middle
+YELLOW = (0.95, 0.78, 0.1, 1)
+STOP_RED = (0.9, 0.12, 0.1, 1)
+
+
 def markers():
-    lamps = [box("Lamp%d" % (i + 1), (2.2, 2.6 - 0.5 * i, -5.4), (0.35, 0.35, 0.35), c) for i, c in enumerate(LAMP)]
+    end = -BAY_HALF_LENGTH
+    # The bar runs on to the kerb, so its end shows beside a bus's nose.
+    bar_left, bar_right = -BAY_HALF_WIDTH - 0.075, KERB
+    sign = {"name": "StopSign", "position": [2.9, 3.25, end], "rotation": [90, 0, 0], "scale": [0.95, 0.06, 0.95],
+            "components": [{"type": "MeshRenderer", "mesh": "cylinder", "color": list(STOP_RED),
+                            "emissive": [0.55, 0.05, 0.03], "cast_shadows": False}]}
+    band = box("StopBand", (2.9, 3.25, end + 0.04), (0.62, 0.16, 0.02), (1, 1, 1, 1))
+    band["components"][0]["emissive"] = [0.6, 0.6, 0.6]
+    post = box("StopPost", (2.9, 1.4, end - 0.06), (0.1, 2.8, 0.1), (0.3, 0.3, 0.32, 1))
+    # Where to stop, seen from the chase camera as the bus comes in: the bar on the road is
+    # under the bus's nose by then, so a "go no further" disc stands on the kerb at its end,
+    # beside the bus and above its roof line.
+    post["components"].append({"type": "BoxCollider", "size": [1.0, 1.0, 1.0]})
     return {"name": "Markers", "children": [
-        box("LineLeft", (-1.7, 0.02, 0), (0.15, 0.02, 11), (1, 1, 1, 1)),
-        box("LineRight", (1.7, 0.02, 0), (0.15, 0.02, 11), (1, 1, 1, 1)),
-        # Where to stop: a broad red bar across the bay's end, the bus's nose just short of it.
-        box("LineEnd", (0, 0.025, -5.6), (3.5, 0.03, 0.45), (0.9, 0.15, 0.12, 1)),
-        box("Pole", (2.2, 1.3, -5.4), (0.12, 2.6, 0.12), (0.3, 0.3, 0.32, 1)),
-    ] + lamps}
+        box("LineLeft", (-BAY_HALF_WIDTH, 0.02, 0), (0.15, 0.02, 2 * BAY_HALF_LENGTH), YELLOW),
+        box("LineRight", (BAY_HALF_WIDTH, 0.02, 0), (0.15, 0.02, 2 * BAY_HALF_LENGTH), YELLOW),
+        box("LineRear", (0, 0.02, BAY_HALF_LENGTH), (2 * BAY_HALF_WIDTH + 0.15, 0.02, 0.15), YELLOW),
+        box("LineEnd", ((bar_left + bar_right) / 2, 0.025, end), (bar_right - bar_left, 0.03, 0.45), STOP_RED),
+        post, sign, band,
+    ]}
 
 
 def corners():

@@ -106,12 +106,15 @@ void SandboxAdOverlay::on_wake() {
     m_cover = cover;
     m_close = close;
 
-    engine::Node* review = placed(&node(), "ReviewPrompt", {0.5f, 0.5f}, {0, 0}, {520, 200});
+    // The store's review prompt comes up as a bar across the top of the screen, over the gap
+    // between the cash and the right-hand buttons: the result dialog under it (what the level
+    // paid, the new total, its buttons) stays readable while it asks.
+    engine::Node* review = placed(&node(), "ReviewPrompt", {0.5f, 0}, {0, 6}, {560, 90});
     review->add_component<engine::ui::Image>()->color = {1, 1, 1, 1};
-    text_on(placed(review, "Message", {0.5f, 0.3f}, {0, 0}, {480, 80}), 26, engine::TextAlign::MiddleCenter,
+    text_on(placed(review, "Message", {0, 0.5f}, {16, 0}, {364, 80}), 22, engine::TextAlign::MiddleLeft,
             {0.1f, 0.1f, 0.1f, 1})
         ->set_text(engine::ui::icon_text(engine::ui::Icon::Star) + " Enjoying the game? Rate it in the store.");
-    engine::Node* ok = placed(review, "Close", {0.5f, 1}, {0, -16}, {180, 56});
+    engine::Node* ok = placed(review, "Close", {1, 0.5f}, {-16, 0}, {150, 56});
     ok->add_component<engine::ui::Image>()->color = {0.2f, 0.5f, 0.9f, 1};
     button_on(*this, ok, "CloseReview");
     text_on(stretched(ok, "Label"), 24, engine::TextAlign::MiddleCenter)->set_text("Not now");

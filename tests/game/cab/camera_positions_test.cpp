@@ -42,15 +42,7 @@ TEST_F(CameraPositions, FromEveryPositionOfEveryLevelTheBusIsInView) {
     int looked = 0;
     for (int mode : {1, 2}) {
         for (int level = 1; level <= 10; ++level) {
-            game::GameManager::start_choice = game::GameManager::StartChoice{mode, level};
-            if (game::GameManager* gm = game::GameManager::instance()) {
-                gm->currentSelectedMode = mode;
-                gm->currentSelectedLevel = level;
-            }
-            ASSERT_TRUE(engine().scenes().load_now(m_gameplay));
-            frames(2);
-            // The objective dialog stops time; the follow camera eases only while it runs.
-            engine::Time::set_scale(1);
+            ASSERT_TRUE(load_level(mode, level)) << mode << ":" << level;
             engine::Scene& scene = engine::Scene::current();
             engine::Node* bus = engine::Scene::find_with_tag("Player");
             engine::Node* root = game::played_level_root();

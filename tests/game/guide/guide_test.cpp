@@ -9,7 +9,12 @@
 #include "engine/core/subsystem_registry.h"
 #include "engine/core/templates.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_subsystem.h"
+#include "engine/vehicle/chase_camera.h"
+#include "game/cab/camera_controller.h"
 #include "game/autopilot/level_run.h"
 #include "engine/core/stored_settings.h"
 #include "engine/input/input.h"
@@ -18,6 +23,7 @@
 #include "game/guide/guide.h"
 #include "game/level/game_complete_script.h"
 #include "game/level/game_control.h"
+#include "game/level/level_manager.h"
 #include "game/levels/level_file.h"
 #include "game/menus/text_typing.h"
 #include "game/state/game_manager.h"
@@ -139,7 +145,7 @@ TEST_F(GuidedLevel, PointsToTheStationThenTheFinalStopAndSaysWhatToDoAfterBoardi
     EXPECT_EQ(order.back(), GoalKind::Final);
     EXPECT_EQ(goals.back(), GoalKind::None);
 
-    EXPECT_EQ(title, "EASY LEVEL 1  \xc2\xb7  High Street");
+    EXPECT_EQ(title, "EASY LEVEL 1\nHigh Street");
     ASSERT_GE(prompts.size(), 2u);
     EXPECT_NE(prompts.front().find("station"), std::string::npos) << prompts.front();
     bool told_to_drive_on = false;
@@ -157,6 +163,160 @@ TEST_F(GuidedLevel, PointsToTheStationThenTheFinalStopAndSaysWhatToDoAfterBoardi
     EXPECT_EQ(text_of("/Canvas/LevelCompDialog/Panel/Earned"), game::earned_line(11000, run.cash_earned));
     EXPECT_EQ(text_of("/Canvas/CashBox/Cash"), total);
     EXPECT_EQ(total, std::to_string(engine::StoredSettings::get_int("cash")));
+}
+
+bool overlap(const engine::ui::ScreenRect& a, const engine::ui::ScreenRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+/// The screen rectangle round unit boxes placed by `parts`' transforms, seen through `camera`.
+engine::ui::ScreenRect on_screen(engine::Camera& camera, const std::vector<glm::mat4>& parts, glm::vec2 screen) {
+    engine::View v = camera.make_view(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    engine::ui::ScreenRect r{glm::vec2(1e9f), glm::vec2(-1e9f)};
+    for (const glm::mat4& m : parts)
+        for (int k = 0; k < 8; ++k) {
+            glm::vec4 corner(k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f, k & 4 ? 0.5f : -0.5f, 1.0f);
+            glm::vec4 clip = v.projection * v.view * m * corner;
+            glm::vec2 ndc = glm::vec2(clip) / clip.w;
+            glm::vec2 px{(ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y};
+            r.min = glm::min(r.min, px);
+            r.max = glm::max(r.max, px);
+        }
+    return r;
+}
+
+// As a level opens, its name (and the prompts that take its place) stand clear of the arrow
+// over the bus, of the bus itself and of every button of the panel, on a 16:9 and on
+// wider phone screens.
+TEST_F(GuidedLevel, TheLevelsNameAndThePromptsStandClearOfTheArrowTheBusAndTheButtons) {
+    ASSERT_TRUE(start_easy_level_1());
+    frames(5);
+    ASSERT_TRUE(shown("/Canvas/LevelTitle"));
+    game::Guide* g = guide();
+    ASSERT_TRUE(g && g->arrow && g->arrow->active_in_hierarchy());
+    engine::Scene& scene = engine::Scene::current();
+    auto* cams = scene.find_path("/Cameras")->get_component<game::CameraController>();
+    ASSERT_TRUE(cams && cams->chaseCam && cams->chaseCam->camera_node);
+    cams->chaseCam->Snap();
+    auto* camera = cams->chaseCam->camera_node->get_component<engine::Camera>();
+    ASSERT_TRUE(camera);
+    engine::Node* bus = engine::Scene::find_with_tag("Player");
+    ASSERT_TRUE(bus);
+
+    std::vector<glm::mat4> arrow, body;
+    for (std::size_t i = 0; i < g->arrow->child_count(); ++i) arrow.push_back(g->arrow->child(i)->world_matrix());
+    for (auto* box : bus->get_components<engine::BoxCollider>())
+        if (!box->is_trigger)
+            body.push_back(bus->world_matrix() * glm::translate(glm::mat4(1.0f), box->center) *
+                           glm::scale(glm::mat4(1.0f), box->size));
+    ASSERT_FALSE(body.empty());
+
+    std::vector<engine::Node*> buttons;
+    std::vector<engine::Node*> todo{scene.find_path("/Canvas")};
+    while (!todo.empty()) {
+        engine::Node* n = todo.back();
+        todo.pop_back();
+        if (!n || !n->active_in_hierarchy()) continue;
+        if (n->get_component<engine::ui::Button>()) buttons.push_back(n);
+        for (std::size_t i = 0; i < n->child_count(); ++i) todo.push_back(n->child(i));
+    }
+    ASSERT_GT(buttons.size(), 10u);
+
+    engine::ui::UiSubsystem* ui = engine::ui::UiSubsystem::current();
+    ASSERT_TRUE(ui);
+    for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(2400, 1080), glm::vec2(1600, 720)}) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        ui->set_screen_size(screen);
+        const engine::ui::ScreenRect over_bus = on_screen(*camera, arrow, screen);
+        const engine::ui::ScreenRect the_bus = on_screen(*camera, body, screen);
+        for (const char* line : {"/Canvas/LevelTitle", "/Canvas/GuidePrompt"}) {
+            engine::Node* n = scene.find_path(line);
+            ASSERT_TRUE(n);
+            const bool was = n->active_self();
+            n->set_active(true);
+            const engine::ui::LayoutEntry* e = ui->events().layout().find(n);
+            ASSERT_TRUE(e) << line;
+            const engine::ui::ScreenRect r = e->frame.rect();
+            n->set_active(was);
+            EXPECT_FALSE(overlap(r, over_bus)) << line << " covers the arrow over the bus";
+            EXPECT_FALSE(overlap(r, the_bus)) << line << " covers the bus";
+            for (engine::Node* b : buttons) {
+                const engine::ui::LayoutEntry* be = ui->events().layout().find(b);
+                if (be) {
+                    EXPECT_FALSE(overlap(r, be->frame.rect())) << line << " covers " << b->path();
+                }
+            }
+        }
+    }
+}
+
+// In every level the way shown to the final stop ends in the final bay's own lane: the
+// route's last point lies in the bay, the route's last stretch runs along that lane, and the
+// arrow, coming up to the bay, points along it (not into the lane beside it).
+TEST_F(GuidedLevel, TheWayToTheFinalStopEndsInTheFinalBaysLane) {
+    std::vector<std::string> problems;
+    for (int mode : {1, 2}) {
+        for (int level = 1; level <= 10; ++level) {
+            ASSERT_TRUE(load_level(mode, level));
+            engine::Node* hub = engine::Scene::current().find_path("/GameControl");
+            auto* panel = hub ? hub->get_component<game::GameControl>() : nullptr;
+            ASSERT_TRUE(panel);
+            panel->objectiveok();
+            panel->ButtonControl();
+            engine::Node* root = game::played_level_root();
+            engine::Node* bus = engine::Scene::find_with_tag("Player");
+            ASSERT_TRUE(root && bus);
+            engine::Node* bays = root->find_child("Bays");
+            engine::Node* route = root->find_child("Route");
+            ASSERT_TRUE(bays && route && bays->child_count() == 2 && route->child_count() > 1);
+            engine::Node* station = bays->child(0);
+            engine::Node* final = bays->child(1);
+            const std::string where = std::string(mode == 1 ? "easy " : "challenge ") + std::to_string(level) + ": ";
+
+            // Across and along the final bay, from its middle (the bus faces its -z).
+            const glm::vec3 centre = final->world_position();
+            const glm::vec3 ahead = final->forward();
+            const glm::vec3 right = final->right();
+            auto across = [&](glm::vec2 p) { return glm::dot(glm::vec3(p.x, 0, p.y) - glm::vec3(centre.x, 0, centre.z), right); };
+            auto along = [&](glm::vec2 p) { return glm::dot(glm::vec3(p.x, 0, p.y) - glm::vec3(centre.x, 0, centre.z), ahead); };
+            constexpr float lane = 1.7f; // half the bay's width
+            auto flat = [](const glm::vec3& v) { return glm::vec2(v.x, v.z); };
+
+            const glm::vec2 end = flat(route->child(route->child_count() - 1)->world_position());
+            if (std::abs(across(end)) > lane || std::abs(along(end)) > 5.6f)
+                problems.push_back(where + "the route ends outside the final bay");
+            // The last 25 m of the route, back from its end.
+            float back = 0;
+            for (std::size_t i = route->child_count() - 1; i > 0 && back < 25.0f; --i) {
+                const glm::vec2 p = flat(route->child(i - 1)->world_position());
+                back += glm::length(flat(route->child(i)->world_position()) - p);
+                if (std::abs(across(p)) > lane)
+                    problems.push_back(where + route->child(i - 1)->name() + ", on the way into the final bay, is off its lane");
+            }
+
+            // The station served, the final bay open, the bus coming up to it in its lane.
+            station->child(0)->set_active(false);
+            final->set_active(true);
+            if (auto* body = bus->get_component<engine::RigidBody>()) body->is_kinematic = true;
+            for (float short_of : {25.0f, 10.0f}) {
+                bus->set_world_rotation(final->world_rotation());
+                bus->set_world_position(centre + glm::vec3(0, 0.3f, 0) - ahead * short_of);
+                frames(3);
+                game::Guide* g = guide();
+                ASSERT_TRUE(g);
+                const std::string at = where + std::to_string(static_cast<int>(short_of)) + " m short: ";
+                if (g->goal_kind != GoalKind::Final) {
+                    problems.push_back(at + "the guide does not lead to the final stop");
+                    continue;
+                }
+                if (std::abs(across(g->aim_point)) > lane || along(g->aim_point) < -short_of + 1.0f)
+                    problems.push_back(at + "the arrow does not point along the bay's lane");
+            }
+        }
+    }
+    std::string all;
+    for (const std::string& p : problems) all += "\n  " + p;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " problems:" << all;
 }
 
 // The objective dialog that opens a level types that level's own line, what is new in it,

@@ -117,4 +117,26 @@ TEST_F(PanelOnPhones, TheNativeAdNeverCoversADialogsButtons) {
     EXPECT_GT(checked, 100);
 }
 
+// The store's review prompt that may come up over the result of a level leaves what the
+// level paid, the new total and the dialog's buttons readable, on every screen.
+TEST_F(PanelOnPhones, TheReviewPromptLeavesTheResultReadable) {
+    engine::Node* prompt = scene().find_path("/Adsmanager/AdOverlay/ReviewPrompt");
+    ASSERT_NE(prompt, nullptr);
+    std::vector<engine::Node*> result;
+    for (const char* part : {"Title", "Earned", "TotalLabel", "TotalCash", "Best", "Stars", "Next", "Restart", "Menu"}) {
+        engine::Node* n = scene().find_path(std::string("/Canvas/LevelCompDialog/Panel/") + part);
+        ASSERT_NE(n, nullptr) << part;
+        result.push_back(n);
+    }
+    const glm::vec2 screens[] = {{2400, 1080}, {1920, 1080}, {1280, 720}, {1600, 720}, {2340, 1080}};
+    for (glm::vec2 screen : screens) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        engine::ui::ScreenRect pr = rect_of(prompt, screen);
+        ASSERT_GT(pr.size().x, 0.0f);
+        EXPECT_TRUE(pr.min.x >= 0 && pr.min.y >= 0 && pr.max.x <= screen.x && pr.max.y <= screen.y);
+        for (engine::Node* n : result)
+            EXPECT_FALSE(overlap(pr, rect_of(n, screen))) << "the review prompt covers " << n->path();
+    }
+}
+
 } // namespace

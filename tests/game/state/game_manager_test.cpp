@@ -3,6 +3,7 @@
 #include "engine/core/blueprint.h"
 #include "engine/core/log.h"
 #include "engine/core/stored_settings.h"
+#include "game/state/cash.h"
 #include "game/state/constants.h"
 #include "game/state/game_manager.h"
 #include "game/state/level_state.h"
@@ -38,6 +39,24 @@ TEST_F(GameManagerTest, FirstEnableStoresTheDefaultsAndLeavesCashAbsent) {
     EXPECT_FALSE(StoredSettings::has_key(game::keys::cash));
     EXPECT_EQ(StoredSettings::get_int(game::keys::cash), 0);
     EXPECT_EQ(Log::count("OnEnable Called"), 1);
+}
+
+// A start straight into a level pays the main menu's first-time reward as the menu would:
+// only while it stands unclaimed, and never lowering the cash.
+TEST_F(GameManagerTest, TheFirstTimeRewardTopsUpOnlyWhileUnclaimed) {
+    struct Case {
+        int claimed; // -1: the key is absent (a fresh data folder)
+        int cash_before, cash_after;
+    } cases[] = {{-1, -1, 500}, {0, 499, 500}, {0, 11000, 11000}, {1, 0, 0}, {1, 120, 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "claimed " << c.claimed << ", cash " << c.cash_before);
+        StoredSettings::delete_key(game::keys::first_time_reward);
+        StoredSettings::delete_key(game::keys::cash);
+        if (c.claimed >= 0) StoredSettings::set_int(game::keys::first_time_reward, c.claimed);
+        if (c.cash_before >= 0) StoredSettings::set_int(game::keys::cash, c.cash_before);
+        game::top_up_first_time_reward();
+        EXPECT_EQ(StoredSettings::get_int(game::keys::cash), c.cash_after);
+    }
 }
 
 TEST_F(GameManagerTest, ALaterEnableNeverOverwritesStoredProgress) {

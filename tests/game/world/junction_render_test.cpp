@@ -66,8 +66,9 @@ json car_on(const std::string& name, const std::string& route, const std::string
                  {{{"index", 0}, {"target", "/" + name + "#checkSignals"}, {"call", "CheckSig"}, {"arg", pole}}}}}}}}};
 }
 
-TEST_F(JunctionRender, LightsCarsAndPassengersShowAsThePlayerSeesThem) {
-    json nodes = json::array({
+/// Two roads crossing under the sun, with a four-way junction whose first green lasts a minute.
+json crossroads() {
+    return json::array({
         {{"name", "Sun"}, {"rotation", {-50, 30, 0}}, {"components", {{{"type", "Light"}}}}},
         {{"name", "Grass"}, {"scale", {120, 1, 120}},
          {"components", {{{"type", "MeshRenderer"}, {"mesh", "plane"}, {"color", {0.38, 0.5, 0.32, 1}}}}}},
@@ -75,6 +76,12 @@ TEST_F(JunctionRender, LightsCarsAndPassengersShowAsThePlayerSeesThem) {
         road("RoadEW", {0, 0.01f, 0}, {120, 0.02f, 10}),
         {{"template", "JunctionFourWay"}, {"name", "J"},
          {"overrides", {{"#ChowkSignalManager", {{"greenLightDelay", 60}}}}}},
+    });
+}
+
+TEST_F(JunctionRender, LightsCarsAndPassengersShowAsThePlayerSeesThem) {
+    json nodes = crossroads();
+    for (json n : json::array({
         // East approach: heading -X in its right-hand lane (z < 0), waiting before the line.
         {{"name", "EastIn"}, {"children", {{{"name", "Line"}, {"position", {11, 0, -2.5}}},
                                            {{"name", "Beyond"}, {"position", {-60, 0, -2.5}}}}}},
@@ -88,7 +95,8 @@ TEST_F(JunctionRender, LightsCarsAndPassengersShowAsThePlayerSeesThem) {
         {{"name", "WalkPath"}, {"children", {{{"name", "A"}, {"position", {-6.5, 0, 14}}},
                                              {{"name", "B"}, {"position", {-6.5, 0, 7}}},
                                              {{"name", "C"}, {"position", {-6.5, 0, 6}}}}}},
-    });
+         }))
+        nodes.push_back(n);
     for (int i = 0; i < 3; ++i)
         nodes.push_back({{"template", "PathPassenger"},
                          {"name", "Waiting" + std::to_string(i)},
@@ -137,6 +145,41 @@ TEST_F(JunctionRender, LightsCarsAndPassengersShowAsThePlayerSeesThem) {
     EXPECT_GT(at("/CarE2")->world_position().x, at("/CarE1")->world_position().x + 4.2f) << "the second queues behind";
     EXPECT_LT(at("/CarS")->world_position().z, -10.0f) << "the car with the green has gone through";
     EXPECT_LT(at("/Walker")->world_position().z, 13.0f);
+}
+
+// The bus's own head is the one that shows it a lamp: coming up to a four-way junction
+// behind the bus, as the chase camera does, the heads of the other approaches (seen from the
+// side or from behind) show no light, so only the head at the bus's stop line reads.
+TEST_F(JunctionRender, ComingUpToTheJunctionOnlyTheBussOwnHeadShowsALamp) {
+    // A long first green: the bus's approach (pole 0) green, the three others red.
+    load(crossroads());
+    struct View {
+        const char* name;
+        glm::vec3 eye;
+    } views[] = {
+        {"well back", {2.2f, 5.0f, 40.0f}},
+        {"the bus's nose at the stop line", {2.2f, 5.0f, 27.0f}},
+    };
+    Node* cam = scene().create("Camera");
+    auto* camera = cam->add_component<engine::Camera>();
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        const glm::vec3 target(2.2f, 1.5f, -5.0f);
+        cam->set_local_position(v.eye);
+        cam->set_local_rotation(glm::quatLookAt(glm::normalize(target - v.eye), glm::vec3(0, 1, 0)));
+        frames(2);
+        m_render->capture_next_frame();
+        frames(1);
+        engine::Picture image = *m_render->captured();
+        auto lit = [&](const std::string& lamp) {
+            glm::ivec2 p = pixel_of(camera, at(lamp)->world_position());
+            glm::vec3 c(image.mean(p.x, p.y, 1));
+            return std::max(c.r - c.g, c.g - c.r) > 0.3f;
+        };
+        EXPECT_TRUE(lit("/J/Pole0/Green")) << "the bus's own head";
+        for (const char* other : {"/J/Pole1/Red", "/J/Pole2/Red", "/J/Pole3/Red"})
+            EXPECT_FALSE(lit(other)) << other << " shows its light to the bus";
+    }
 }
 
 } // namespace

@@ -94,9 +94,9 @@ public:
     /// Moves the keyboard's sticks `dt` seconds toward the keys held; the input subsystem
     /// calls it at the start of every frame with the frame's game time.
     static void step_axes(float dt);
-    /// Desktop-driving defaults: the steering reaches full lock in 0.4 s and centres in 0.25 s;
+    /// Desktop-driving defaults: the steering reaches full lock in 0.4 s and centres in 1/6 s;
     /// the pedals press in 0.4 s and let go in 0.2 s.
-    static constexpr AxisRates default_horizontal_rates{2.5f, 4.0f, true};
+    static constexpr AxisRates default_horizontal_rates{2.5f, 6.0f, true};
     static constexpr AxisRates default_vertical_rates{2.5f, 5.0f, true};
     /// The rates of an axis's keyboard stick; unknown names are ignored (and read the
     /// horizontal rates).

@@ -154,6 +154,14 @@ void VehicleController::find_wheels() {
     // A vehicle with every wheel on one side of its centre still needs to go somewhere.
     if (std::none_of(m_wheels.begin(), m_wheels.end(), [](const Wheel& w) { return w.driven; }))
         for (Wheel& w : m_wheels) w.driven = true;
+    // The wheelbase the steering turns on: from the steered wheels' middle to the driven ones'.
+    float front = 0, rear = 0;
+    int fronts = 0, rears = 0;
+    for (const Wheel& w : m_wheels) {
+        if (w.steered) front += w.rest.z, ++fronts;
+        else rear += w.rest.z, ++rears;
+    }
+    if (fronts > 0 && rears > 0) m_wheelbase = std::max(rear / rears - front / fronts, 0.5f);
     detach(); // the wheels are built into the Bullet vehicle
 }
 
@@ -274,8 +282,7 @@ void VehicleController::drive(const VehicleInput* input, float dt) {
     float road = std::abs(m_speed_kmh);
 
     // Steering narrows with speed and the wheels turn toward it at a steady rate.
-    float reach = 1.0f - (1.0f - high_speed_steer) * std::clamp(road / std::max(top_speed, 1.0f), 0.0f, 1.0f);
-    float target = steer_in * reach;
+    float target = steer_in * steer_reach(road);
     float step = steer_rate * dt;
     m_steer += std::clamp(target - m_steer, -step, step);
     float angle = -m_steer * glm::radians(max_steer_degrees); // Bullet turns left for positive
@@ -370,6 +377,8 @@ BUSWAY_REGISTER(VehicleController) {
         .field("rolling_resistance", &VehicleController::rolling_resistance)
         .field("automatic", &VehicleController::automatic)
         .field("max_steer_degrees", &VehicleController::max_steer_degrees)
+        .field("steer_grip", &VehicleController::steer_grip)
+        .field("grip_kmh", &VehicleController::grip_kmh)
         .field("high_speed_steer", &VehicleController::high_speed_steer)
         .field("steer_rate", &VehicleController::steer_rate)
         .field("suspension_rest_length", &VehicleController::suspension_rest_length)

@@ -8,6 +8,8 @@
 // engine = max_engine_force, steering = max_steer_degrees, power = max_engine_force per
 // tonne of mass (how briskly the bus pulls away).
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,21 @@ namespace engine {
 class PhysicsWorld;
 class RigidBody;
 class VehicleInput;
+
+/// The share of a vehicle's steering lock usable at `kmh`: all of it while a held lock's
+/// circle (of a vehicle with that wheelbase, in metres) pulls no harder sideways than the
+/// vehicle may, then as much as pulls that, never below `least`. It may pull `grip` m/s^2
+/// from `grip_kmh` up and less below, with the square root of the speed: so a held key
+/// takes a corner at the lights at a crawl without cutting onto the pavement, a wide bend
+/// at speed, and never flings the bus off the road.
+inline float steer_reach(float kmh, float wheelbase, float lock_degrees, float grip, float grip_kmh, float least) {
+    const float road = std::abs(kmh), v = road / 3.6f;
+    const float lock = std::max(lock_degrees, 0.1f) * 0.017453293f;
+    if (!(v * v > 1e-4f)) return 1.0f;
+    const float pull = std::max(grip, 0.0f) * std::sqrt(std::min(road / std::max(grip_kmh, 1.0f), 1.0f));
+    const float angle = std::atan(std::max(wheelbase, 0.1f) * pull / (v * v));
+    return std::clamp(std::max(angle / lock, least), 0.0f, 1.0f);
+}
 
 /// How road speeds are shown to the player.
 enum class SpeedUnit { Kmh = 0, Mph = 1 };
@@ -60,10 +77,14 @@ public:
 
     // Steering.
     float max_steer_degrees = 35.0f;
-    /// The share of the full lock left at top speed (steering narrows as speed rises).
-    float high_speed_steer = 0.3f;
+    /// m/s^2: the sideways pull a held lock may ask for from grip_kmh up (less below);
+    /// faster than the whole lock allows it, the lock narrows (see steer_reach).
+    float steer_grip = 3.2f;
+    float grip_kmh = 40.0f;
+    /// The least share of the lock left at any speed.
+    float high_speed_steer = 0.04f;
     /// Full lock to full lock takes 2 / steer_rate seconds.
-    float steer_rate = 2.0f;
+    float steer_rate = 5.0f;
 
     // Suspension and tyres.
     float suspension_rest_length = 0.35f;
@@ -94,6 +115,12 @@ public:
     int gear() const { return m_gearbox.gear(); }
     /// The steering as the wheels now stand, -1..1 (positive right).
     float steer_value() const { return m_steer; }
+    /// The share of the lock the steering may use at `kmh`.
+    float steer_reach(float kmh) const {
+        return engine::steer_reach(kmh, m_wheelbase, max_steer_degrees, steer_grip, grip_kmh, high_speed_steer);
+    }
+    /// Metres from the steered wheels to the driven ones (their middles), once the wheels are found.
+    float wheelbase() const { return m_wheelbase; }
     /// True while the raycast vehicle is built on the Bullet body (not while the body is held kinematic).
     bool attached() const { return m_vehicle != nullptr; }
     /// How many wheels are touching the ground.
@@ -133,6 +160,7 @@ private:
     float m_speed_kmh = 0;
     float m_rpm = 0;
     float m_steer = 0;
+    float m_wheelbase = 5.5f;
     bool m_wheels_found = false;
     bool m_wheels_moved = false; ///< the wheels need writing to their nodes this frame
 };

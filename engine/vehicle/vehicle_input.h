@@ -35,7 +35,7 @@ public:
     bool smooth_written = true;
     /// The steering sticks rise at half their rate at rest at this road speed, a third at
     /// twice it, and so on: the same tap turns the wheel less the faster the bus goes.
-    float steer_slowdown_kmh = 25.0f;
+    float steer_slowdown_kmh = 40.0f;
 
     /// Steering after merging, -1..1: the largest magnitude of the buttons, the mobile mode
     /// and the devices.

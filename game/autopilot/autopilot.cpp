@@ -169,8 +169,10 @@ bool Autopilot::link() {
     if (auto* box = bus->get_component<engine::BoxCollider>()) m_half_length = 0.5f * box->size.z;
     if (engine::VehicleController* v = m_vehicle.get()) {
         m_geometry.max_steer_degrees = v->max_steer_degrees;
+        m_geometry.steer_grip = v->steer_grip;
+        m_geometry.grip_kmh = v->grip_kmh;
+        m_geometry.grip_wheelbase = v->wheelbase();
         m_geometry.high_speed_steer = v->high_speed_steer;
-        m_geometry.top_speed_kmh = v->top_speed;
     }
     build_route(*level);
     if (m_route.empty()) {

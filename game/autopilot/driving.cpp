@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/vehicle/vehicle_controller.h"
+
 namespace game::autopilot {
 
 float pursuit_steer(const glm::vec2& rear, const glm::vec2& heading, const glm::vec2& target, float speed_kmh,
@@ -17,8 +19,9 @@ float pursuit_steer(const glm::vec2& rear, const glm::vec2& heading, const glm::
     // A target behind the bus asks for full lock toward its side.
     if (cos_alpha < 0) sin_alpha = sin_alpha < 0 ? -1.0f : 1.0f;
     float wheel = std::atan(2.0f * geometry.wheelbase * sin_alpha / reach);
-    float share = std::clamp(std::abs(speed_kmh) / std::max(geometry.top_speed_kmh, 1.0f), 0.0f, 1.0f);
-    float lock = glm::radians(geometry.max_steer_degrees) * (1.0f - (1.0f - geometry.high_speed_steer) * share);
+    float lock = glm::radians(geometry.max_steer_degrees) *
+                 engine::steer_reach(speed_kmh, geometry.grip_wheelbase, geometry.max_steer_degrees, geometry.steer_grip,
+                                     geometry.grip_kmh, geometry.high_speed_steer);
     return std::clamp(wheel / std::max(lock, 1e-3f), -1.0f, 1.0f);
 }
 

@@ -13,9 +13,13 @@ struct SteerGeometry {
     /// Metres from the front axle to the rear axle.
     float wheelbase = 5.5f;
     float max_steer_degrees = 35.0f;
-    /// Share of the full lock left at top speed.
-    float high_speed_steer = 0.3f;
-    float top_speed_kmh = 90.0f;
+    /// The vehicle controller's steering law: the sideways pull a held lock may ask for,
+    /// m/s^2, from grip_kmh up, on the wheelbase it reckons with (to the driven wheels'
+    /// middle), and the least share of the lock left at speed.
+    float steer_grip = 3.2f;
+    float grip_kmh = 40.0f;
+    float grip_wheelbase = 5.5f;
+    float high_speed_steer = 0.04f;
 };
 
 /// Steering input (-1 left .. +1 right) that turns the bus, whose rear axle is at `rear`

@@ -160,12 +160,14 @@ void BusSound::on_frame() {
     }
 
     // The tyres: a rumble that grows with speed, and a screech when the turn asks more
-    // sideways grip than the tyres like (the body's turn rate times its speed).
+    // sideways grip than the tyres like (the body's turn rate times its speed): a held lock
+    // pulls about 2 m/s^2 at 16 km/h and 3.2 from 40 km/h up, the steering's limit; a
+    // careful driver keeps under 1.8.
     const float roll = clamp01(speed / 60.0f);
     send(m_roll, 0.45f * std::pow(roll, 0.7f), 0.75f + 0.6f * roll);
     float sideways = 0;
     if (const engine::RigidBody* body = m_body.get()) sideways = std::fabs(body->angular_velocity().y) * speed / 3.6f;
-    m_squeal_level = follow(m_squeal_level, clamp01((sideways - 3.5f) / 3.0f), 0.1f, dt);
+    m_squeal_level = follow(m_squeal_level, clamp01((sideways - 1.8f) / 1.5f), 0.1f, dt);
     send(m_squeal, 0.5f * m_squeal_level, 0.9f + 0.2f * m_squeal_level);
 
     send(m_beeper, gear < 0 ? 0.35f : 0.0f, 1.0f);

@@ -63,9 +63,10 @@ TEST_F(BusTest, FullLockTurnsRightWithoutTipping) {
         steps(1);
         lowest_up = std::min(lowest_up, bus->up().y);
         if (i == 60) {
-            // Turning right from -z heads toward +x.
-            EXPECT_GT(bus->world_position().x, 2.0f);
-            EXPECT_GT(heading_degrees(*bus), 20.0f);
+            // Turning right from -z heads toward +x (the lock narrows at speed: at 30 km/h
+            // and rising, a held lock is a wide bend, not a spin).
+            EXPECT_GT(bus->world_position().x, 1.0f);
+            EXPECT_GT(heading_degrees(*bus), 8.0f);
         }
     }
     RecordProperty("lowest_up_under_full_lock", std::to_string(lowest_up));

@@ -30,9 +30,12 @@ public:
         steps(n);
         return controller->speed_kmh();
     }
+    /// At a crawl, where the lock is what limits the turn (faster, every bus may pull the
+    /// same sideways, whatever its lock).
     float heading_after_turn() {
         input->forward_throttle = 1;
-        run_until(20, [&] { return controller->speed_kmh() >= 20; });
+        run_until(20, [&] { return controller->speed_kmh() >= 8; });
+        input->forward_throttle = 0.3f;
         input->steering = 1;
         steps(60);
         glm::vec3 f = bus->forward();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/vehicle/vehicle_controller.h"
 #include "game/autopilot/driving.h"
 
 namespace {
@@ -11,7 +12,7 @@ using game::autopilot::SteerGeometry;
 using game::autopilot::speed_pedals;
 
 TEST(PursuitSteer, TurnsTowardTheTargetAndNoFurtherThanTheLock) {
-    SteerGeometry g; // 5.5 m wheelbase, 35 degrees, 30 % of it left at 90 km/h
+    SteerGeometry g; // 5.5 m wheelbase, 35 degrees, 3.2 m/s^2 sideways at most
     const glm::vec2 rear{0, 0}, north{0, -1};
     struct Case {
         const char* what;
@@ -37,11 +38,14 @@ TEST(PursuitSteer, AsksForMoreInputWhereSpeedNarrowsTheLock) {
     SteerGeometry g;
     const glm::vec2 rear{0, 0}, north{0, -1}, target{1.5f, -15};
     float slow = pursuit_steer(rear, north, target, 10, g);
-    float fast = pursuit_steer(rear, north, target, 80, g);
+    float fast = pursuit_steer(rear, north, target, 30, g);
     EXPECT_GT(fast, slow * 1.5f);
     // The wheel angle asked for is the same: input times the lock left.
-    auto lock = [&](float kmh) { return g.max_steer_degrees * (1 - (1 - g.high_speed_steer) * kmh / g.top_speed_kmh); };
-    EXPECT_NEAR(slow * lock(10), fast * lock(80), 1e-3);
+    auto lock = [&](float kmh) {
+        return g.max_steer_degrees *
+               engine::steer_reach(kmh, g.grip_wheelbase, g.max_steer_degrees, g.steer_grip, g.grip_kmh, g.high_speed_steer);
+    };
+    EXPECT_NEAR(slow * lock(10), fast * lock(30), 1e-3);
 }
 
 TEST(SpeedPedals, ThrottleWhenSlowBrakeWhenFastHoldWhenStopped) {

@@ -29,11 +29,13 @@
 #include "engine/vehicle/vehicle_input.h"
 #include "game/cab/cab_instruments.h"
 #include "game/cab/cab_view.h"
-#include "support/engine_fixture.h"
+
+#include "bus_model_fixture.h"
 
 namespace {
 
 using engine::Node;
+using test::BusModels;
 
 const std::vector<std::string> models = {"Bus", "Coach", "SchoolBus", "DoubleDecker"};
 
@@ -70,53 +72,6 @@ template <class T> std::vector<int> ranked(const std::vector<T>& values) {
     return order;
 }
 
-class BusModels : public test::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::Log::set_stderr(false);
-        engine::Input::reset();
-        engine::VehicleInput::set_mode(engine::MobileInputMode::TouchButtons);
-        engine::VehicleController::set_speed_unit(engine::SpeedUnit::Kmh);
-        engine().add_subsystem(std::make_unique<engine::PhysicsWorld>());
-        scene().create("Ground")->add_component<engine::PlaneCollider>();
-    }
-    void TearDown() override {
-        engine::Input::reset();
-        game::HR_ExtraComponentHandling::instance = nullptr;
-        EngineTest::TearDown();
-    }
-
-    void steps(int n) { frames(n, engine::Time::fixed_delta); }
-    /// Steps until `done` holds; the game seconds it took, or -1 after `seconds`.
-    template <class F> float run_until(float seconds, F done) {
-        for (int i = 0; i * engine::Time::fixed_delta < seconds; ++i) {
-            if (done()) return static_cast<float>(i * engine::Time::fixed_delta);
-            steps(1);
-        }
-        return -1.0f;
-    }
-
-    /// The bus of that template standing still on the road at the origin, facing -z.
-    Node* place(const std::string& name) {
-        Node* bus = engine::Templates::instantiate(name);
-        EXPECT_NE(bus, nullptr) << name << ": " << last_log();
-        if (!bus) return nullptr;
-        bus->set_local_position({0, 0.05f, 0});
-        bus->set_active(true);
-        m_input = bus->get_component<engine::VehicleInput>();
-        m_input->read_devices = false;
-        m_controller = bus->get_component<engine::VehicleController>();
-        steps(60); // settle on the springs
-        return bus;
-    }
-    static std::string last_log() {
-        return engine::Log::captured().empty() ? std::string("no log") : engine::Log::captured().back().text;
-    }
-
-    engine::VehicleInput* m_input = nullptr;
-    engine::VehicleController* m_controller = nullptr;
-};
 
 TEST_F(BusModels, EachModelIsAWholeBusWithItsDoorOnTheRightNearTheFront) {
     for (const std::string& name : models) {

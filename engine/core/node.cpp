@@ -16,9 +16,17 @@ Node::~Node() {
     // Components go before children, the reverse of how a tree is built.
     m_components.clear();
     m_children.clear();
+    if (m_scene) m_scene->index_tag(this, false);
     // Whoever watched this node stops with its components; anything left would only keep
     // the ancestors reporting moves that nobody asks about.
     if (m_own_watches && m_parent) m_parent->add_watches_below(-static_cast<std::int64_t>(m_own_watches));
+}
+
+void Node::set_tag(std::string tag) {
+    if (tag == m_tag) return;
+    if (m_scene) m_scene->index_tag(this, false);
+    m_tag = std::move(tag);
+    if (m_scene) m_scene->index_tag(this, true);
 }
 
 void Node::set_active(bool active) {
@@ -59,6 +67,7 @@ std::size_t Node::sibling_index() const {
 Node* Node::add_child(std::unique_ptr<Node> child) {
     Node* raw = child.get();
     raw->m_parent = this;
+    raw->make_world_stale();
     add_watches_below(raw->m_watches_below);
     m_children.push_back(std::move(child));
     if (m_scene) {
@@ -163,27 +172,24 @@ glm::mat4 Node::local_matrix() const {
     return glm::scale(m, m_scale);
 }
 
-glm::mat4 Node::world_matrix() const {
-    glm::mat4 m = local_matrix();
-    for (const Node* at = m_parent; at && !at->m_is_scene_root; at = at->m_parent) m = at->local_matrix() * m;
-    return m;
+void Node::refresh_world() const {
+    if (const Node* p = parent()) {
+        if (p->m_world_stale) p->refresh_world();
+        m_world = p->m_world * local_matrix();
+        m_world_rotation = p->m_world_rotation * m_rotation;
+        m_world_scale = p->m_world_scale * m_scale;
+    } else {
+        m_world = local_matrix();
+        m_world_rotation = m_rotation;
+        m_world_scale = m_scale;
+    }
+    m_world_stale = false;
 }
 
-glm::vec3 Node::world_position() const {
-    const Node* p = parent();
-    return p ? glm::vec3(p->world_matrix() * glm::vec4(m_position, 1.0f)) : m_position;
-}
-
-glm::quat Node::world_rotation() const {
-    glm::quat q = m_rotation;
-    for (const Node* at = parent(); at; at = at->parent()) q = at->m_rotation * q;
-    return q;
-}
-
-glm::vec3 Node::world_scale() const {
-    glm::vec3 s = m_scale;
-    for (const Node* at = parent(); at; at = at->parent()) s *= at->m_scale;
-    return s;
+void Node::make_world_stale() {
+    m_world_stale = true;
+    for (auto& c : m_children)
+        if (!c->m_world_stale) c->make_world_stale();
 }
 
 void Node::set_world_position(const glm::vec3& p) {
@@ -224,7 +230,11 @@ Component* Node::find_component(std::string_view type_name) const {
 }
 
 void Node::attach(Scene* scene) {
-    m_scene = scene;
+    if (scene != m_scene) {
+        if (m_scene) m_scene->index_tag(this, false);
+        m_scene = scene;
+        if (m_scene) m_scene->index_tag(this, true);
+    }
     for (auto& c : m_children) c->attach(scene);
 }
 

@@ -77,13 +77,15 @@ TEST_F(GameControlTest, RestartFromPauseReloadsTheLevelRunningWithAFreshPanel) {
     first.BusDoor();
     first.PauseButtonClicked(nullptr);
     ASSERT_EQ(Time::scale(), 0.0f);
+    // By id: the new panel may well sit where the old one was freed.
+    const engine::ObjectId first_id = first.id();
 
     first.RestartButtonClicked(node("Pause"));
     frames(1);
     EXPECT_EQ(engine::SceneManager::active_index(), gameplay_index);
     EXPECT_EQ(Time::scale(), 1.0f);
     GameControl& again = panel();
-    EXPECT_NE(&again, &first);
+    EXPECT_NE(again.id(), first_id);
     EXPECT_FALSE(shown("Pause"));
     EXPECT_TRUE(again.showControlDialoge);
     EXPECT_FALSE(again.temp);

@@ -167,15 +167,43 @@ void Node::set_local_euler_degrees(const glm::vec3& degrees) {
     moved();
 }
 
+// Worked out on plain floats: these run for every node that moved, every frame, and a build
+// without optimisation would otherwise spend most of a frame calling the vector library's
+// small functions. The terms and their order are those of translate * rotate * scale and of
+// the library's matrix product, so the values come out the same to the bit.
 glm::mat4 Node::local_matrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), m_position) * glm::mat4_cast(m_rotation);
-    return glm::scale(m, m_scale);
+    const float x = m_rotation.x, y = m_rotation.y, z = m_rotation.z, w = m_rotation.w;
+    const float xx = x * x, yy = y * y, zz = z * z, xz = x * z, xy = x * y, yz = y * z;
+    const float wx = w * x, wy = w * y, wz = w * z;
+    const float sx = m_scale.x, sy = m_scale.y, sz = m_scale.z;
+    return glm::mat4((1.0f - 2.0f * (yy + zz)) * sx, (2.0f * (xy + wz)) * sx, (2.0f * (xz - wy)) * sx, 0.0f,
+                     (2.0f * (xy - wz)) * sy, (1.0f - 2.0f * (xx + zz)) * sy, (2.0f * (yz + wx)) * sy, 0.0f,
+                     (2.0f * (xz + wy)) * sz, (2.0f * (yz - wx)) * sz, (1.0f - 2.0f * (xx + yy)) * sz, 0.0f,
+                     m_position.x, m_position.y, m_position.z, 1.0f);
 }
+
+namespace {
+
+/// a * b, column by column as the vector library sums it.
+glm::mat4 product(const glm::mat4& a, const glm::mat4& b) {
+    const float* l = &a[0][0];
+    const float* r = &b[0][0];
+    float out[16];
+    for (int c = 0; c < 4; ++c) {
+        const float* rc = r + 4 * c;
+        for (int row = 0; row < 4; ++row)
+            out[4 * c + row] = l[row] * rc[0] + l[4 + row] * rc[1] + l[8 + row] * rc[2] + l[12 + row] * rc[3];
+    }
+    return glm::mat4(out[0], out[1], out[2], out[3], out[4], out[5], out[6], out[7], out[8], out[9], out[10],
+                     out[11], out[12], out[13], out[14], out[15]);
+}
+
+} // namespace
 
 void Node::refresh_world() const {
     if (const Node* p = parent()) {
         if (p->m_world_stale) p->refresh_world();
-        m_world = p->m_world * local_matrix();
+        m_world = product(p->m_world, local_matrix());
         m_world_rotation = p->m_world_rotation * m_rotation;
         m_world_scale = p->m_world_scale * m_scale;
     } else {

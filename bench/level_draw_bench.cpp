@@ -26,6 +26,7 @@
 
 #include "bench/busiest_level.h"
 #include "bench/frame_timing.h"
+#include "bench/gpu_memory.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/quality.h"
 #include "engine/render/render_subsystem.h"
@@ -147,6 +148,10 @@ void draw_level(benchmark::State& state, bool shadows, std::optional<engine::Day
     // Frames that drew the still scenery's shadow map again (with the shadow map on).
     state.counters["still_shadow_redraws"] = still_shadow_redraws;
     state.counters["ground_lights"] = engine::RenderSubsystem::current()->stats().ground_lights;
+#if !defined(BUSWAY_GLES)
+    // Every texture the run has put up so far, mip chains included.
+    state.counters["texture_mb"] = static_cast<double>(bench::texture_memory().bytes) / (1024.0 * 1024.0);
+#endif
 }
 
 void BM_BusiestLevelDrawn(benchmark::State& state) { draw_level(state, state.range(0) != 0, std::nullopt); }

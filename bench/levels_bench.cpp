@@ -1,6 +1,7 @@
 // What the busiest level costs: the gameplay scene loaded and started on the last challenge
-// level (its file read, built and checked), and one frame of it with the bus driving among
-// its traffic (nothing drawn).
+// level (its file read, built and checked), headless and in a window (SDL_VIDEODRIVER=offscreen
+// where there is no display), and one frame of it with the bus driving among its traffic
+// (nothing drawn).
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,17 @@ void BM_BusiestLevelLoadAndStart(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BusiestLevelLoadAndStart)->Unit(benchmark::kMillisecond);
+
+// The same in a 1280x720 window, up to its first frame drawn: the models' meshes and pictures
+// are read once per process, so every load after the first finds them parsed.
+void BM_BusiestLevelLoadAndStartWindowed(benchmark::State& state) {
+    BusiestLevel run("busway_levels_bench", 1280, 720);
+    for (auto _ : state) {
+        run.load();
+        Log::clear_capture();
+    }
+}
+BENCHMARK(BM_BusiestLevelLoadAndStartWindowed)->Unit(benchmark::kMillisecond);
 
 void BM_BusiestLevelFrameDriving(benchmark::State& state) {
     BusiestLevel run("busway_levels_bench");

@@ -16,9 +16,17 @@ Node::~Node() {
     // Components go before children, the reverse of how a tree is built.
     m_components.clear();
     m_children.clear();
+    if (m_scene) m_scene->index_tag(this, false);
     // Whoever watched this node stops with its components; anything left would only keep
     // the ancestors reporting moves that nobody asks about.
     if (m_own_watches && m_parent) m_parent->add_watches_below(-static_cast<std::int64_t>(m_own_watches));
+}
+
+void Node::set_tag(std::string tag) {
+    if (tag == m_tag) return;
+    if (m_scene) m_scene->index_tag(this, false);
+    m_tag = std::move(tag);
+    if (m_scene) m_scene->index_tag(this, true);
 }
 
 void Node::set_active(bool active) {
@@ -59,6 +67,7 @@ std::size_t Node::sibling_index() const {
 Node* Node::add_child(std::unique_ptr<Node> child) {
     Node* raw = child.get();
     raw->m_parent = this;
+    raw->make_world_stale();
     add_watches_below(raw->m_watches_below);
     m_children.push_back(std::move(child));
     if (m_scene) {
@@ -158,32 +167,57 @@ void Node::set_local_euler_degrees(const glm::vec3& degrees) {
     moved();
 }
 
+// Worked out on plain floats: these run for every node that moved, every frame, and a build
+// without optimisation would otherwise spend most of a frame calling the vector library's
+// small functions. The terms and their order are those of translate * rotate * scale and of
+// the library's matrix product, so the values come out the same to the bit.
 glm::mat4 Node::local_matrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), m_position) * glm::mat4_cast(m_rotation);
-    return glm::scale(m, m_scale);
+    const float x = m_rotation.x, y = m_rotation.y, z = m_rotation.z, w = m_rotation.w;
+    const float xx = x * x, yy = y * y, zz = z * z, xz = x * z, xy = x * y, yz = y * z;
+    const float wx = w * x, wy = w * y, wz = w * z;
+    const float sx = m_scale.x, sy = m_scale.y, sz = m_scale.z;
+    return glm::mat4((1.0f - 2.0f * (yy + zz)) * sx, (2.0f * (xy + wz)) * sx, (2.0f * (xz - wy)) * sx, 0.0f,
+                     (2.0f * (xy - wz)) * sy, (1.0f - 2.0f * (xx + zz)) * sy, (2.0f * (yz + wx)) * sy, 0.0f,
+                     (2.0f * (xz + wy)) * sz, (2.0f * (yz - wx)) * sz, (1.0f - 2.0f * (xx + yy)) * sz, 0.0f,
+                     m_position.x, m_position.y, m_position.z, 1.0f);
 }
 
-glm::mat4 Node::world_matrix() const {
-    glm::mat4 m = local_matrix();
-    for (const Node* at = m_parent; at && !at->m_is_scene_root; at = at->m_parent) m = at->local_matrix() * m;
-    return m;
+namespace {
+
+/// a * b, column by column as the vector library sums it.
+glm::mat4 product(const glm::mat4& a, const glm::mat4& b) {
+    const float* l = &a[0][0];
+    const float* r = &b[0][0];
+    float out[16];
+    for (int c = 0; c < 4; ++c) {
+        const float* rc = r + 4 * c;
+        for (int row = 0; row < 4; ++row)
+            out[4 * c + row] = l[row] * rc[0] + l[4 + row] * rc[1] + l[8 + row] * rc[2] + l[12 + row] * rc[3];
+    }
+    return glm::mat4(out[0], out[1], out[2], out[3], out[4], out[5], out[6], out[7], out[8], out[9], out[10],
+                     out[11], out[12], out[13], out[14], out[15]);
 }
 
-glm::vec3 Node::world_position() const {
-    const Node* p = parent();
-    return p ? glm::vec3(p->world_matrix() * glm::vec4(m_position, 1.0f)) : m_position;
+} // namespace
+
+void Node::refresh_world() const {
+    if (const Node* p = parent()) {
+        if (p->m_world_stale) p->refresh_world();
+        m_world = product(p->m_world, local_matrix());
+        m_world_rotation = p->m_world_rotation * m_rotation;
+        m_world_scale = p->m_world_scale * m_scale;
+    } else {
+        m_world = local_matrix();
+        m_world_rotation = m_rotation;
+        m_world_scale = m_scale;
+    }
+    m_world_stale = false;
 }
 
-glm::quat Node::world_rotation() const {
-    glm::quat q = m_rotation;
-    for (const Node* at = parent(); at; at = at->parent()) q = at->m_rotation * q;
-    return q;
-}
-
-glm::vec3 Node::world_scale() const {
-    glm::vec3 s = m_scale;
-    for (const Node* at = parent(); at; at = at->parent()) s *= at->m_scale;
-    return s;
+void Node::make_world_stale() {
+    m_world_stale = true;
+    for (auto& c : m_children)
+        if (!c->m_world_stale) c->make_world_stale();
 }
 
 void Node::set_world_position(const glm::vec3& p) {
@@ -224,7 +258,11 @@ Component* Node::find_component(std::string_view type_name) const {
 }
 
 void Node::attach(Scene* scene) {
-    m_scene = scene;
+    if (scene != m_scene) {
+        if (m_scene) m_scene->index_tag(this, false);
+        m_scene = scene;
+        if (m_scene) m_scene->index_tag(this, true);
+    }
     for (auto& c : m_children) c->attach(scene);
 }
 

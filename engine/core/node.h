@@ -27,7 +27,7 @@ public:
     const std::string& name() const { return m_name; }
     void set_name(std::string name) { m_name = std::move(name); }
     const std::string& tag() const { return m_tag; }
-    void set_tag(std::string tag) { m_tag = std::move(tag); }
+    void set_tag(std::string tag);
     bool compare_tag(std::string_view tag) const { return m_tag == tag; }
 
     bool active_self() const { return m_active_self; }
@@ -80,10 +80,22 @@ public:
     void set_local_euler_degrees(const glm::vec3& degrees);
 
     glm::mat4 local_matrix() const;
-    glm::mat4 world_matrix() const;
-    glm::vec3 world_position() const;
-    glm::quat world_rotation() const;
-    glm::vec3 world_scale() const;
+    /// World values are kept between calls and worked out again only after this node or
+    /// one of its ancestors was moved or re-parented.
+    glm::mat4 world_matrix() const {
+        if (m_world_stale) refresh_world();
+        return m_world;
+    }
+    glm::vec3 world_position() const { return glm::vec3(world_matrix()[3]); }
+    glm::quat world_rotation() const {
+        if (m_world_stale) refresh_world();
+        return m_world_rotation;
+    }
+    /// The product of this node's and its ancestors' local scales.
+    glm::vec3 world_scale() const {
+        if (m_world_stale) refresh_world();
+        return m_world_scale;
+    }
     void set_world_position(const glm::vec3& p);
     void set_world_rotation(const glm::quat& r);
     glm::vec3 forward() const { return world_rotation() * glm::vec3(0, 0, -1); }
@@ -128,8 +140,15 @@ private:
     void refresh_active(bool parent_active, std::vector<Node*>& changed);
     void collect(std::vector<Node*>& out);
     void moved() {
+        if (!m_world_stale) make_world_stale();
         if (m_watches_below && !m_move_reported) report_move();
     }
+    /// Marks the kept world values of this node and its subtree as out of date. A stale node's
+    /// subtree is stale too (a node's values are worked out after its parent's), so the walk
+    /// stops at a node already stale.
+    void make_world_stale();
+    /// Works out the world values again from the parent's (kept or worked out first).
+    void refresh_world() const;
     void report_move();
     /// Adds `delta` watches to the count of this node and every ancestor.
     void add_watches_below(std::int64_t delta);
@@ -151,6 +170,12 @@ private:
     std::uint32_t m_own_watches = 0;
     std::uint32_t m_watches_below = 0; ///< this node's own watches and its descendants'
     bool m_move_reported = false;      ///< in the list take_moved() hands over
+    // World values as last worked out; renderers, the camera and the scenery read them every
+    // frame for nodes that mostly stand still.
+    mutable bool m_world_stale = true;
+    mutable glm::mat4 m_world{1.0f};
+    mutable glm::quat m_world_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 m_world_scale{1.0f};
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
@@ -27,6 +28,7 @@ void Scene::add_roots(std::vector<std::unique_ptr<Node>> nodes) {
     for (auto& node : nodes) {
         Node* raw = node.get();
         raw->m_parent = m_root.get();
+        raw->make_world_stale();
         m_root->m_children.push_back(std::move(node));
         raw->attach(this);
         added.push_back(raw);
@@ -67,13 +69,62 @@ Node* Scene::find_node(std::string_view name) const {
     return first_match(*m_root, [name](const Node& n) { return n.name() == name; });
 }
 
+namespace {
+
+constexpr std::string_view k_untagged = "Untagged";
+
+/// Whether `a` comes before `b` in a depth-first walk of the tree (both in the same tree).
+bool before_in_tree(const Node* a, const Node* b) {
+    // The sibling indices from the top down to each node: the first that differ decide.
+    auto chain = [](const Node* n) {
+        std::vector<std::size_t> out;
+        for (; n; n = n->parent()) out.push_back(n->sibling_index());
+        std::reverse(out.begin(), out.end());
+        return out;
+    };
+    return chain(a) < chain(b);
+}
+
+bool findable(const Node* n) { return n->active_in_hierarchy() && !n->is_destroy_pending(); }
+
+} // namespace
+
+void Scene::index_tag(Node* node, bool listed) {
+    if (node->m_is_scene_root || node->tag() == k_untagged) return;
+    if (listed) {
+        m_tagged[node->tag()].push_back(node);
+        return;
+    }
+    auto it = m_tagged.find(node->tag());
+    if (it == m_tagged.end()) return;
+    std::vector<Node*>& nodes = it->second;
+    if (auto at = std::find(nodes.begin(), nodes.end(), node); at != nodes.end()) {
+        *at = nodes.back();
+        nodes.pop_back();
+    }
+    if (nodes.empty()) m_tagged.erase(it);
+}
+
 Node* Scene::find_node_with_tag(std::string_view tag) const {
-    return first_match(*m_root, [tag](const Node& n) { return n.tag() == tag; });
+    if (tag == k_untagged) return first_match(*m_root, [tag](const Node& n) { return n.tag() == tag; });
+    auto it = m_tagged.find(tag);
+    if (it == m_tagged.end()) return nullptr;
+    Node* first = nullptr;
+    for (Node* n : it->second) {
+        if (findable(n) && (!first || before_in_tree(n, first))) first = n;
+    }
+    return first;
 }
 
 std::vector<Node*> Scene::find_nodes_with_tag(std::string_view tag) const {
     std::vector<Node*> out;
-    all_matches(*m_root, [tag](const Node& n) { return n.tag() == tag; }, out);
+    if (tag == k_untagged) {
+        all_matches(*m_root, [tag](const Node& n) { return n.tag() == tag; }, out);
+        return out;
+    }
+    if (auto it = m_tagged.find(tag); it != m_tagged.end())
+        std::copy_if(it->second.begin(), it->second.end(), std::back_inserter(out), findable);
+    std::sort(out.begin(), out.end(), before_in_tree);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -86,6 +87,9 @@ public:
     void set_component_enabled(Component* c, bool enabled);
     void request_destroy(Node* node);
     void request_destroy(Component* c);
+    /// Lists `node` under its tag, or takes it off (a node in this scene, as it joins, leaves
+    /// or changes tag).
+    void index_tag(Node* node, bool listed);
 
 private:
     void refresh_activation(std::span<Node* const> nodes);
@@ -114,6 +118,14 @@ private:
         T value{};
     };
 
+    struct TagHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    /// The scene's nodes by tag, but for the untagged, in no order: tag finds run every frame
+    /// and look at these instead of the whole tree. Declared before the root, so that it
+    /// outlasts the nodes that take themselves off it.
+    std::unordered_map<std::string, std::vector<Node*>, TagHash, std::equal_to<>> m_tagged;
     std::unique_ptr<Node> m_root;
     std::unordered_map<std::type_index, std::unique_ptr<SharedValue>> m_shared;
     /// One list per hook phase, holding only the components whose type declares that hook,

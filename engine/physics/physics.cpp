@@ -19,13 +19,8 @@ namespace {
 
 /// Keeps every hit, so that colliders the ray starts inside can be dropped afterwards.
 struct RayCollector : btCollisionWorld::RayResultCallback {
-    struct Hit {
-        const btCollisionObject* object;
-        int child;
-        btScalar fraction;
-        btVector3 normal;
-    };
-    std::vector<Hit> hits;
+    explicit RayCollector(std::vector<PhysicsWorld::RayHit>& into) : hits(into) { hits.clear(); }
+    std::vector<PhysicsWorld::RayHit>& hits;
     bool include_triggers = true;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -68,17 +63,17 @@ bool starts_inside(const btCollisionShape* shape, const btTransform& at, int chi
 
 } // namespace
 
-std::vector<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                              float length, bool include_triggers, bool nearest_only) {
-    std::vector<RaycastHit> out;
+void PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float length,
+                           bool include_triggers, bool nearest_only, std::vector<RaycastHit>& out) {
+    out.clear();
     float norm = glm::length(direction);
-    if (!(length > 0) || !(norm > 0) || !std::isfinite(length * norm)) return out;
+    if (!(length > 0) || !(norm > 0) || !std::isfinite(length * norm)) return;
     flush();
     glm::vec3 dir = direction / norm;
     btVector3 from = physics_detail::to_bt(origin);
     btVector3 to = physics_detail::to_bt(origin + dir * length);
 
-    RayCollector collector;
+    RayCollector collector(m_ray_hits);
     collector.include_triggers = include_triggers;
     collector.m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
     collector.m_collisionFilterMask = btBroadphaseProxy::AllFilter;
@@ -110,7 +105,13 @@ std::vector<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm
         out.push_back(h);
         if (nearest_only) break;
     }
-    return out;
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast_nearest(const glm::vec3& origin, const glm::vec3& direction,
+                                                        float length, bool include_triggers) {
+    raycast(origin, direction, length, include_triggers, true, m_nearest_hit);
+    if (m_nearest_hit.empty()) return std::nullopt;
+    return m_nearest_hit.front();
 }
 
 const std::vector<DebugLine>& PhysicsWorld::debug_lines() {
@@ -136,16 +137,14 @@ const std::vector<DebugLine>& PhysicsWorld::debug_lines() {
 std::optional<RaycastHit> Physics::raycast(const glm::vec3& origin, const glm::vec3& direction, float length,
                                            bool include_triggers) {
     auto* w = PhysicsWorld::current();
-    if (!w) return std::nullopt;
-    auto hits = w->raycast(origin, direction, length, include_triggers, true);
-    if (hits.empty()) return std::nullopt;
-    return hits.front();
+    return w ? w->raycast_nearest(origin, direction, length, include_triggers) : std::nullopt;
 }
 
 std::vector<RaycastHit> Physics::raycast_all(const glm::vec3& origin, const glm::vec3& direction,
                                              float length, bool include_triggers) {
-    auto* w = PhysicsWorld::current();
-    return w ? w->raycast(origin, direction, length, include_triggers, false) : std::vector<RaycastHit>{};
+    std::vector<RaycastHit> out;
+    if (auto* w = PhysicsWorld::current()) w->raycast(origin, direction, length, include_triggers, false, out);
+    return out;
 }
 
 std::optional<RaycastHit> Physics::first_solid_between(const glm::vec3& from, const glm::vec3& to,

@@ -74,8 +74,20 @@ public:
     /// Builds whatever components changed since the last step (also done before each query).
     void flush();
 
-    std::vector<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction, float length,
-                                    bool include_triggers, bool nearest_only);
+    /// The colliders along the ray into `out` (cleared first), nearest first; with
+    /// `nearest_only`, the nearest alone.
+    void raycast(const glm::vec3& origin, const glm::vec3& direction, float length, bool include_triggers,
+                 bool nearest_only, std::vector<RaycastHit>& out);
+    /// What a ray met, before the hits that do not count are dropped.
+    struct RayHit {
+        const btCollisionObject* object;
+        int child;
+        btScalar fraction;
+        btVector3 normal;
+    };
+    /// The nearest collider along the ray, or nothing.
+    std::optional<RaycastHit> raycast_nearest(const glm::vec3& origin, const glm::vec3& direction, float length,
+                                              bool include_triggers);
     const std::vector<DebugLine>& debug_lines();
 
     /// For the vehicle module: the Bullet world and a body's Bullet body (nullptr when unbuilt).
@@ -198,6 +210,10 @@ private:
     std::vector<ColliderRecord*> m_loose; ///< colliders with objects of their own
     bool m_loose_dirty = true;
     int m_rebalance_in = 0; ///< steps until the broadphase's resting tree is rebuilt
+    // Cars, walkers and the autopilot cast rays every frame: the lists are kept between rays
+    // instead of made anew.
+    std::vector<RayHit> m_ray_hits;
+    std::vector<RaycastHit> m_nearest_hit;
 
     // Contacts of the last step, sorted, and the hooks waiting to go out.
     std::vector<physics_detail::ContactPair> m_trigger_pairs;

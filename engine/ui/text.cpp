@@ -20,9 +20,11 @@ struct Line {
 };
 
 // Breaks text into the lines it is drawn as: at each "\n", and where a line would pass
-// `wrap_width` (0: never).
-std::vector<Line> break_lines(const ImFont* font, std::string_view text, float size, float wrap_width) {
-    std::vector<Line> lines;
+// `wrap_width` (0: never). Every label breaks its text every frame, so the list is kept
+// between calls: valid until the next one.
+const std::vector<Line>& break_lines(const ImFont* font, std::string_view text, float size, float wrap_width) {
+    thread_local std::vector<Line> lines;
+    lines.clear();
     const char* s = text.data();
     const char* end = s + text.size();
     float scale = size / font->FontSize;
@@ -72,7 +74,7 @@ const ImFont* font_for(const ImFont* font, std::string_view text, float size) {
 
 glm::vec2 measure_text(const ImFont* font, std::string_view text, float size, float wrap_width) {
     if (!font || size <= 0) return glm::vec2(0.0f);
-    auto lines = break_lines(font, text, size, wrap_width);
+    const auto& lines = break_lines(font, text, size, wrap_width);
     float w = 0;
     for (const Line& l : lines)
         w = std::max(w, l.width);
@@ -84,7 +86,7 @@ void draw_text(ImDrawList* list, const ImFont* font, const ScreenRect& rect, std
     if (!list || !font || text.empty() || size <= 0 || (color >> 24) == 0) return;
     font = font_for(font, text, size);
     glm::vec2 box = rect.size();
-    auto lines = break_lines(font, text, size, wrap ? box.x : 0.0f);
+    const auto& lines = break_lines(font, text, size, wrap ? box.x : 0.0f);
     float lh = line_height(font, size);
     float total = lh * static_cast<float>(lines.size());
     int column = static_cast<int>(align) % 3;

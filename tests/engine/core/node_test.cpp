@@ -33,6 +33,9 @@ protected:
     // Depot (at x 10, turned 90 degrees left, scale 2) / Bay (at z -3) / Sign (at x 1).
     void SetUp() override {
         EngineTest::SetUp();
+        build();
+    }
+    void build() {
         depot = scene().create("Depot");
         depot->set_local_position({10, 0, 0});
         depot->set_local_rotation(yaw(90));
@@ -41,6 +44,14 @@ protected:
         bay->set_local_position({0, 0, -3});
         sign = bay->create_child("Sign");
         sign->set_local_position({1, 0, 0});
+    }
+    /// The Bay's sibling "Yard" (at 0,5,0, turned 180, scale 0.5).
+    Node* make_yard() {
+        Node* yard = depot->create_child("Yard");
+        yard->set_local_position({0, 5, 0});
+        yard->set_local_rotation(yaw(180));
+        yard->set_local_scale(glm::vec3(0.5f));
+        return yard;
     }
     Node* depot = nullptr;
     Node* bay = nullptr;
@@ -86,10 +97,7 @@ const ReparentCase k_reparent[] = {
 TEST_F(NodeTree, SetParentKeepsWorldOrLocalValues) {
     for (const ReparentCase& c : k_reparent) {
         SCOPED_TRACE(c.name);
-        Node* yard = depot->create_child("Yard");
-        yard->set_local_position({0, 5, 0});
-        yard->set_local_rotation(yaw(180));
-        yard->set_local_scale(glm::vec3(0.5f));
+        Node* yard = make_yard();
         Node* n = bay->create_child("Bus");
         n->set_local_position({1, 2, 3});
         n->set_local_rotation(yaw(45));
@@ -121,6 +129,104 @@ TEST_F(NodeTree, SetParentKeepsWorldOrLocalValues) {
         engine::destroy(n);
         engine::destroy(yard);
         frames(1);
+    }
+}
+
+// What a node's world values are, worked out afresh from the local values up its chain.
+struct Fresh {
+    glm::mat4 matrix{1.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+};
+
+Fresh fresh_world(const Node& n) {
+    Fresh f;
+    for (const Node* at = &n; at; at = at->parent()) {
+        f.matrix = at->local_matrix() * f.matrix;
+        f.rotation = at->local_rotation() * f.rotation;
+        f.scale *= at->local_scale();
+    }
+    return f;
+}
+
+::testing::AssertionResult world_is_fresh(const Node& n) {
+    const Fresh want = fresh_world(n);
+    const glm::mat4 got = n.world_matrix();
+    for (int c = 0; c < 4; ++c) {
+        if (!glm::all(glm::epsilonEqual(got[c], want.matrix[c], eps)))
+            return ::testing::AssertionFailure() << n.path() << ": world matrix " << glm::to_string(got)
+                                                 << " != " << glm::to_string(want.matrix);
+    }
+    if (auto r = near(n.world_position(), glm::vec3(want.matrix[3])); !r) return r << " (" << n.path() << " position)";
+    if (auto r = near(n.world_rotation(), want.rotation); !r) return r << " (" << n.path() << " rotation)";
+    if (auto r = near(n.world_scale(), want.scale); !r) return r << " (" << n.path() << " scale)";
+    return ::testing::AssertionSuccess();
+}
+
+struct KeptWorldCase {
+    const char* name;
+    /// Reads only what it names before the change, so that some values are kept and some are not.
+    void (*change)(Node& depot, Node& bay, Node& sign, Node& yard);
+};
+
+const KeptWorldCase k_kept_world[] = {
+    {"the root moves", [](Node& depot, Node&, Node&, Node&) { depot.set_local_position({-4, 1, 7}); }},
+    {"a middle node turns",
+     [](Node&, Node& bay, Node&, Node&) { bay.set_local_euler_degrees({10, 35, -5}); }},
+    {"a middle node is scaled unevenly",
+     [](Node&, Node& bay, Node&, Node&) { bay.set_local_scale({1, 3, 0.5f}); }},
+    {"a leaf is placed in the world", [](Node&, Node&, Node& sign, Node&) { sign.set_world_position({1, 2, 3}); }},
+    {"a middle node is turned in the world",
+     [](Node&, Node& bay, Node&, Node&) { bay.set_world_rotation(yaw(-120)); }},
+    {"the root moves after a leaf was read, then the leaf moves",
+     [](Node& depot, Node&, Node& sign, Node&) {
+         (void)sign.world_matrix();
+         depot.set_local_rotation(yaw(-30));
+         sign.set_local_position({0, 4, 0});
+     }},
+    {"a leaf is read, its grandparent moves, its parent alone is read",
+     [](Node& depot, Node& bay, Node& sign, Node&) {
+         (void)sign.world_matrix();
+         depot.set_local_position({0, -2, 0});
+         (void)bay.world_matrix();
+     }},
+    {"a middle node changes parent keeping its world values",
+     [](Node&, Node& bay, Node&, Node& yard) { bay.set_parent(&yard, true); }},
+    {"a middle node changes parent keeping its local values",
+     [](Node&, Node& bay, Node&, Node& yard) { bay.set_parent(&yard, false); }},
+    {"a middle node becomes a root", [](Node&, Node& bay, Node&, Node&) { bay.set_parent(nullptr, false); }},
+    {"the new parent moves after the move",
+     [](Node&, Node& bay, Node& sign, Node& yard) {
+         bay.set_parent(&yard, false);
+         (void)sign.world_matrix();
+         yard.set_local_scale(glm::vec3(3));
+     }},
+    {"a node read while outside the tree joins it",
+     [](Node&, Node&, Node& sign, Node& yard) {
+         auto loose = std::make_unique<Node>("Loose");
+         loose->set_local_position({0, 0, 9});
+         Node* child = loose->create_child("Child");
+         child->set_local_position({1, 0, 0});
+         (void)child->world_matrix();
+         Node* joined = yard.add_child(std::move(loose));
+         EXPECT_TRUE(world_is_fresh(*joined->child(0)));
+         (void)sign;
+     }},
+};
+
+TEST_F(NodeTree, KeptWorldValuesFollowEveryChange) {
+    for (const KeptWorldCase& c : k_kept_world) {
+        SCOPED_TRACE(c.name);
+        Node* yard = make_yard();
+        const std::vector<Node*> nodes{depot, bay, sign, yard};
+        for (Node* n : nodes) (void)n->world_matrix();
+        c.change(*depot, *bay, *sign, *yard);
+        for (Node* n : nodes) EXPECT_TRUE(world_is_fresh(*n));
+        // Put the tree back as the fixture built it for the next case.
+        engine::destroy(depot);
+        engine::destroy(bay);
+        frames(1);
+        build();
     }
 }
 
@@ -175,6 +281,68 @@ TEST_F(NodeTree, LookUps) {
     EXPECT_EQ(engine::Scene::find_with_tag("Player"), player);
     EXPECT_EQ(engine::Scene::find_all_with_tag("Player"), (std::vector<Node*>{player}));
     EXPECT_EQ(engine::Scene::find_with_tag("Untagged"), depot);
+}
+
+// Tag finds keep an index of the tagged nodes: it must follow every change of tag, tree order,
+// activity and life, and give what a walk of the tree would.
+TEST_F(NodeTree, TagFindsFollowTheTree) {
+    auto walk_all = [this](std::string_view tag) {
+        std::vector<Node*> out;
+        std::vector<Node*> stack;
+        for (std::size_t i = scene().root_count(); i-- > 0;) stack.push_back(scene().root(i));
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            if (!n->active_in_hierarchy() || n->is_destroy_pending()) continue;
+            if (n->tag() == tag) out.push_back(n);
+            for (std::size_t i = n->child_count(); i-- > 0;) stack.push_back(n->child(i));
+        }
+        return out;
+    };
+    auto agrees = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (const char* tag : {"Player", "road"}) {
+            const std::vector<Node*> want = walk_all(tag);
+            EXPECT_EQ(engine::Scene::find_all_with_tag(tag), want) << tag;
+            EXPECT_EQ(engine::Scene::find_with_tag(tag), want.empty() ? nullptr : want.front()) << tag;
+        }
+    };
+    // Tagged later but placed earlier in the tree: the sign under the first root wins.
+    Node* depot_bus = scene().create("Bus");
+    depot_bus->set_tag("Player");
+    sign->set_tag("Player");
+    bay->set_tag("road");
+    agrees("two of a tag, the one indexed last first in the tree");
+    EXPECT_EQ(engine::Scene::find_with_tag("Player"), sign);
+
+    sign->set_parent(depot_bus);
+    agrees("re-parented behind the other");
+    EXPECT_EQ(engine::Scene::find_with_tag("Player"), depot_bus);
+
+    depot_bus->set_tag("road");
+    agrees("re-tagged");
+    depot_bus->set_active(false);
+    agrees("the parent of one deactivated");
+
+    // Tagged while outside the scene: listed when it joins.
+    auto loose = std::make_unique<Node>("Loose");
+    loose->set_tag("Player");
+    Node* joined = depot->add_child(std::move(loose));
+    agrees("joined with its tag");
+    EXPECT_EQ(engine::Scene::find_with_tag("Player"), joined);
+
+    // Destroyed: pending first, then gone from the index without a trace (the sanitizers
+    // catch a node left behind).
+    engine::destroy(depot);
+    agrees("a subtree waiting to be destroyed");
+    frames(1);
+    depot_bus->set_active(true);
+    agrees("destroyed, the other back");
+    EXPECT_EQ(engine::Scene::find_with_tag("Player"), sign);
+    engine::destroy(depot_bus);
+    frames(1);
+    EXPECT_EQ(engine::Scene::find_with_tag("Player"), nullptr);
+    EXPECT_TRUE(engine::Scene::find_all_with_tag("road").empty());
 }
 
 } // namespace

@@ -203,7 +203,9 @@ class LevelBuilder:
         for s in (d["station"], d["final"]):
             if not self.course.straight_between(s - 25, s + 8):
                 raise ValueError("%s: a bay at s = %.0f needs straight road from 25 m before it" % (d["name"], s))
-        station = self.place("Station", "StationBay", d["station"], LANE, **challenge.bay_overrides(d, True))
+        import crowds
+        tight = challenge.bay_overrides(d, True).get("overrides", {})
+        station = self.place("Station", "StationBay", d["station"], LANE, overrides={**tight, **crowds.station_looks(d)})
         final = self.place("FinalStop", "FinalBay", d["final"], LANE, active=False, **challenge.bay_overrides(d, False))
         # Each stop: the yellow box from just ahead of the bus to well behind it, the flag at
         # the kerb ahead of the door, and the shelter at the kerb behind the waiting people,

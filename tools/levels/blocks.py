@@ -74,6 +74,8 @@ class LevelBuilder:
         self.course = Course(d["course"], behind=d.get("behind", 30.0))
         self.rng = random.Random(d["seed"])
         self.keep_out = []  # (s0, s1, side) where no building, tree or light stands; side +1 right, -1 left, 0 both
+        for s0, s1, side in d.get("keep_clear", ()):
+            self.exclude(s0, s1, side)
 
     # -- placing along the course -------------------------------------------------------
     def at(self, s, lateral=0.0, y=0.0):

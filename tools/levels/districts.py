@@ -428,8 +428,11 @@ class Districts:
         self.add("Sea", p, h, None, scale=sizes(outer, 1, s1 - s0), components=[
             {"type": "MeshRenderer", "mesh": "plane", "color": [0.16, 0.36, 0.46, 1], "cast_shadows": False}])
         s = s0 + rng.uniform(10, 25)
+        # No crane beside a bay: the boarding camera looks up from the pavement there, and
+        # would see only the legs.
+        bays = (self.b.d["station"], self.b.d["final"])
         while s < s1 - 20:
-            if rng.random() < 0.5:
+            if rng.random() < 0.5 and all(abs(s - bay) > 40 for bay in bays):
                 p, h = self.pose(s, side * (edge - 5))
                 self.add("Crane", p, h + (180 if side > 0 else 0), "QuayCrane")
                 s += 40

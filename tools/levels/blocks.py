@@ -6,6 +6,7 @@ the blocks and skyline behind it."""
 import math
 import random
 
+import bend_lines
 import challenge
 import pieces as road_pieces
 from course import LANE, Course, forward, right
@@ -252,7 +253,8 @@ class LevelBuilder:
             raise ValueError("route misses the station")
         children = []
         for i, s in enumerate(pts):
-            p = s if isinstance(s, tuple) else self.at(s, LANE - road_pieces.route_shift(self, s))[0]
+            p = s if isinstance(s, tuple) else self.at(s, LANE - road_pieces.route_shift(self, s) -
+                                                       bend_lines.bend_shift(self.course, s))[0]
             children.append(node("P%d" % i, p))
         return {"name": "Route", "components": [{"type": "WaypointPath"}], "children": children}
 

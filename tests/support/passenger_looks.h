@@ -51,9 +51,10 @@ inline int parts_apart(const Look& a, const Look& b) {
     return differ;
 }
 
-/// Any two figures of one group differ in at least two parts, and every part is there.
-inline void expect_no_two_alike(const std::vector<Look>& group) {
-    ASSERT_GE(group.size(), 3u);
+/// Any two figures of one group (of at least `least` figures) differ in at least two parts,
+/// and every part is there.
+inline void expect_no_two_alike(const std::vector<Look>& group, std::size_t least = 3) {
+    ASSERT_GE(group.size(), least);
     for (std::size_t a = 0; a < group.size(); ++a) {
         for (const std::string& piece : group[a]) EXPECT_EQ(piece.find("missing"), std::string::npos) << piece;
         for (std::size_t b = a + 1; b < group.size(); ++b)

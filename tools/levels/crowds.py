@@ -1,6 +1,6 @@
-"""Who waits at a level's station: every level dresses the station's groups (one per bus)
-in its own run of the waiting people's looks, so a player who plays on meets new faces at
-each stop instead of the same figures the template stands there."""
+"""Who waits at a level's station and who walks over its crossings: every level dresses the
+station's groups (one per bus) and its walkers in its own runs of the people's looks, so a
+player who plays on meets new faces at each stop instead of the same figures every time."""
 
 import pathlib
 import sys
@@ -27,3 +27,13 @@ def station_looks(d):
             for key, value in looks(base + g * FIGURES + i).items():
                 over[figure + key] = value
     return over
+
+
+# The walkers' looks follow on after every station's, three to a crossing.
+WALKERS_FROM = 20 * len(MODELS) * FIGURES
+WALKERS_PER_LEVEL = 12
+
+
+def walker_looks(d, crossing, k):
+    """Overrides that dress the k-th walker of the level's crossing."""
+    return looks(WALKERS_FROM + ordinal(d) * WALKERS_PER_LEVEL + crossing * 3 + k)

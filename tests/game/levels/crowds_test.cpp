@@ -8,6 +8,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/node.h"
 #include "game/levels/level_file.h"
+#include "game/world/crossing_walker.h"
 #include "support/engine_fixture.h"
 #include "support/passenger_looks.h"
 
@@ -15,16 +16,28 @@ namespace {
 
 class Crowds : public test::EngineTest {};
 
-// Every shipped level's station: the people of one group are dressed apart, and a bus meets
-// none of the figures it met at another level's stop (the template's own dress is what every
-// level would show if its overrides went astray).
-TEST_F(Crowds, EveryStationHasItsOwnMixOfPeople) {
-    struct Seen {
-        std::string level;
-        test::Look look;
-    };
+struct Seen {
+    std::string where;
+    test::Look look;
+};
+
+/// Each figure's look is new to `seen` (one figure may never stand in two places), then kept.
+void expect_new_faces(const std::string& where, const std::vector<test::Look>& group, std::vector<Seen>& seen) {
+    for (const test::Look& look : group) {
+        for (const Seen& before : seen)
+            EXPECT_GT(test::parts_apart(look, before.look), 0) << "the same figure is at " << before.where;
+        seen.push_back({where, look});
+    }
+}
+
+// Every shipped level's station and zebra crossings: the people of one group are dressed
+// apart, a bus meets none of the figures it met at another level's stop, and no walker crosses
+// the road in two levels (the template's own dress is what every level would show if its
+// overrides went astray).
+TEST_F(Crowds, EveryStationAndCrossingHasItsOwnMixOfPeople) {
     std::map<std::size_t, std::vector<Seen>> by_bus;
-    int levels = 0;
+    std::vector<Seen> walkers;
+    int levels = 0, crossings = 0;
     for (const char* mode : {"easy", "challenge"}) {
         for (const auto& entry : std::filesystem::directory_iterator(engine::Assets::root() / "levels" / mode)) {
             const std::string name = std::string(mode) + "/" + entry.path().stem().string();
@@ -44,15 +57,24 @@ TEST_F(Crowds, EveryStationHasItsOwnMixOfPeople) {
             for (std::size_t bus = 0; bus < looks.size(); ++bus) {
                 SCOPED_TRACE("bus " + std::to_string(bus));
                 test::expect_no_two_alike(looks[bus]);
-                for (const test::Look& look : looks[bus]) {
-                    for (const Seen& before : by_bus[bus])
-                        EXPECT_GT(test::parts_apart(look, before.look), 0) << "the same figure waits at " << before.level;
-                    by_bus[bus].push_back({name, look});
-                }
+                expect_new_faces(name, looks[bus], by_bus[bus]);
+            }
+            engine::Node* zebras = root->find_child("Crossings");
+            for (std::size_t c = 0; zebras && c < zebras->child_count(); ++c) {
+                engine::Node* crossing = zebras->child(c);
+                SCOPED_TRACE(crossing->name());
+                std::vector<test::Look> group;
+                for (std::size_t i = 0; i < crossing->child_count(); ++i)
+                    if (crossing->child(i)->get_component<game::CrossingWalker>())
+                        group.push_back(test::passenger_look(crossing->child(i)));
+                ++crossings;
+                test::expect_no_two_alike(group, 2);
+                expect_new_faces(name + " " + crossing->name(), group, walkers);
             }
         }
     }
     EXPECT_EQ(levels, 20);
+    EXPECT_GE(crossings, 20);
 }
 
 } // namespace

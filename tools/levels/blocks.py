@@ -8,6 +8,7 @@ import random
 
 import bend_lines
 import challenge
+import horizon
 import pieces as road_pieces
 from course import LANE, Course, forward, right
 
@@ -425,6 +426,7 @@ class LevelBuilder:
         nodes.append({"name": "Traffic", "children": traffic})
         nodes.append({"name": "Town", "children": shelters + self.town()})
         nodes.append(self.backdrop())
+        nodes.append(horizon.infill(self, nodes))
         level = {"title": d["title"]}
         if "fuel" in d:
             level["fuel_minutes"] = d["fuel"]

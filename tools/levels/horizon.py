@@ -9,14 +9,14 @@ import math
 import random
 
 CELL = 40.0           # the grid's pitch near the roads, metres
-NEAR = 30.0           # no closer to a road than this, less a few metres for the box's size
+NEAR = 24.0           # no closer to a road than this, less a few metres for the box's size
 # Bands out from the roads: (from, to, the grid's pitch there), bigger and fewer further out;
 # they overlap, so that no seam is left between them.
 BANDS = ((NEAR, 150.0, CELL), (125.0, 330.0, 2 * CELL))
 SOLID_WITHIN = 80.0   # the nearer ones are solid, as a bus that leaves the road could reach them
 FAR = BANDS[-1][1]    # past it the fog has the ground
 TAKEN_MARGIN = 6.0    # room kept round whatever the level already stands there
-ROAD_CLEAR = 22.0     # the least distance from a box's edge to a road's centre line
+ROAD_CLEAR = 16.0     # the least distance from a box's edge to a road's centre line
 KINDS = ("facade_flats", "facade_office", "facade_brick", "facade_flats", "facade_office")
 WALLS = ((0.91, 0.86, 0.77), (0.66, 0.76, 0.79), (0.85, 0.79, 0.64), (0.95, 0.94, 0.9), (0.7, 0.7, 0.68),
          (0.78, 0.62, 0.52))

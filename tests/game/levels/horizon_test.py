@@ -14,7 +14,7 @@ import horizon  # noqa: E402
 import levels  # noqa: E402
 from blocks import LevelBuilder  # noqa: E402
 
-ROAD_CLEAR = 20.0    # the least distance from a far box to a road's centre line
+ROAD_CLEAR = 16.0    # the least distance from a far box to a road's centre line
 OPEN = 32.0          # ground further than this from anything built is bare
 REACH = 220.0        # how far out from the roads the ground is looked at
 WATER = ("Sea", "Pond", "Water")

@@ -8,6 +8,7 @@ import random
 
 import bend_lines
 import challenge
+import crowds
 import horizon
 import pieces as road_pieces
 from course import LANE, Course, forward, right
@@ -207,7 +208,6 @@ class LevelBuilder:
         for s in (d["station"], d["final"]):
             if not self.course.straight_between(s - 25, s + 8):
                 raise ValueError("%s: a bay at s = %.0f needs straight road from 25 m before it" % (d["name"], s))
-        import crowds
         tight = challenge.bay_overrides(d, True).get("overrides", {})
         station = self.place("Station", "StationBay", d["station"], LANE, overrides={**tight, **crowds.station_looks(d)})
         final = self.place("FinalStop", "FinalBay", d["final"], LANE, active=False, **challenge.bay_overrides(d, False))

@@ -30,6 +30,7 @@ struct Bend {
     float radius;      // the centre line's
     bool left;
     glm::vec2 from, to; // where the centre line enters and leaves it
+    double seconds;     // game seconds of play that take every bus well past it
 };
 
 /// True when `p` lies in the bend's sector, between the rays through its two ends.
@@ -42,8 +43,8 @@ bool in_sector(const Bend& b, const glm::vec2& p) {
 
 TEST_F(Bends, EveryBusKeepsItsBodyOnItsOwnSideThroughATightBend) {
     const Bend bends[] = {
-        {2, 3, "challenge 3's opening bend (left)", {-30, -120}, 30, true, {0, -120}, {-30, -150}},
-        {2, 1, "challenge 1's first bend (right)", {30, -200}, 30, false, {0, -200}, {30, -230}},
+        {2, 3, "challenge 3's opening bend (left)", {-30, -120}, 30, true, {0, -120}, {-30, -150}, 45},
+        {2, 1, "challenge 1's first bend (right)", {30, -200}, 30, false, {0, -200}, {30, -230}, 75},
     };
     for (const Bend& bend : bends) {
         for (int run_number = 0; run_number < 5; ++run_number) {
@@ -55,14 +56,18 @@ TEST_F(Bends, EveryBusKeepsItsBodyOnItsOwnSideThroughATightBend) {
             game::autopilot::LevelRunSettings settings;
             settings.bus = bus;
             settings.keys = keys;
-            settings.max_game_seconds = 120; // well past the bend
+            settings.max_game_seconds = bend.seconds;
             float nearest = 1e9f, furthest = 0; // the body's outline from the bend's centre
             int frames = 0;
+            bool through = false; // out of the bend at its far end
             settings.each_frame = [&] {
                 const engine::Node* b = engine::Scene::find_with_tag("Player");
                 if (!b) return;
                 const glm::vec3 c = b->world_position();
-                if (!in_sector(bend, {c.x, c.z})) return;
+                if (!in_sector(bend, {c.x, c.z})) {
+                    if (frames > 0 && glm::distance(glm::vec2(c.x, c.z), bend.to) < 15.0f) through = true;
+                    return;
+                }
                 ++frames;
                 const auto* body = b->get_component<engine::BoxCollider>();
                 ASSERT_TRUE(body);
@@ -81,7 +86,7 @@ TEST_F(Bends, EveryBusKeepsItsBodyOnItsOwnSideThroughATightBend) {
                 }
             };
             game::autopilot::play_level(engine(), m_gameplay, bend.mode, bend.level, settings);
-            ASSERT_GT(frames, 60) << "the bus never came through";
+            ASSERT_TRUE(through && frames > 60) << "the bus never came through";
             const float kerb = bend.left ? furthest - bend.radius : bend.radius - nearest;
             const float over_centre = bend.left ? bend.radius - nearest : furthest - bend.radius;
             EXPECT_LE(kerb, k_road_half) << "over the kerb";

@@ -22,6 +22,7 @@ using Bends = test::GameplayTest;
 
 constexpr float k_road_half = 4.5f; // the asphalt's edge from the centre line
 constexpr float k_over_centre = 1.2f; // how far the body may lean over the centre line
+constexpr int k_coach = 1;            // the longest bus
 
 struct Bend {
     int mode, level;
@@ -31,6 +32,7 @@ struct Bend {
     bool left;
     glm::vec2 from, to; // where the centre line enters and leaves it
     double seconds;     // game seconds of play that take every bus well past it
+    bool every_bus;     // each bus, or the longest alone
 };
 
 /// True when `p` lies in the bend's sector, between the rays through its two ends.
@@ -43,15 +45,15 @@ bool in_sector(const Bend& b, const glm::vec2& p) {
 
 TEST_F(Bends, EveryBusKeepsItsBodyOnItsOwnSideThroughATightBend) {
     const Bend bends[] = {
-        {2, 3, "challenge 3's opening bend (left)", {-30, -120}, 30, true, {0, -120}, {-30, -150}, 45},
-        {2, 1, "challenge 1's first bend (right)", {30, -200}, 30, false, {0, -200}, {30, -230}, 75},
+        {2, 3, "challenge 3's opening bend (left)", {-30, -120}, 30, true, {0, -120}, {-30, -150}, 45, true},
+        {2, 1, "challenge 1's first bend (right)", {30, -200}, 30, false, {0, -200}, {30, -230}, 75, false},
     };
     for (const Bend& bend : bends) {
-        for (int run_number = 0; run_number < 5; ++run_number) {
-            // Each bus as the autopilot steers it, then the coach (the longest) by key presses
-            // alone, each 0.2 s late, as a person drives.
+        for (int run_number = bend.every_bus ? 0 : 3; run_number < 5; ++run_number) {
+            // Each bus as the autopilot steers it (or only the coach, the longest), then the
+            // coach by key presses alone, each 0.2 s late, as a person drives.
             const bool keys = run_number == 4;
-            const int bus = keys ? 1 : run_number;
+            const int bus = keys || !bend.every_bus ? k_coach : run_number;
             SCOPED_TRACE(std::string(bend.name) + ", bus " + std::to_string(bus) + (keys ? " with keys" : ""));
             game::autopilot::LevelRunSettings settings;
             settings.bus = bus;

@@ -6,7 +6,10 @@ the blocks and skyline behind it."""
 import math
 import random
 
+import bend_lines
 import challenge
+import crowds
+import horizon
 import pieces as road_pieces
 from course import LANE, Course, forward, right
 
@@ -74,6 +77,8 @@ class LevelBuilder:
         self.course = Course(d["course"], behind=d.get("behind", 30.0))
         self.rng = random.Random(d["seed"])
         self.keep_out = []  # (s0, s1, side) where no building, tree or light stands; side +1 right, -1 left, 0 both
+        for s0, s1, side in d.get("keep_clear", ()):
+            self.exclude(s0, s1, side)
 
     # -- placing along the course -------------------------------------------------------
     def at(self, s, lateral=0.0, y=0.0):
@@ -203,7 +208,8 @@ class LevelBuilder:
         for s in (d["station"], d["final"]):
             if not self.course.straight_between(s - 25, s + 8):
                 raise ValueError("%s: a bay at s = %.0f needs straight road from 25 m before it" % (d["name"], s))
-        station = self.place("Station", "StationBay", d["station"], LANE, **challenge.bay_overrides(d, True))
+        tight = challenge.bay_overrides(d, True).get("overrides", {})
+        station = self.place("Station", "StationBay", d["station"], LANE, overrides={**tight, **crowds.station_looks(d)})
         final = self.place("FinalStop", "FinalBay", d["final"], LANE, active=False, **challenge.bay_overrides(d, False))
         # Each stop (the bay paints its own box): the flag at the kerb ahead of the bay's stop
         # sign, clear of it, and the shelter at the kerb behind the waiting people, where it
@@ -247,7 +253,8 @@ class LevelBuilder:
             raise ValueError("route misses the station")
         children = []
         for i, s in enumerate(pts):
-            p = s if isinstance(s, tuple) else self.at(s, LANE - road_pieces.route_shift(self, s))[0]
+            p = s if isinstance(s, tuple) else self.at(s, LANE - road_pieces.route_shift(self, s) -
+                                                       bend_lines.bend_shift(self.course, s))[0]
             children.append(node("P%d" % i, p))
         return {"name": "Route", "components": [{"type": "WaypointPath"}], "children": children}
 
@@ -418,6 +425,7 @@ class LevelBuilder:
         nodes.append({"name": "Traffic", "children": traffic})
         nodes.append({"name": "Town", "children": shelters + self.town()})
         nodes.append(self.backdrop())
+        nodes.append(horizon.infill(self, nodes))
         level = {"title": d["title"]}
         if "fuel" in d:
             level["fuel_minutes"] = d["fuel"]

@@ -13,14 +13,10 @@
 Local coordinates of a crossing: `u` metres to the right of the course, `v` along it."""
 
 import math
-import pathlib
-import sys
 
+import crowds
 from course import LANE, forward, right
 from pieces import _box, _mesh, _solid, r2
-
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "templates"))
-from bay_templates import looks  # noqa: E402  (the waiting people's looks, reused for walkers)
 
 WHITE = (0.93, 0.93, 0.88, 1)
 ROAD_HALF = 4.5        # the asphalt's edge; the kerb runs on to 4.8
@@ -97,8 +93,8 @@ def crossings(b):
             kids.append({"name": way_name, "children": [{"name": "P%d" % i, "position": [u, y, v]}
                                                          for i, (u, y) in enumerate(spots)]})
             world_way = [[r2(q) for q in b.at(s + v, u, y)[0]] for u, y in spots]
-            n = c * 7 + k
-            kids.append(walker("Walker%d" % (k + 1), world_way, k, looks(n), "/Crossings/%s/%s" % (name, way_name)))
+            kids.append(walker("Walker%d" % (k + 1), world_way, k, crowds.walker_looks(d, c, k),
+                               "/Crossings/%s/%s" % (name, way_name)))
         out.append({"name": name, "position": [r2(p[0]), 0, r2(p[2])], "rotation": [0, r2(h), 0], "children": kids})
     return [{"name": "Crossings", "children": out}] if out else []
 

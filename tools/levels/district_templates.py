@@ -76,7 +76,17 @@ def container():
 def quay_crane():
     legs = [part("Leg%d" % i, (x, 14, z), (1.2, 28, 1.2), [mesh("box", CRANE)])
             for i, (x, z) in enumerate(((-6, -7), (-6, 7), (6, -7), (6, 7)))]
-    return {"name": "QuayCrane", "components": [solid((0, 14, 0), (14, 28, 16))], "children": legs + [
+    # The legs are tied in pairs by a portal beam low down and braced across it, so from
+    # close by, where the top is out of sight, they still read as one frame on the quay.
+    ties = []
+    for i, z in enumerate((-7, 7)):
+        ties.append(part("Portal%d" % i, (0, 11, z), (13.2, 1.2, 1.0), [mesh("box", CRANE)]))
+        for k, s in enumerate((-1, 1)):
+            ties.append(part("Brace%d_%d" % (i, k), (s * 3, 5.5, z), (0.5, 12.4, 0.5), [mesh("box", CRANE)],
+                             rotation=(0, 0, s * 28)))
+    for i, x in enumerate((-6, 6)):
+        ties.append(part("Sill%d" % i, (x, 0.6, 0), (1.6, 1.2, 15.6), [mesh("box", CRANE)]))
+    return {"name": "QuayCrane", "components": [solid((0, 14, 0), (14, 28, 16))], "children": legs + ties + [
         part("Beam", (0, 28.5, 0), (14, 1.6, 16), [mesh("box", CRANE)]),
         part("Boom", (-22, 30, 0), (60, 1.4, 2.4), [mesh("box", CRANE)]),
         part("Cab", (-8, 26.5, 0), (3, 2.5, 3), [mesh("box", (0.9, 0.9, 0.88, 1), (0.1, 0.1, 0.08))])]}

@@ -30,6 +30,7 @@ PAVE_OUT = 9.8   # the pavement's outer edge from the centre line
 CLEAR = 11.0     # the least distance from a road's centre line to anything off the street
 BEND_CLEAR = 8.0  # metres before and after a bend where the pavement stays empty
 OPEN_TO = 75.0   # a square at the start runs this far along the street
+QUAY = ("pavement", (0.6, 0.6, 0.6), 14.0)  # the quay's paving: material, colour, depth
 HEIGHT_BY_LOOK = (1.0, 0.8, 1.25, 1.0)  # the street's buildings lower or taller by look
 
 # Wall colours by look (see Districts.look): a district's levels each take their own set.
@@ -339,12 +340,18 @@ class Districts:
                      overrides={"Tank#MeshRenderer": {"color": [0.75, 0.74, 0.7, 1]},
                                 "Top#MeshRenderer": {"color": [0.3, 0.55, 0.7, 1]}})
         if name in ("harbour", "industrial"):
-            s = s0 + 6
+            # The yard steps up away from the street: an open apron behind the pavement, a
+            # broken row of single boxes, stacks rising behind, so that it never walls in
+            # the street at the start.
+            s, slot = s0 + 6, 0
             while s < s1 - 8:
-                for row in range(int(depth // 3.5)):
-                    for level in range(1 + rng.randrange(3)):
+                slot += 1
+                for row in range(int((depth - 4) // 3.5)):
+                    if row == 0 and slot % 2:
+                        continue
+                    for level in range(1 + rng.randrange(min(3, row + 1))):
                         paint = PAINT[rng.randrange(len(PAINT))]
-                        q, h = self.pose(s, side * (inner + 2.5 + row * 3.2), level * 2.6)
+                        q, h = self.pose(s, side * (inner + 6.5 + row * 3.2), level * 2.6)
                         self.add("Container", q, h, "Container", overrides={"Box#MeshRenderer": {"color": rgba(paint)}})
                 s += 14
             return
@@ -378,13 +385,11 @@ class Districts:
             style = self.style(name)
             for side in (1, -1):
                 quay = name == "harbour" and side == self.sea
-                ground = ("pavement", (0.6, 0.6, 0.6), 14.0) if quay else style["ground"]
+                ground = QUAY if quay else style["ground"]
                 if not ground:
                     continue
                 material, colour, depth = ground
-                span = self.clear_span(seg, side, PAVE_OUT + 0.1, depth)
-                if span and self.opens(span[0], side):
-                    span = (OPEN_TO, span[1], span[2]) if span[1] - OPEN_TO > 20 else None
+                span = self.ground_span(seg, side, depth)
                 if not span:
                     continue
                 s0, s1, outer = span
@@ -395,6 +400,31 @@ class Districts:
                      "cast_shadows": False}])
                 if quay:
                     self.quay(s0, s1, side)
+
+    def ground_span(self, seg, side, depth):
+        """Where the ground behind the pavement of a straight reaches: (s0, s1, depth) or None."""
+        span = self.clear_span(seg, side, PAVE_OUT + 0.1, depth)
+        if span and self.opens(span[0], side):
+            span = (OPEN_TO, span[1], span[2]) if span[1] - OPEN_TO > 20 else None
+        return span
+
+    def sea_depth(self, s0, s1, side):
+        """How far out the water beyond a quay from s0 to s1 may reach, or None when the
+        roads leave it no room."""
+        edge = PAVE_OUT + 14.1
+        for outer in (260.0, 120.0, 50.0):
+            if self.clear(s0, s1, side * (edge + 1), side * (edge + outer), 12.0):
+                return outer
+        return None
+
+    def at_sea(self, s, side):
+        """True when the water lies beyond the quay at `s`: the blocks behind the street
+        keep off it there, and stand in for it where the quay has no water."""
+        for seg in self.straights():
+            if seg.s0 <= s <= seg.s1 and self.at(seg.s0 + seg.length / 2) == "harbour":
+                span = self.ground_span(seg, side, QUAY[2])
+                return bool(span and self.sea_depth(span[0], span[1], side))
+        return False
 
     def clear_span(self, seg, side, inner, depth):
         """The longest stretch of a straight, and how deep, that a patch from `inner` metres
@@ -419,17 +449,18 @@ class Districts:
             p, h = self.pose(s, side * (edge - 0.6))
             self.add("Bollard", p, h, "Bollard")
             s += 9
-        for outer in (260.0, 120.0, 50.0):
-            if self.clear(s0, s1, side * (edge + 1), side * (edge + outer), 12.0):
-                break
-        else:
+        outer = self.sea_depth(s0, s1, side)
+        if not outer:
             return
         p, h = self.pose((s0 + s1) / 2, side * (edge + outer / 2), 0.02)
         self.add("Sea", p, h, None, scale=sizes(outer, 1, s1 - s0), components=[
             {"type": "MeshRenderer", "mesh": "plane", "color": [0.16, 0.36, 0.46, 1], "cast_shadows": False}])
         s = s0 + rng.uniform(10, 25)
+        # No crane beside a bay: the boarding camera looks up from the pavement there, and
+        # would see only the legs.
+        bays = (self.b.d["station"], self.b.d["final"])
         while s < s1 - 20:
-            if rng.random() < 0.5:
+            if rng.random() < 0.5 and all(abs(s - bay) > 40 for bay in bays):
                 p, h = self.pose(s, side * (edge - 5))
                 self.add("Crane", p, h + (180 if side > 0 else 0), "QuayCrane")
                 s += 40
@@ -453,9 +484,9 @@ class Districts:
                 heights, kinds, colours, rise = style["behind"]
                 width = rng.uniform(*style["width"]) * (1.6 if lateral > 50 else 1.0)
                 for side in (1, -1):
-                    if name == "harbour" and side == self.sea:
-                        continue
                     pose_s = min(max(s, c.segments[0].s0), c.end)
+                    if name == "harbour" and side == self.sea and self.at_sea(pose_s, side):
+                        continue
                     (x, z), h = c.pose(pose_s, side * (lateral + width / 4))
                     f = forward(h)
                     x, z = x + f[0] * (s - pose_s), z + f[1] * (s - pose_s)

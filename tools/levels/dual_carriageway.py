@@ -236,6 +236,15 @@ class DualCarriageway(Piece):
         for k, t in enumerate((a, c)):
             out.append(self.flat(b, "%sVergeNose%d" % (name, k + 1), lo - 0.3, hi + 0.3, t - 0.15, t + 0.15, 0.14, 0.14,
                                  material="kerb"))
+        # Street lights at the service road's kerb, their arms over it: the bus is alone out
+        # here, and by night nothing else lights its way.
+        t, n = a + 12, 0
+        while t < c - 6:
+            n += 1
+            p, h = self.at(b, top + 0.8, t, 0.12)
+            out.append({"template": "StreetLight", "name": "%sServiceLight%d" % (name, n),
+                        "position": [r2(p[0]), r2(p[1]), r2(p[2])], "rotation": [0, r2(h), 0]})
+            t += 30
         t, n = a + 8, 0
         while t < c - 6:
             n += 1

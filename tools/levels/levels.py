@@ -49,12 +49,16 @@ def ops(text):
 # the pump just behind the start, a respawn zone (easy) or a waiting pedestrian (challenge)
 # behind that, the first checkpoint 25 m ahead, rain and road works before the bend, and
 # (easy) a pond straight on where the road bends right.
+# Its shop stands across the road, behind the far pavement, in a gap the town keeps for it
+# (`keep_clear`: from, to along the course, and the side).
 FIRST_PUMP = [{"template": "Pump", "name": "Pump", "position": [2.8, 0, 18], "rotation": [0, 180, 0]},
-              {"name": "PumpStop", "position": [2.2, 0, 18]}]
+              {"name": "PumpStop", "position": [2.2, 0, 18]},
+              {"template": "FuelShop", "name": "FuelShop", "position": [-15.4, 0, 18], "rotation": [0, 180, 0]}]
+FIRST_PUMP_CLEAR = [(-30, -6, -1)]
 
 EASY = [
     dict(title="High Street", district="centre", look=0, course="S265 R40:90 S50 X4 S80",
-         objective="Drive to the bus stop, stop in its yellow box and open the door; then take everyone to the final stop.", behind=65, station=70, final=380, fuel=5,
+         objective="Drive to the bus stop, stop in its yellow box and open the door; then take everyone to the final stop.", behind=65, keep_clear=FIRST_PUMP_CLEAR, station=70, final=380, fuel=5,
          checkpoints=[25, 290], rain=[(100, 140)], hurdles=[135], parked=[160, 345], obstacles=[360], open_bends=[1],
          extra=FIRST_PUMP + [
              {"template": "Water", "name": "Water", "position": [2.2, 0, -250], "scale": [16, 1, 16]},
@@ -92,7 +96,7 @@ EASY = [
 ]
 
 CHALLENGE = [
-    dict(title="High Street at Rush Hour", objective="Rush hour: cars cross your way at both junctions on their green, people use two zebra crossings, and the bays are tighter.", crossings=[110, 180], district=["oldtown", 240, "centre"], look=2, course="S265 R30:90 S50 X4 S60 X4 S100", behind=65, station=70, final=450,
+    dict(title="High Street at Rush Hour", objective="Rush hour: cars cross your way at both junctions on their green, people use two zebra crossings, and the bays are tighter.", crossings=[110, 180], district=["oldtown", 240, "centre"], look=2, course="S265 R30:90 S50 X4 S60 X4 S100", behind=65, keep_clear=FIRST_PUMP_CLEAR, station=70, final=450,
          checkpoints=[25, 270, 420], rain=[(100, 140)], hurdles=[135], parked=[160, 340], obstacles=[400],
          water_arm=(2, 1),
          extra=FIRST_PUMP + [

@@ -137,11 +137,12 @@ def bus_shelter():
             "children": [
                 {"name": "Shelter", "components": [mesh("Furniture/Shelter", WHITE)]},
                 part("Advert", (0.86, 1.4, 1.5), (0.05, 1.6, 1.3), [mesh("box", (0.9, 0.6, 0.15, 1), (0.5, 0.3, 0.05))]),
-                # A strip light under the roof, and the pool of white light it throws over the stop
-                # and the bay beside it after dark.
+                # A strip light under the roof, and the pool of white light it throws after dark,
+                # centred on the kerb so that it lights the bay and the people boarding; on the
+                # pale slabs behind, where the station's own lamp adds to it, it stays soft.
                 part("Strip", (0, 2.47, 0), (0.25, 0.04, 5.2), [mesh("box", (1, 1, 1, 1), (0.9, 0.95, 1.0), shadows=False)]),
-                {"name": "Pool", "position": [-2.0, 0, 0], "components": [
-                    {"type": "GroundLight", "color": [0.92, 0.96, 1.0], "intensity": 1.05, "radius": 9.0}]},
+                {"name": "Pool", "position": [1.0, 0, 0], "components": [
+                    {"type": "GroundLight", "color": [0.92, 0.96, 1.0], "intensity": 0.75, "radius": 8.0}]},
             ]}
 
 
@@ -159,7 +160,7 @@ def bus_station():
                 # The light under the canopy falls on the forecourt and the pavement's back;
                 # the shelter's own lights the kerb.
                 {"name": "Pool", "position": [-5.4, 0, 2.0], "components": [
-                    {"type": "GroundLight", "color": [0.92, 0.96, 1.0], "intensity": 0.5, "radius": 6.5}]},
+                    {"type": "GroundLight", "color": [0.92, 0.96, 1.0], "intensity": 0.35, "radius": 6.5}]},
             ]}
 
 

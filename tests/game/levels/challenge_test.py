@@ -114,8 +114,10 @@ class Levels(unittest.TestCase):
             tight = bool(b.d.get("tight_bays"))
             with self.subTest(level=b.d["name"]):
                 self.assertEqual(bool(final.get("overrides")), tight)
-                # Between parked cars, the gap is the station's test.
-                self.assertEqual(bool(station.get("overrides")), tight and not b.d.get("station_between_cars"))
+                # Between parked cars, the gap is the station's test. (The station's overrides
+                # also dress its waiting people.)
+                self.assertEqual("Corners/park1" in station.get("overrides", {}),
+                                 tight and not b.d.get("station_between_cars"))
 
     def test_people_cross_kerb_to_kerb_with_nothing_solid_in_their_way(self):
         walkers = 0

@@ -118,7 +118,9 @@ class DistrictPlacement(unittest.TestCase):
                 nodes = [n for g in built.level["nodes"] for n in [g] + g.get("children", [])]
                 halls = [n for n in nodes if n.get("template") in HALLS]
                 kinds = sorted(n["template"] for n in halls)
-                self.assertEqual(kinds, (["BusStation", "FuelShop"] if "pump" in built.builder.d else ["BusStation"]))
+                # Every pump has its shop, the generated ones and the first levels' own.
+                pumps = [n for n in nodes if n.get("template") == "Pump"]
+                self.assertEqual(kinds, ["BusStation"] + ["FuelShop"] * len(pumps))
                 station = next(n for n in nodes if n.get("name") == "Station")
                 hall = next(n for n in halls if n["template"] == "BusStation")
                 self.assertLess(math.dist(hall["position"][::2], station["position"][::2]), 16.0,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "game/world/passengers_path_setting.h"
 #include "game/world/signal_lamps.h"
 #include "game/world/traffic_controller.h"
+#include "support/passenger_looks.h"
 #include "world_fixture.h"
 
 namespace {
@@ -205,34 +205,10 @@ TEST_F(Templates, NoTwoPassengersOfAGroupLookAlike) {
     ASSERT_NE(bay, nullptr);
     Node* groups = bay->find_child("passengers");
     ASSERT_NE(groups, nullptr);
-    auto dress = [](Node* figure, const char* path) {
-        Node* n = figure->find_path(std::string("Body/") + path);
-        auto* r = n ? n->get_component<engine::MeshRenderer>() : nullptr;
-        if (!r) return std::string("missing ") + path;
-        char colour[64];
-        std::snprintf(colour, sizeof colour, " %.2f %.2f %.2f", r->color.r, r->color.g, r->color.b);
-        return r->mesh + colour;
-    };
-    for (std::size_t g = 0; g < groups->child_count(); ++g) {
+    const auto looks = test::group_looks(groups);
+    for (std::size_t g = 0; g < looks.size(); ++g) {
         SCOPED_TRACE("group " + std::to_string(g));
-        std::vector<std::vector<std::string>> looks;
-        for (std::size_t i = 0; i < groups->child(g)->child_count(); ++i) {
-            Node* figure = groups->child(g)->child(i);
-            if (!figure->get_component<game::PassengerController>()) continue;
-            const glm::vec3 build = figure->find_child("Body")->local_scale();
-            looks.push_back({dress(figure, "Hips/Spine/Chest/Neck/Head/HairMesh"), dress(figure, "Hips/Spine/Chest/ChestMesh"),
-                             dress(figure, "Hips/HipsMesh"),
-                             std::to_string(build.x) + " " + std::to_string(build.y)});
-        }
-        ASSERT_GE(looks.size(), 3u);
-        for (std::size_t a = 0; a < looks.size(); ++a) {
-            for (const std::string& piece : looks[a]) EXPECT_EQ(piece.find("missing"), std::string::npos) << piece;
-            for (std::size_t b = a + 1; b < looks.size(); ++b) {
-                int differ = 0;
-                for (std::size_t k = 0; k < looks[a].size(); ++k) differ += looks[a][k] != looks[b][k];
-                EXPECT_GE(differ, 2) << "figures " << a << " and " << b;
-            }
-        }
+        test::expect_no_two_alike(looks[g]);
     }
 }
 

@@ -9,7 +9,7 @@ kerb, so its line stays as it is."""
 from pieces import smooth
 
 TIGHT = 45.0     # left bends of a smaller radius (the centre line's, metres) are taken inside
-SHIFT = 1.0      # how far inside, at a radius of TIGHT - SPAN or less
+SHIFT = 1.2      # how far inside, at a radius of TIGHT - SPAN or less
 SPAN = 15.0
 EASE = 12.0      # metres over which the line moves in, before the bend where the straight
                  # before it has room, and out after it
